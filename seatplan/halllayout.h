@@ -1,0 +1,33 @@
+#pragma once
+
+#include "tplatz.h"
+
+#include <QPointF>
+
+// The built-in hall: 15 rows, 180 seats, three seating variants.
+namespace hall {
+
+constexpr float SeatSize = 15.5f;  // edge of a seat box and pitch in a row, layout units
+constexpr int RowCount = 15;
+constexpr int SeatCount = 180;
+
+enum Variant { NurBaenke = 0, MinBestuhlung = 1, MaxBestuhlung = 2 };
+
+int rowSeatCount(int row);        // RowSeatCount, row 1..15 (0 for others)
+QPointF rowAnchor(int row);       // RowAnchor, layout units
+QString rowTypes(int row);        // RowTypes, "B B S ..."
+QString rowNumbers(int variant, int row); // RowNumbersBenches/Min/Max, "01 02 00 ..."
+
+// Number of seat j (1-based) of row r under the variant, 0 if not offered.
+int seatNumber(int variant, int row, int j);
+
+} // namespace hall
+
+// Builds the seat table (placeholder plus 180 seats) numbered for the variant.
+void SetSeatPoinT(SeatTable &seats, int variant);
+
+// Renumbers every seat for the variant; nothing else changes.
+void ReSetPatzNr(SeatTable &seats, int variant);
+
+// Copies the three category prices into the seats of categories 1..3.
+void SetKategoriePreis(SeatTable &seats, int preis1, int preis2, int preis3);

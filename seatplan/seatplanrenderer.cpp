@@ -1,0 +1,123 @@
+#include "seatplanrenderer.h"
+
+#include "halllayout.h"
+
+#include <QPainter>
+
+namespace plangeo {
+
+QRectF seatBox(const TPlatz &seat)
+{
+    const float left = float(OffsetX + double(seat.x0) * PlanScale);
+    const float top = float(OffsetY + double(seat.y0) * PlanScale);
+    return QRectF(left, top, BoxEdge, BoxEdge);
+}
+
+QRectF fittedBitmapRect(const QSizeF &controlSize)
+{
+    if (controlSize.width() <= 0 || controlSize.height() <= 0)
+        return QRectF();
+    const double scale = qMin(controlSize.width() / BitmapWidth, controlSize.height() / BitmapHeight);
+    const double w = BitmapWidth * scale;
+    const double h = BitmapHeight * scale;
+    return QRectF((controlSize.width() - w) / 2.0, (controlSize.height() - h) / 2.0, w, h);
+}
+
+QPointF controlToLayout(const QPointF &controlPos, const QSizeF &controlSize)
+{
+    const QRectF r = fittedBitmapRect(controlSize);
+    if (r.isEmpty())
+        return QPointF(-1e9, -1e9);
+    const double scale = r.width() / BitmapWidth;
+    const double bx = (controlPos.x() - r.x()) / scale;
+    const double by = (controlPos.y() - r.y()) / scale;
+    return QPointF((bx - OffsetX) / PlanScale, (by - OffsetY) / PlanScale);
+}
+
+QPointF layoutToControl(const QPointF &layoutPos, const QSizeF &controlSize)
+{
+    const QRectF r = fittedBitmapRect(controlSize);
+    const double scale = r.width() / BitmapWidth;
+    const double bx = OffsetX + layoutPos.x() * PlanScale;
+    const double by = OffsetY + layoutPos.y() * PlanScale;
+    return QPointF(r.x() + bx * scale, r.y() + by * scale);
+}
+
+} // namespace plangeo
+
+int LocateSeat(const SeatTable &seats, float x, float y)
+{
+    const double e = hall::SeatSize;
+    for (int i = 1; i < seats.size(); ++i) {
+        const TPlatz &s = seats[i];
+        if (double(s.x0) < x && x < double(s.x0) + e && double(s.y0) < y && y < double(s.y0) + e)
+            return i;
+    }
+    return -1;
+}
+
+SeatPlanCanvas::SeatPlanCanvas()
+    : m_image(plangeo::BitmapWidth, plangeo::BitmapHeight, QImage::Format_ARGB32_Premultiplied)
+{
+    m_image.fill(Qt::white);
+}
+
+SeatPlanCanvas::SeatPlanCanvas(const QImage &floorPlan)
+    : SeatPlanCanvas()
+{
+    if (!floorPlan.isNull()) {
+        QPainter p(&m_image);
+        p.drawImage(QRectF(0, 0, plangeo::BitmapWidth, plangeo::BitmapHeight), floorPlan);
+    }
+}
+
+QColor SeatPlanCanvas::stateColor(const TPlatz &seat)
+{
+    if (seat.GastNr >= 1)
+        return QColor(0xFF, 0x00, 0x00);
+    if (seat.PlatzNr >= 1)
+        return QColor(0x00, 0x80, 0x00);
+    return QColor(0xFF, 0xFF, 0xFF);
+}
+
+namespace {
+
+void drawCentred(QPainter &p, const QRectF &box, const QString &text, const QColor &color, int fontSize)
+{
+    QFont f = p.font();
+    f.setPixelSize(fontSize);
+    p.setFont(f);
+    p.setPen(color);
+    p.drawText(box, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine, text);
+}
+
+} // namespace
+
+void SeatPlanCanvas::DrawAllSeats(const SeatTable &seats)
+{
+    const double edge = plangeo::BoxEdge;
+    QPainter p(&m_image);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+
+    for (int i = 1; i < seats.size(); ++i) {
+        const TPlatz &seat = seats[i];
+        const QRectF box = plangeo::seatBox(seat);
+        const QString text = seat.PlatzNr > 0 ? QString::number(seat.PlatzNr) : QStringLiteral("-");
+        m_fontSize = 20;
+        p.setOpacity(0.5);
+        p.fillRect(box, Qt::white);
+        p.fillRect(box, stateColor(seat));
+        p.setOpacity(1.0);
+        drawCentred(p, box, text, seat.Typ == QLatin1String("B") ? Qt::black : Qt::red, m_fontSize);
+    }
+
+    for (int r = 1; r <= hall::RowCount; ++r) {
+        const QPointF a = hall::rowAnchor(r);
+        QRectF box(plangeo::OffsetX + a.x() * plangeo::PlanScale - 2 * edge,
+                   plangeo::OffsetY + a.y() * plangeo::PlanScale - edge, edge, edge);
+        drawCentred(p, box, QString::number(r), Qt::red, m_fontSize);
+        box.translate(hall::rowSeatCount(r) * edge + edge, 0);
+        drawCentred(p, box, QString::number(r), Qt::red, m_fontSize);
+    }
+}

@@ -1,0 +1,142 @@
+#include "fileerrors.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <cerrno>
+
+namespace fileerrors {
+
+QString fileNotFound() { return QStringLiteral("Datei nicht gefunden"); }
+QString invalidFileName() { return QStringLiteral("Ungültiger Dateiname"); }
+QString tooManyOpenFiles() { return QStringLiteral("Zu viele geöffnete Dateien"); }
+QString accessDenied() { return QStringLiteral("Dateizugriff verweigert"); }
+QString readBeyondEnd() { return QStringLiteral("Versuch hinter dem Dateiende zu lesen"); }
+QString diskFull() { return QStringLiteral("Zu wenig Speicherplatz"); }
+QString invalidNumericInput() { return QStringLiteral("Ungültige numerische Eingabe"); }
+QString ioError(int code) { return QStringLiteral("E/A-Fehler %1").arg(code); }
+QString invalidFloat(const QString &text)
+{
+    return QStringLiteral("'%1' ist kein gültiger Gleitkommawert").arg(text);
+}
+
+QString fromErrno(int err)
+{
+    switch (err) {
+    case ENOENT: return fileNotFound();
+    case ENAMETOOLONG:
+    case ENOTDIR:
+    case EINVAL:
+    case ELOOP: return invalidFileName();
+    case EMFILE:
+    case ENFILE: return tooManyOpenFiles();
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case EROFS:
+    case ETXTBSY: return accessDenied();
+    case ENOSPC:
+#ifdef EDQUOT
+    case EDQUOT:
+#endif
+    case EFBIG: return diskFull();
+    default: return ioError(err);
+    }
+}
+
+QString withFullStop(const QString &message)
+{
+    if (!message.isEmpty() && message.back().unicode() <= u'.')
+        return message;
+    return message + QLatin1Char('.');
+}
+
+} // namespace fileerrors
+
+namespace {
+
+// Qt keeps the operating system's error number only in its text, so take it
+// right after the failing call; fall back on Qt's own classification.
+QString describe(const QFileDevice &f, int err)
+{
+    if (err != 0)
+        return fileerrors::fromErrno(err);
+    switch (f.error()) {
+    case QFileDevice::OpenError:
+    case QFileDevice::PermissionsError: return fileerrors::accessDenied();
+    case QFileDevice::ResourceError: return fileerrors::diskFull();
+    case QFileDevice::ReadError: return fileerrors::readBeyondEnd();
+    default: return fileerrors::ioError(int(f.error()));
+    }
+}
+
+} // namespace
+
+bool writeFileSafely(const QString &path, const QByteArray &bytes, QString *error)
+{
+    if (path.isEmpty()) {
+        if (error)
+            *error = fileerrors::invalidFileName();
+        return false;
+    }
+    if (QFileInfo(path).isDir()) {
+        if (error)
+            *error = fileerrors::accessDenied();
+        return false;
+    }
+    QSaveFile f(path);
+    errno = 0;
+    if (!f.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = describe(f, errno);
+        return false;
+    }
+    errno = 0;
+    // Write and flush explicitly: a failed final buffered write is otherwise
+    // not always reported by commit() on a full disk.
+    if (f.write(bytes) != bytes.size() || !f.flush()) {
+        const int err = errno;
+        if (error)
+            *error = describe(f, err);
+        f.cancelWriting();
+        return false;
+    }
+    errno = 0;
+    if (!f.commit()) {
+        if (error)
+            *error = describe(f, errno);
+        return false;
+    }
+    return true;
+}
+
+bool readWholeFile(const QString &path, QByteArray *bytes, QString *error)
+{
+    if (path.isEmpty()) {
+        if (error)
+            *error = fileerrors::invalidFileName();
+        return false;
+    }
+    QFile f(path);
+    if (QFileInfo(path).isDir()) {
+        if (error)
+            *error = fileerrors::accessDenied();
+        return false;
+    }
+    errno = 0;
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = describe(f, errno);
+        return false;
+    }
+    errno = 0;
+    QByteArray data = f.readAll();
+    if (f.error() != QFileDevice::NoError) {
+        if (error)
+            *error = describe(f, errno);
+        return false;
+    }
+    *bytes = std::move(data);
+    return true;
+}

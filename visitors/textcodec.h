@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Every file of the program is written and read in the Windows-1252 code
+// page, so files move unchanged between installations on Windows and Linux.
+// A small table is used instead of a converter because Qt builds without ICU
+// do not have one.
+namespace cp1252 {
+
+// Characters the code page cannot hold are written as '?'.
+QByteArray encode(const QString &text);
+QString decode(const QByteArray &bytes);
+
+} // namespace cp1252
