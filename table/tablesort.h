@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QCollator>
+#include <QStringList>
+#include <QVector>
+
+// Sorts the rows ascending by the texts of the given logical column; whole
+// rows move. Empty texts (also a column the row does not have) come before
+// all others, non-empty texts follow the collator. Rows with equal keys keep
+// their order.
+void SortGrid(QVector<QStringList> &rows, int column, const QCollator &collator);

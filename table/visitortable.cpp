@@ -1,0 +1,63 @@
+#include "visitortable.h"
+
+#include "numformat.h"
+
+#include <QHash>
+
+namespace {
+
+// Seats with GastNr 0 are free; only positive numbers name a visitor.
+bool isBooked(const TPlatz &seat)
+{
+    return seat.GastNr > 0;
+}
+
+QString seatPiece(const TPlatz &seat)
+{
+    return numformat::integer(seat.Reihe, 2) + QLatin1Char('/')
+            + numformat::integer(seat.PlatzNr, 2) + QLatin1Char(' ');
+}
+
+} // namespace
+
+QStringList visitorTableHeaders()
+{
+    return { QStringLiteral("ID"), QStringLiteral("Name"), QStringLiteral("Ort"),
+             QStringLiteral("Bemerkung"), QStringLiteral("Plätze") };
+}
+
+QString idText(qint32 id)
+{
+    return (QStringLiteral("000") + QString::number(id)).right(3);
+}
+
+QString seatText(const SeatTable &seats, qint32 id)
+{
+    QString text;
+    if (id <= 0)
+        return text;
+    for (int j = 1; j < seats.size(); ++j) {
+        if (isBooked(seats.at(j)) && seats.at(j).GastNr == id)
+            text += seatPiece(seats.at(j));
+    }
+    return text;
+}
+
+QVector<QStringList> MachTabelle(const PersonList &persons, const SeatTable &seats)
+{
+    // One pass over the seats collects every visitor's seat text, so the
+    // build does not walk all seats once per visitor.
+    QHash<qint32, QString> seatTexts;
+    for (int j = 1; j < seats.size(); ++j) {
+        if (isBooked(seats.at(j)))
+            seatTexts[seats.at(j).GastNr] += seatPiece(seats.at(j));
+    }
+
+    QVector<QStringList> rows;
+    rows.reserve(qMax(0, int(persons.size()) - 1));
+    for (int i = 1; i < persons.size(); ++i) {
+        const TPerson &p = persons.at(i);
+        rows.append({ idText(p.Id), p.Name, p.Ort, p.Bem, seatTexts.value(p.Id) });
+    }
+    return rows;
+}

@@ -1,0 +1,205 @@
+#include "columnwidths.h"
+#include "halllayout.h"
+#include "visitortable.h"
+
+#include <QRandomGenerator>
+#include <QtTest>
+
+#include <limits>
+
+namespace {
+
+// Index in the seat table of seat j (1-based) of row r.
+int seatIndex(int row, int j)
+{
+    int index = 0;
+    for (int r = 1; r < row; ++r)
+        index += hall::rowSeatCount(r);
+    return index + j;
+}
+
+TPerson person(qint32 id, const QString &name, const QString &ort = QString(),
+               const QString &bem = QString())
+{
+    TPerson p;
+    p.Id = id;
+    p.Name = name;
+    p.Ort = ort;
+    p.Bem = bem;
+    return p;
+}
+
+} // namespace
+
+class TstVisitorTable : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void headers();
+    void numberText_data();
+    void numberText();
+    void rowsFromRegister();
+    void switchedOffChairKeepsItsBooking();
+    void visitorNumberZeroHasNoSeats();
+    void noVisitors();
+    void groupedBuildMatchesSeatByVisitor();
+    void columnWidthsFitOwnTextAndHeader();
+    void columnWidthsWithoutRows();
+
+private:
+    PersonList persons;
+    SeatTable seats;
+};
+
+// A small register: visitor 7 books seats in rows 2 and 12 (booked in
+// reverse order), visitor 42 a chair of row 13, visitor 1234 nothing, and a
+// second visitor carries the number 7.
+void TstVisitorTable::init()
+{
+    SetSeatPoinT(seats, hall::MaxBestuhlung);
+    seats[seatIndex(12, 8)].GastNr = 7;
+    seats[seatIndex(12, 7)].GastNr = 7;
+    seats[seatIndex(2, 1)].GastNr = 7;
+    seats[seatIndex(13, 1)].GastNr = 42;
+
+    persons = { TPerson(), person(7, "Meier", "Bonn", "Loge"), person(1234, "Anna", "Köln"),
+                person(42, "Zorn", QString(), "Rollstuhl"), person(7, "Schmidt") };
+}
+
+void TstVisitorTable::headers()
+{
+    const QStringList h = visitorTableHeaders();
+    QCOMPARE(h.size(), int(VisitorColumnCount));
+    QCOMPARE(h.at(ColNr), QStringLiteral("ID"));
+    QCOMPARE(h.at(ColName), QStringLiteral("Name"));
+    QCOMPARE(h.at(ColOrt), QStringLiteral("Ort"));
+    QCOMPARE(h.at(ColBem), QStringLiteral("Bemerkung"));
+    QCOMPARE(h.at(ColPlatz), QStringLiteral("Plätze"));
+}
+
+void TstVisitorTable::numberText_data()
+{
+    QTest::addColumn<qint32>("id");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("0") << 0 << "000";
+    QTest::newRow("7") << 7 << "007";
+    QTest::newRow("42") << 42 << "042";
+    QTest::newRow("123") << 123 << "123";
+    QTest::newRow("1234") << 1234 << "234";
+    QTest::newRow("max") << std::numeric_limits<qint32>::max() << "647";
+    QTest::newRow("-5") << -5 << "0-5";
+    QTest::newRow("-42") << -42 << "-42";
+    QTest::newRow("-1234") << -1234 << "234";
+    QTest::newRow("min") << std::numeric_limits<qint32>::min() << "648";
+}
+
+void TstVisitorTable::numberText()
+{
+    QFETCH(qint32, id);
+    QFETCH(QString, text);
+    QCOMPARE(idText(id), text);
+}
+
+void TstVisitorTable::rowsFromRegister()
+{
+    const QVector<QStringList> rows = MachTabelle(persons, seats);
+    const QVector<QStringList> expected = {
+        { "007", "Meier", "Bonn", "Loge", " 2/ 1 12/ 7 12/ 8 " },
+        { "234", "Anna", "Köln", "", "" },
+        { "042", "Zorn", "", "Rollstuhl", "13/ 1 " },
+        { "007", "Schmidt", "", "", " 2/ 1 12/ 7 12/ 8 " },
+    };
+    QCOMPARE(rows, expected);
+    QCOMPARE(seatText(seats, 7), expected.at(0).at(ColPlatz));
+    QCOMPARE(seatText(seats, 1234), QString());
+}
+
+void TstVisitorTable::switchedOffChairKeepsItsBooking()
+{
+    ReSetPatzNr(seats, hall::NurBaenke);
+    QCOMPARE(MachTabelle(persons, seats).at(2).at(ColPlatz), QStringLiteral("13/ 0 "));
+    // Row 2 seat 1 is a chair as well; the bench seats of row 12 are renumbered.
+    QCOMPARE(seatText(seats, 7), QStringLiteral(" 2/ 0 12/ 6 12/ 7 "));
+
+    ReSetPatzNr(seats, hall::MaxBestuhlung);
+    QCOMPARE(seatText(seats, 42), QStringLiteral("13/ 1 "));
+}
+
+void TstVisitorTable::visitorNumberZeroHasNoSeats()
+{
+    // Every free seat carries 0; none of them belongs to a visitor numbered 0.
+    persons.append(person(0, "Ohne Nummer"));
+    const QVector<QStringList> rows = MachTabelle(persons, seats);
+    QCOMPARE(rows.last(), QStringList({ "000", "Ohne Nummer", "", "", "" }));
+    QCOMPARE(seatText(seats, 0), QString());
+
+    seats[seatIndex(3, 3)].GastNr = -3;
+    persons.append(person(-3, "Negativ"));
+    QCOMPARE(MachTabelle(persons, seats).last().at(ColPlatz), QString());
+}
+
+void TstVisitorTable::noVisitors()
+{
+    QVERIFY(MachTabelle(PersonList{ TPerson() }, seats).isEmpty());
+    QVERIFY(MachTabelle(PersonList{}, seats).isEmpty());
+    // A seat table holding only its placeholder gives rows without seats.
+    const QVector<QStringList> rows = MachTabelle(persons, SeatTable{ TPlatz() });
+    QCOMPARE(rows.size(), 4);
+    for (const QStringList &row : rows)
+        QCOMPARE(row.at(ColPlatz), QString());
+}
+
+// Many visitors with shared numbers and random bookings: every row must
+// carry exactly the seats found by walking the seat table for its number.
+void TstVisitorTable::groupedBuildMatchesSeatByVisitor()
+{
+    QRandomGenerator rng(4711);
+    PersonList many{ TPerson() };
+    for (int i = 1; i <= 500; ++i)
+        many.append(person(qint32(rng.bounded(-2, 300)), QStringLiteral("Gast %1").arg(i)));
+    for (int j = 1; j < seats.size(); ++j)
+        seats[j].GastNr = qint32(rng.bounded(-2, 300));
+    ReSetPatzNr(seats, hall::MinBestuhlung);
+
+    const QVector<QStringList> rows = MachTabelle(many, seats);
+    QCOMPARE(rows.size(), 500);
+    int withSeats = 0;
+    for (int i = 1; i < many.size(); ++i) {
+        const QStringList &row = rows.at(i - 1);
+        QCOMPARE(row.size(), int(VisitorColumnCount));
+        QCOMPARE(row.at(ColNr), idText(many.at(i).Id));
+        QCOMPARE(row.at(ColName), many.at(i).Name);
+        QCOMPARE(row.at(ColPlatz), seatText(seats, many.at(i).Id));
+        withSeats += row.at(ColPlatz).isEmpty() ? 0 : 1;
+    }
+    QVERIFY(withSeats > 100);
+}
+
+void TstVisitorTable::columnWidthsFitOwnTextAndHeader()
+{
+    // Ten units per character keeps the figures readable.
+    const auto width = [](const QString &text) { return int(text.size()) * 10; };
+    const QVector<QStringList> rows = {
+        { "007", "Bartholomäus-Friedrich", "Ulm", "", " 2/ 1 " },
+        { "042", "Li", "Bad Ems", "x", "" },
+    };
+    const QVector<int> widths = fittedColumnWidths(rows, visitorTableHeaders(), width, 4);
+    // ID: own text; Name: the long name; Ort: own text; Bemerkung and
+    // Plätze: their headers, which are wider than their cells.
+    QCOMPARE(widths, QVector<int>({ 34, 224, 74, 94, 64 }));
+}
+
+void TstVisitorTable::columnWidthsWithoutRows()
+{
+    const auto width = [](const QString &text) { return int(text.size()) * 10; };
+    QCOMPARE(fittedColumnWidths({}, visitorTableHeaders(), width, 0),
+             QVector<int>({ 20, 40, 30, 90, 60 }));
+    // Rows with more cells than headers still get a width for each.
+    QCOMPARE(fittedColumnWidths({ { "a", "bb", "ccc" } }, { "X" }, width, 1),
+             QVector<int>({ 11, 21, 31 }));
+}
+
+QTEST_GUILESS_MAIN(TstVisitorTable)
+#include "tst_visitortable.moc"
