@@ -37,7 +37,6 @@ int main(int argc, char **argv)
         QRect(QPoint(79, 459), QPoint(195, 594)),  // middle left
         QRect(QPoint(592, 462), QPoint(710, 612)), // middle right
         QRect(QPoint(662, 766), QPoint(715, 811)), // small square on the right
-        QRect(QPoint(79, 766), QPoint(132, 811)),  // small square on the left
         QRect(QPoint(79, 985), QPoint(198, 1097)), // lower left
         QRect(QPoint(594, 966), QPoint(722, 1114)) // lower right
     };

@@ -1,4 +1,161 @@
+#include "halllayout.h"
+
 #include <QtTest>
-class TstHallLayout : public QObject { Q_OBJECT };
+
+class TstHallLayout : public QObject
+{
+    Q_OBJECT
+private slots:
+    void startupTable();
+    void seatCounts();
+    void numbersPerVariant_data();
+    void numbersPerVariant();
+    void variantRoundTripKeepsEverythingElse();
+    void categoryPrices();
+};
+
+void TstHallLayout::startupTable()
+{
+    SeatTable seats;
+    SetSeatPoinT(seats, hall::MaxBestuhlung);
+    SetKategoriePreis(seats, 20, 20, 20);
+    QCOMPARE(seats.size(), 181);
+
+    const TPlatz &p0 = seats[0];
+    QCOMPARE(p0.Reihe, 0);
+    QCOMPARE(p0.PlatzNr, 0);
+    QCOMPARE(p0.GastNr, 0);
+    QCOMPARE(p0.Kategorie, 0);
+    QCOMPARE(p0.Preis, 0.0f);
+    QVERIFY(p0.Typ.isEmpty());
+
+    const TPlatz &p1 = seats[1];
+    QCOMPARE(p1.Reihe, 1);
+    QCOMPARE(p1.PlatzNr, 1);
+    QCOMPARE(p1.x0, 125.5f);
+    QCOMPARE(p1.y0, 459.5f);
+    QCOMPARE(p1.Typ, QStringLiteral("B"));
+    QCOMPARE(p1.Kategorie, 1);
+    QCOMPARE(p1.Preis, 20.0f);
+
+    const TPlatz &p180 = seats[180];
+    QCOMPARE(p180.Reihe, 15);
+    QCOMPARE(p180.PlatzNr, 11);
+    QCOMPARE(p180.x0, 247.5f);
+    QCOMPARE(p180.y0, 54.5f);
+    QCOMPARE(p180.Typ, QStringLiteral("S"));
+    QCOMPARE(p180.Kategorie, 3);
+
+    // Seats follow each other in layout order, one seat width apart.
+    for (int i = 2; i <= 180; ++i) {
+        if (seats[i].Reihe == seats[i - 1].Reihe)
+            QCOMPARE(seats[i].x0 - seats[i - 1].x0, 15.5f);
+        else
+            QCOMPARE(seats[i].Reihe, seats[i - 1].Reihe + 1);
+    }
+}
+
+void TstHallLayout::seatCounts()
+{
+    SeatTable seats;
+    SetSeatPoinT(seats, hall::MaxBestuhlung);
+    int benches = 0, chairs = 0, total = 0;
+    for (int r = 1; r <= 15; ++r)
+        total += hall::rowSeatCount(r);
+    for (int i = 1; i < seats.size(); ++i)
+        (seats[i].Typ == QLatin1String("B") ? benches : chairs)++;
+    QCOMPARE(total, 180);
+    QCOMPARE(benches, 112);
+    QCOMPARE(chairs, 68);
+    // Category boundaries: rows 6..10 hold 58 seats.
+    int cat2 = 0;
+    for (int i = 1; i < seats.size(); ++i)
+        cat2 += seats[i].Kategorie == 2;
+    QCOMPARE(cat2, 58);
+}
+
+void TstHallLayout::numbersPerVariant_data()
+{
+    QTest::addColumn<int>("variant");
+    QTest::addColumn<int>("offered");
+    QTest::addColumn<int>("chairsOffered");
+    QTest::newRow("Nur Bänke") << int(hall::NurBaenke) << 112 << 0;
+    QTest::newRow("Min. Bestuhlung") << int(hall::MinBestuhlung) << 126 << 14;
+    QTest::newRow("Max. Bestuhlung") << int(hall::MaxBestuhlung) << 180 << 68;
+}
+
+void TstHallLayout::numbersPerVariant()
+{
+    QFETCH(int, variant);
+    QFETCH(int, offered);
+    QFETCH(int, chairsOffered);
+    SeatTable seats;
+    SetSeatPoinT(seats, variant);
+    int n = 0, chairs = 0;
+    for (int i = 1; i < seats.size(); ++i) {
+        if (seats[i].PlatzNr > 0) {
+            ++n;
+            chairs += seats[i].Typ != QLatin1String("B");
+        }
+        if (variant == hall::NurBaenke && seats[i].Typ == QLatin1String("S"))
+            QCOMPARE(seats[i].PlatzNr, 0);
+        if (variant != hall::MaxBestuhlung && seats[i].Reihe >= 13)
+            QCOMPARE(seats[i].PlatzNr, 0);
+    }
+    QCOMPARE(n, offered);
+    QCOMPARE(chairs, chairsOffered);
+
+    // Offered seats of a row are numbered 1, 2, 3, ... from the left.
+    for (int r = 1; r <= 15; ++r) {
+        int expect = 1;
+        for (int i = 1; i < seats.size(); ++i) {
+            if (seats[i].Reihe == r && seats[i].PlatzNr > 0)
+                QCOMPARE(seats[i].PlatzNr, expect++);
+        }
+    }
+    if (variant == hall::MinBestuhlung) {
+        // Row 4 (seats 35..48) offers seats 2..14 as 1..13.
+        QCOMPARE(seats[35].PlatzNr, 0);
+        QCOMPARE(seats[36].PlatzNr, 1);
+        QCOMPARE(seats[48].PlatzNr, 13);
+    }
+}
+
+void TstHallLayout::variantRoundTripKeepsEverythingElse()
+{
+    SeatTable seats;
+    SetSeatPoinT(seats, hall::MaxBestuhlung);
+    SetKategoriePreis(seats, 20, 15, 10);
+    seats[5].GastNr = 3;
+    seats[9].GastNr = 4;    // a chair that "Nur Bänke" switches off
+    seats[9].Preis = 8.5f;
+    const SeatTable before = seats;
+
+    ReSetPatzNr(seats, hall::NurBaenke);
+    QCOMPARE(seats[9].PlatzNr, 0);
+    QCOMPARE(seats[9].GastNr, 4);
+    ReSetPatzNr(seats, hall::MaxBestuhlung);
+    for (int i = 0; i < seats.size(); ++i) {
+        QCOMPARE(seats[i].PlatzNr, before[i].PlatzNr);
+        QCOMPARE(seats[i].GastNr, before[i].GastNr);
+        QCOMPARE(seats[i].Preis, before[i].Preis);
+        QCOMPARE(seats[i].Typ, before[i].Typ);
+        QCOMPARE(seats[i].x0, before[i].x0);
+        QCOMPARE(seats[i].y0, before[i].y0);
+    }
+}
+
+void TstHallLayout::categoryPrices()
+{
+    SeatTable seats;
+    SetSeatPoinT(seats, hall::MaxBestuhlung);
+    SetKategoriePreis(seats, 20, 20, 20);
+    seats[3].Preis = 35.0f; // set by hand for one seat
+    SetKategoriePreis(seats, 20, 15, 20);
+    for (int i = 1; i < seats.size(); ++i)
+        QCOMPARE(seats[i].Preis, seats[i].Reihe >= 6 && seats[i].Reihe <= 10 ? 15.0f : 20.0f);
+    QCOMPARE(seats[0].Preis, 0.0f); // the placeholder never gets a price
+}
+
 QTEST_GUILESS_MAIN(TstHallLayout)
 #include "tst_halllayout.moc"

@@ -1,4 +1,188 @@
+#include "halllayout.h"
+#include "seatplanrenderer.h"
+
 #include <QtTest>
-class TstSeatPlanRenderer : public QObject { Q_OBJECT };
-QTEST_GUILESS_MAIN(TstSeatPlanRenderer)
+
+namespace {
+
+// A point inside the seat's box, away from the centred number.
+QPoint tintProbe(const TPlatz &seat)
+{
+    const QRectF box = plangeo::seatBox(seat);
+    return QPoint(int(box.left() + 4), int(box.top() + 4));
+}
+
+int channelDistance(QRgb a, QRgb b)
+{
+    return qAbs(qRed(a) - qRed(b)) + qAbs(qGreen(a) - qGreen(b)) + qAbs(qBlue(a) - qBlue(b));
+}
+
+QImage whitePlan()
+{
+    QImage img(plangeo::BitmapWidth, plangeo::BitmapHeight, QImage::Format_ARGB32);
+    img.fill(Qt::white);
+    return img;
+}
+
+// Darkest pixel in a box: where a number or label was drawn.
+QRgb darkest(const QImage &img, const QRectF &box)
+{
+    QRgb best = qRgb(255, 255, 255);
+    for (int y = int(box.top()) + 1; y < int(box.bottom()); ++y)
+        for (int x = int(box.left()) + 1; x < int(box.right()); ++x) {
+            const QRgb c = img.pixel(x, y);
+            if (qRed(c) + qGreen(c) + qBlue(c) < qRed(best) + qGreen(best) + qBlue(best))
+                best = c;
+        }
+    return best;
+}
+
+} // namespace
+
+class TstSeatPlanRenderer : public QObject
+{
+    Q_OBJECT
+private slots:
+    void stateColours();
+    void repeatedDrawsApproachBlend();
+    void notOfferedSeatsShowDash();
+    void rowLabels();
+    void emptyTableDrawsLabelsOnly();
+    void locateSeat_data();
+    void locateSeat();
+    void mappingIsExactInverse();
+};
+
+void TstSeatPlanRenderer::stateColours()
+{
+    SeatTable seats;
+    SetSeatPoinT(seats, hall::MaxBestuhlung);
+    seats[2].GastNr = 1;
+    SeatPlanCanvas canvas(whitePlan());
+    canvas.DrawAllSeats(seats);
+    const QImage &img = canvas.image();
+    QCOMPARE(canvas.fontSize(), 20);
+    // Free: white then green at half strength over white.
+    QVERIFY(channelDistance(img.pixel(tintProbe(seats[1])), qRgb(128, 192, 128)) <= 6);
+    // Booked: red over white.
+    QVERIFY(channelDistance(img.pixel(tintProbe(seats[2])), qRgb(255, 128, 128)) <= 6);
+    // Bench numbers black, chair numbers red.
+    const QRgb benchInk = darkest(img, plangeo::seatBox(seats[1]));
+    QVERIFY(qRed(benchInk) < 60 && qGreen(benchInk) < 60);
+    const QRgb chairInk = darkest(img, plangeo::seatBox(seats[9])); // row 2 seat 1 is a chair
+    QVERIFY(qRed(chairInk) > 180 && qGreen(chairInk) < 120);
+}
+
+void TstSeatPlanRenderer::repeatedDrawsApproachBlend()
+{
+    SeatTable seats;
+    SetSeatPoinT(seats, hall::MaxBestuhlung);
+    SeatPlanCanvas canvas(whitePlan());
+    for (int i = 0; i < 12; ++i)
+        canvas.DrawAllSeats(seats);
+    // (white + 2 x green) / 3 for a seat drawn many times.
+    const QRgb c = canvas.image().pixel(tintProbe(seats[1]));
+    QVERIFY2(channelDistance(c, qRgb(85, 170, 85)) <= 12, qPrintable(QString::number(c, 16)));
+
+    // A booking shows over the old green.
+    seats[1].GastNr = 7;
+    canvas.DrawAllSeats(seats);
+    const QRgb booked = canvas.image().pixel(tintProbe(seats[1]));
+    QVERIFY(qRed(booked) > 150 && qGreen(booked) < 140);
+}
+
+void TstSeatPlanRenderer::notOfferedSeatsShowDash()
+{
+    SeatTable seats;
+    SetSeatPoinT(seats, hall::NurBaenke);
+    seats[9].GastNr = 2; // a booked chair the variant does not offer stays red
+    SeatPlanCanvas canvas(whitePlan());
+    canvas.DrawAllSeats(seats);
+    const QImage &img = canvas.image();
+    // Chair not offered: tinted with white only, so it stays white.
+    QVERIFY(channelDistance(img.pixel(tintProbe(seats[21])), qRgb(255, 255, 255)) <= 3);
+    QVERIFY(channelDistance(img.pixel(tintProbe(seats[9])), qRgb(255, 128, 128)) <= 6);
+    // The dash is red and flat: ink only in a thin horizontal band.
+    const QRectF box = plangeo::seatBox(seats[21]);
+    int inkRows = 0;
+    for (int y = int(box.top()) + 1; y < int(box.bottom()); ++y) {
+        bool ink = false;
+        for (int x = int(box.left()) + 1; x < int(box.right()); ++x) {
+            const QRgb c = img.pixel(x, y);
+            ink = ink || (qRed(c) > 150 && qGreen(c) < 100);
+        }
+        inkRows += ink;
+    }
+    QVERIFY(inkRows >= 1 && inkRows <= 5);
+}
+
+void TstSeatPlanRenderer::rowLabels()
+{
+    SeatTable seats;
+    SetSeatPoinT(seats, hall::MaxBestuhlung);
+    SeatPlanCanvas canvas(whitePlan());
+    canvas.DrawAllSeats(seats);
+    for (int r = 1; r <= 15; ++r) {
+        const QPointF a = hall::rowAnchor(r);
+        QRectF left(1 + a.x() * 2.2 - 2 * plangeo::BoxEdge, 8 + a.y() * 2.2 - plangeo::BoxEdge, plangeo::BoxEdge,
+                    plangeo::BoxEdge);
+        QRectF right = left.translated((hall::rowSeatCount(r) + 1) * plangeo::BoxEdge, 0);
+        for (const QRectF &box : {left, right}) {
+            const QRgb ink = darkest(canvas.image(), box);
+            QVERIFY2(qRed(ink) > 150 && qGreen(ink) < 120, qPrintable(QStringLiteral("row %1").arg(r)));
+        }
+    }
+}
+
+void TstSeatPlanRenderer::emptyTableDrawsLabelsOnly()
+{
+    SeatTable seats;
+    SeatPlanCanvas canvas(whitePlan());
+    canvas.DrawAllSeats(seats);
+    QCOMPARE(canvas.fontSize(), 12); // the canvas's default, untouched by seats
+    SeatTable built;
+    SetSeatPoinT(built, hall::MaxBestuhlung);
+    QCOMPARE(canvas.image().pixel(tintProbe(built[1])), qRgb(255, 255, 255));
+}
+
+void TstSeatPlanRenderer::locateSeat_data()
+{
+    QTest::addColumn<float>("x");
+    QTest::addColumn<float>("y");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("seat 1 centre") << 133.25f << 467.25f << 1;
+    QTest::newRow("seat 1 just inside left") << 125.6f << 460.0f << 1;
+    QTest::newRow("on the left edge") << 125.5f << 460.0f << -1;
+    QTest::newRow("common edge of 1 and 2") << 141.0f << 460.0f << -1;
+    QTest::newRow("seat 2 just right of edge") << 141.1f << 460.0f << 2;
+    QTest::newRow("bottom edge") << 133.0f << 475.0f << -1;
+    QTest::newRow("just above bottom edge") << 133.0f << 474.9f << 1;
+    QTest::newRow("placeholder window is no seat") << 20.0f << 10.0f << -1;
+    QTest::newRow("seat 180") << 255.0f << 62.0f << 180;
+    QTest::newRow("outside the hall") << 400.0f << 500.0f << -1;
+}
+
+void TstSeatPlanRenderer::locateSeat()
+{
+    QFETCH(float, x);
+    QFETCH(float, y);
+    QFETCH(int, expected);
+    SeatTable seats;
+    SetSeatPoinT(seats, hall::MaxBestuhlung);
+    QCOMPARE(LocateSeat(seats, x, y), expected);
+}
+
+void TstSeatPlanRenderer::mappingIsExactInverse()
+{
+    const QSizeF control(404, 513);
+    const QRectF fitted = plangeo::fittedBitmapRect(control);
+    QVERIFY(qAbs(fitted.height() - 513) < 1e-9);
+    QVERIFY(qAbs(fitted.left() - (404 - 794 * 513.0 / 1123) / 2) < 1e-9);
+    for (const QPointF layout : {QPointF(0, 0), QPointF(125.5, 459.5), QPointF(300, 20)}) {
+        const QPointF back = plangeo::controlToLayout(plangeo::layoutToControl(layout, control), control);
+        QVERIFY(qAbs(back.x() - layout.x()) < 1e-9 && qAbs(back.y() - layout.y()) < 1e-9);
+    }
+}
+
+QTEST_MAIN(TstSeatPlanRenderer)
 #include "tst_seatplanrenderer.moc"
