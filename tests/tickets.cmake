@@ -1,0 +1,8 @@
+# Tests of the tickets subsystem.
+pv_add_test(tst_ticketlayout tst_ticketlayout.cpp)
+target_link_libraries(tst_ticketlayout PRIVATE pv_tickets)
+
+pv_add_test(tst_ticketpainter tst_ticketpainter.cpp)
+target_link_libraries(tst_ticketpainter PRIVATE pv_tickets)
+target_compile_definitions(tst_ticketpainter PRIVATE
+    PV_TICKET_TEMPLATE="${CMAKE_CURRENT_LIST_DIR}/../assets/EKarteLeer.jpg")

@@ -1,0 +1,326 @@
+#include "halllayout.h"
+#include "ticketpainter.h"
+
+#include <QFontMetricsF>
+#include <QtTest>
+
+namespace {
+
+const QRgb Black = 0xFF000000;
+const QRgb White = 0xFFFFFFFF;
+
+// Bounding box of all pixels that differ from the background.
+QRect inkRect(const QImage &img, QRgb background)
+{
+    int left = img.width(), top = img.height(), right = -1, bottom = -1;
+    for (int y = 0; y < img.height(); ++y) {
+        for (int x = 0; x < img.width(); ++x) {
+            if (img.pixel(x, y) != background) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+// Bounding box of the pixels in which two pictures differ.
+QRect diffRect(const QImage &a, const QImage &b)
+{
+    int left = a.width(), top = a.height(), right = -1, bottom = -1;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            if (a.pixel(x, y) != b.pixel(x, y)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+QImage blank(int w = 900, int h = 500)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(White);
+    return img;
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+QByteArray pngOf(QRgb colour, int w = 60, int h = 30)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(colour);
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "PNG");
+    return bytes;
+}
+
+} // namespace
+
+class TstTicketPainter : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void textLinePlacesByItsOwnFont_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<float>("zeile");
+        QTest::addColumn<float>("spalte");
+        QTest::newRow("title") << 70 << 1.0f << 2.5f;
+        QTest::newRow("subtitle") << 50 << 2.75f << 2.5f;
+        QTest::newRow("second column") << 50 << 6.0f << 25.0f;
+        QTest::newRow("origin") << 60 << 0.0f << 0.0f;
+    }
+
+    // A line moves by whole multiples of its own line height and of the
+    // width of "+" in its font.
+    void textLinePlacesByItsOwnFont()
+    {
+        QFETCH(int, size);
+        QFETCH(float, zeile);
+        QFETCH(float, spalte);
+
+        QImage atOrigin = blank();
+        TextLine(atOrigin, QStringLiteral("HEH"), QStringLiteral("Arial"), Black, size, 0, 0);
+        QImage placed = blank();
+        TextLine(placed, QStringLiteral("HEH"), QStringLiteral("Arial"), Black, size, zeile, spalte);
+
+        QFont f(QStringLiteral("Arial"));
+        f.setPixelSize(size);
+        const QFontMetricsF fm(f, &placed);
+        const QRect a = inkRect(atOrigin, White);
+        const QRect b = inkRect(placed, White);
+        QVERIFY(!a.isNull());
+        // The text's own box starts at the corner: "H" has its stem close to
+        // the left edge and its top below the ascent line.
+        QVERIFY2(a.left() < size / 5, qPrintable(QString::number(a.left())));
+        QVERIFY(a.top() > 0 && a.top() < size / 2);
+        // Anti-aliasing at a fractional position may widen the ink by a pixel.
+        QVERIFY(qAbs(b.width() - a.width()) <= 1 && qAbs(b.height() - a.height()) <= 1);
+        QVERIFY(qAbs(b.left() - a.left() - spalte * fm.horizontalAdvance(QLatin1Char('+'))) <= 1.0);
+        QVERIFY(qAbs(b.top() - a.top() - zeile * fm.height()) <= 1.0);
+    }
+
+    // One column is exactly the width of "+": "+" in column 1 falls on the
+    // second "+" of "++" written in column 0.
+    void columnIsTheWidthOfPlus()
+    {
+        QImage two = blank();
+        TextLine(two, QStringLiteral("++"), QStringLiteral("Arial"), Black, 50, 1, 0);
+        QImage single = blank();
+        TextLine(single, QStringLiteral("+"), QStringLiteral("Arial"), Black, 50, 1, 1);
+        const QRect r2 = inkRect(two, White);
+        const QRect r1 = inkRect(single, White);
+        QVERIFY(qAbs(r2.right() - r1.right()) <= 1);
+        QCOMPARE(r1.top(), r2.top());
+    }
+
+    void textLineUsesColourAndEmptyWritesNothing()
+    {
+        QImage img = blank();
+        TextLine(img, QString(), QStringLiteral("Arial"), Black, 70, 1, 2.5f);
+        QCOMPARE(img, blank());
+
+        const QRgb red = 0xFFCC0000;
+        TextLine(img, QStringLiteral("IIII"), QStringLiteral("Arial"), red, 70, 1, 2.5f);
+        bool fullRed = false;
+        for (int y = 0; y < img.height() && !fullRed; ++y)
+            for (int x = 0; x < img.width() && !fullRed; ++x)
+                fullRed = img.pixel(x, y) == red;
+        QVERIFY(fullRed);
+    }
+
+    void templateErrors_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("expected"); // %1 = full file name
+        QTest::newRow("missing")
+            << "missing" << QStringLiteral("Datei %1 kann nicht geöffnet werden. Datei nicht gefunden");
+        QTest::newRow("directory")
+            << "directory" << QStringLiteral("Datei %1 kann nicht geöffnet werden. Dateizugriff verweigert");
+        QTest::newRow("garbage") << "garbage" << QStringLiteral("Laden des Bitmaps fehlgeschlagen (%1).");
+        QTest::newRow("empty") << "empty" << QStringLiteral("Laden des Bitmaps fehlgeschlagen (%1).");
+        QTest::newRow("cut short") << "truncated" << QStringLiteral("Laden des Bitmaps fehlgeschlagen (%1).");
+    }
+
+    void templateErrors()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("EKarteLeer.jpg"));
+        if (kind == QLatin1String("directory"))
+            QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("EKarteLeer.jpg")));
+        else if (kind == QLatin1String("garbage"))
+            QVERIFY(writeFile(path, QByteArray("\xFF\xD8 this is no picture at all", 29)));
+        else if (kind == QLatin1String("empty"))
+            QVERIFY(writeFile(path, QByteArray()));
+        else if (kind == QLatin1String("truncated"))
+            QVERIFY(writeFile(path, pngOf(0xFF336699).left(40)));
+
+        TicketTemplate vorlage(path);
+        QImage sentinel(7, 7, QImage::Format_RGB32);
+        sentinel.fill(0xFF123456);
+        QImage picture = sentinel;
+        QString error;
+        QVERIFY(!vorlage.load(&picture, &error));
+        QCOMPARE(error, expected.arg(QFileInfo(path).absoluteFilePath()));
+        QCOMPARE(picture, sentinel);
+
+        // The ticket is left as it was.
+        QImage ticket = sentinel;
+        error.clear();
+        QVERIFY(!PaintEintrittskarte(vorlage, QStringLiteral("T"), QStringLiteral("U"), PersonList(1),
+                                     SeatTable(1), 0, &ticket, &error));
+        QCOMPARE(error, expected.arg(QFileInfo(path).absoluteFilePath()));
+        QCOMPARE(ticket, sentinel);
+    }
+
+    // The relative default name is reported with its full path.
+    void relativeNameReportedInFull()
+    {
+        QTemporaryDir dir;
+        const QString old = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(dir.path()));
+        TicketTemplate vorlage;
+        QCOMPARE(vorlage.path(), QStringLiteral("EKarteLeer.jpg"));
+        QImage picture;
+        QString error;
+        const bool ok = vorlage.load(&picture, &error);
+        QDir::setCurrent(old);
+        QVERIFY(!ok);
+        QCOMPARE(error, QStringLiteral("Datei %1/EKarteLeer.jpg kann nicht geöffnet werden. Datei nicht gefunden")
+                            .arg(QDir(dir.path()).canonicalPath()));
+    }
+
+    void templateKeptUntilTheFileChanges()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("EKarteLeer.jpg"));
+        const QByteArray green = pngOf(0xFF00AA00);
+        QVERIFY(writeFile(path, green));
+        const QDateTime stamp = QDateTime::currentDateTime().addSecs(-100);
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(stamp, QFileDevice::FileModificationTime));
+        }
+
+        TicketTemplate vorlage(path);
+        QImage picture;
+        QString error;
+        QVERIFY2(vorlage.load(&picture, &error), qPrintable(error));
+        QCOMPARE(picture.pixel(5, 5), 0xFF00AA00u);
+
+        // Same size and time: the decoded picture is reused, the file is not read.
+        QByteArray garbage(green.size(), 'x');
+        QVERIFY(writeFile(path, garbage));
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(stamp, QFileDevice::FileModificationTime));
+        }
+        QVERIFY2(vorlage.load(&picture, &error), qPrintable(error));
+        QCOMPARE(picture.pixel(5, 5), 0xFF00AA00u);
+
+        // A new time: read again.
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(stamp.addSecs(1), QFileDevice::FileModificationTime));
+        }
+        QVERIFY(!vorlage.load(&picture, &error));
+        QVERIFY(error.startsWith(QStringLiteral("Laden des Bitmaps fehlgeschlagen")));
+
+        // A new picture of another size shows with the next load.
+        QVERIFY(writeFile(path, pngOf(0xFF0000CC, 80, 40)));
+        QVERIFY2(vorlage.load(&picture, &error), qPrintable(error));
+        QCOMPARE(picture.size(), QSize(80, 40));
+        QCOMPARE(picture.pixel(5, 5), 0xFF0000CCu);
+
+        // A removed file is an error, whatever was kept.
+        QVERIFY(QFile::remove(path));
+        QVERIFY(!vorlage.load(&picture, &error));
+        QVERIFY(error.endsWith(QStringLiteral("Datei nicht gefunden")));
+    }
+
+    // Painting works on a copy: a later ticket does not show the text of an
+    // earlier one, and the ticket has the template's size.
+    void ticketIsPaintedOnACopy()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("EKarteLeer.jpg"));
+        QVERIFY(writeFile(path, pngOf(White, 1700, 780)));
+        TicketTemplate vorlage(path);
+
+        SeatTable seats;
+        SetSeatPoinT(seats, hall::MaxBestuhlung);
+        SetKategoriePreis(seats, 20, 20, 20);
+        PersonList persons(2);
+        persons[1].Id = 1;
+        persons[1].Name = QStringLiteral("Meier");
+        seats[5].GastNr = 1;
+
+        QImage first;
+        QString error;
+        QVERIFY(PaintEintrittskarte(vorlage, QStringLiteral("Konzert"), QStringLiteral("Ort"), persons,
+                                    seats, 1, &first, &error));
+        QCOMPARE(first.size(), QSize(1700, 780));
+        QVERIFY(!inkRect(first, White).isNull());
+
+        QImage empty;
+        QVERIFY(PaintEintrittskarte(vorlage, QString(), QString(), persons, seats, 99, &empty, &error));
+        QVERIFY(inkRect(empty, White).isNull());
+    }
+
+    // The template of the program and the ticket of a visitor with eleven
+    // seats: every line stays inside the inner frame, left of the stub.
+    void linesStayInsideTheFrame()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("EKarteLeer.jpg"));
+        QVERIFY(QFile::copy(QStringLiteral(PV_TICKET_TEMPLATE), path));
+        TicketTemplate vorlage(path);
+        QImage empty;
+        QString error;
+        QVERIFY2(vorlage.load(&empty, &error), qPrintable(error));
+        QVERIFY(empty.width() <= 1772 && empty.height() <= 815);
+
+        SeatTable seats;
+        SetSeatPoinT(seats, hall::MaxBestuhlung);
+        SetKategoriePreis(seats, 20, 20, 20);
+        PersonList persons(2);
+        persons[1].Id = 1;
+        persons[1].Name = QStringLiteral("Jürgensen-Hagedorn, Mareike");
+        for (int i = 80; i < 91; ++i) { // row 7, seats 1 to 11
+            seats[i].GastNr = 1;
+            seats[i].Preis = 100.0f;
+        }
+        QImage ticket;
+        QVERIFY(PaintEintrittskarte(vorlage, QStringLiteral("Solvane Konzert"),
+                                    QStringLiteral("8.9.2024 18 Uhr  Auenkapelle Brennholm"), persons,
+                                    seats, 1, &ticket, &error));
+        const QRect written = diffRect(empty, ticket);
+        const QRect inner(40, 40, 1480 - 40 - 10, 780 - 80); // inner frame, left of the stub
+        QVERIFY2(inner.contains(written),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4").arg(written.x()).arg(written.y())
+                                .arg(written.width()).arg(written.height())));
+    }
+};
+
+QTEST_MAIN(TstTicketPainter)
+#include "tst_ticketpainter.moc"
