@@ -6,3 +6,6 @@ pv_add_test(tst_ticketpainter tst_ticketpainter.cpp)
 target_link_libraries(tst_ticketpainter PRIVATE pv_tickets)
 target_compile_definitions(tst_ticketpainter PRIVATE
     PV_TICKET_TEMPLATE="${CMAKE_CURRENT_LIST_DIR}/../assets/EKarteLeer.jpg")
+
+pv_add_test(tst_ticketprinter tst_ticketprinter.cpp)
+target_link_libraries(tst_ticketprinter PRIVATE pv_tickets)
