@@ -71,6 +71,28 @@ QString describe(const QFileDevice &f, int err)
     }
 }
 
+// A device such as /dev/full is no file that could be replaced: writing
+// through a temporary file would put a regular file in place of the device
+// node. There is no old content to keep, so write to it directly.
+bool writeDirectly(const QString &path, const QByteArray &bytes, QString *error)
+{
+    QFile f(path);
+    errno = 0;
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        if (error)
+            *error = describe(f, errno);
+        return false;
+    }
+    errno = 0;
+    if (f.write(bytes) != bytes.size()) {
+        const int err = errno;
+        if (error)
+            *error = describe(f, err);
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool writeFileSafely(const QString &path, const QByteArray &bytes, QString *error)
@@ -85,6 +107,8 @@ bool writeFileSafely(const QString &path, const QByteArray &bytes, QString *erro
             *error = fileerrors::accessDenied();
         return false;
     }
+    if (QFileInfo::exists(path) && !QFileInfo(path).isFile())
+        return writeDirectly(path, bytes, error);
     QSaveFile f(path);
     errno = 0;
     if (!f.open(QIODevice::WriteOnly)) {
