@@ -1,0 +1,686 @@
+#include "datafile.h"
+#include "halllayout.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+namespace {
+
+SeatTable startSeats()
+{
+    SeatTable seats;
+    SetSeatPoinT(seats, hall::MaxBestuhlung);
+    SetKategoriePreis(seats, 20, 20, 20);
+    return seats;
+}
+
+TPerson person(qint32 id, const QString &name, const QString &ort, const QString &bem)
+{
+    TPerson p;
+    p.Id = id;
+    p.Name = name;
+    p.Ort = ort;
+    p.Bem = bem;
+    return p;
+}
+
+// Readable forms, so that a failing comparison shows what differs.
+QStringList dump(const PersonList &persons)
+{
+    QStringList out;
+    for (const TPerson &p : persons)
+        out << QStringLiteral("%1|%2|%3|%4").arg(p.Id).arg(p.Name, p.Ort, p.Bem);
+    return out;
+}
+
+QStringList dump(const SeatTable &seats)
+{
+    QStringList out;
+    for (const TPlatz &s : seats) {
+        out << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8")
+                   .arg(s.Reihe)
+                   .arg(s.PlatzNr)
+                   .arg(s.GastNr)
+                   .arg(s.Kategorie)
+                   .arg(double(s.Preis), 0, 'g', 9)
+                   .arg(double(s.x0))
+                   .arg(double(s.y0))
+                   .arg(s.Typ);
+    }
+    return out;
+}
+
+// "***" and one line per seat, each "i GastNr Reihe PlatzNr Kategorie 20,00".
+QByteArray seatPart(const SeatTable &seats, int lines, const QByteArray &lineEnd = "\r\n")
+{
+    QByteArray out = "***" + lineEnd;
+    for (int i = 1; i <= lines; ++i) {
+        const TPlatz &s = seats.at(i);
+        out += QByteArray::number(i) + ' ' + QByteArray::number(s.GastNr) + ' '
+               + QByteArray::number(s.Reihe) + ' ' + QByteArray::number(s.PlatzNr) + ' '
+               + QByteArray::number(s.Kategorie) + " 20,00" + lineEnd;
+    }
+    return out;
+}
+
+QByteArray readBytes(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray("<unreadable>");
+    return f.readAll();
+}
+
+bool writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// A loaded state that differs from a fresh start in every part a reading
+// could touch.
+struct State
+{
+    PersonList persons;
+    SeatTable seats;
+};
+
+State loadedState()
+{
+    State s;
+    s.persons = {TPerson(), person(4, "Alt", "Altdorf", "alt"), person(9, "Zwei", "", "")};
+    s.seats = startSeats();
+    s.seats[1].GastNr = 4;
+    s.seats[1].Preis = 12.5f;
+    s.seats[180].GastNr = 9;
+    return s;
+}
+
+PersonList manyVisitors(int count)
+{
+    PersonList persons{TPerson()};
+    for (int i = 1; i <= count; ++i)
+        persons << person(i, QStringLiteral("Besucher Nummer %1").arg(i), QStringLiteral("Großstadt"),
+                          QStringLiteral("Tel. 0123/456789 – Mail b%1@example.org").arg(i));
+    return persons;
+}
+
+} // namespace
+
+class TstDataFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void nextField_data();
+    void nextField();
+    void nextIntField_data();
+    void nextIntField();
+    void extension_data();
+    void extension();
+
+    void savesStartStateByteExact();
+    void roundTripInCodePage1252();
+    void savingReplacesOldFile();
+    void lineBreaksInTextsKeepFileReadable();
+
+    void visitorLines_data();
+    void visitorLines();
+    void importLines();
+    void importLeavesSeatsAlone();
+    void readsNameAsImportOrOwnFile();
+
+    void seatLines_data();
+    void seatLines();
+    void badSeatPartChangesNothing_data();
+    void badSeatPartChangesNothing();
+
+    void readFailuresChangeNothing_data();
+    void readFailuresChangeNothing();
+    void saveFailuresKeepOldFile_data();
+    void saveFailuresKeepOldFile();
+    void fullDiskKeepsOldFile();
+
+    void arbitraryBytesNeverCrash();
+
+private:
+    QTemporaryDir *m_dir = nullptr;
+    QString m_mount;
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+};
+
+void TstDataFile::init()
+{
+    m_dir = new QTemporaryDir;
+    QVERIFY(m_dir->isValid());
+}
+
+void TstDataFile::cleanup()
+{
+    if (!m_mount.isEmpty()) {
+        QProcess::execute(QStringLiteral("umount"), {m_mount});
+        m_mount.clear();
+    }
+    delete m_dir;
+    m_dir = nullptr;
+}
+
+void TstDataFile::nextField_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("rest");
+    QTest::newRow("first field") << "a;b;c" << "a" << "b;c";
+    QTest::newRow("no separator") << "abc" << "abc" << "";
+    QTest::newRow("both ends trimmed, field itself not") << " \t a ; b \r" << "a " << " b";
+    QTest::newRow("empty field") << ";x" << "" << "x";
+    QTest::newRow("blank line") << " \t " << "" << "";
+    QTest::newRow("control characters") << QString(QChar(1)) + "a;" + QChar(31) << "a" << "";
+}
+
+void TstDataFile::nextField()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, field);
+    QFETCH(QString, rest);
+    QCOMPARE(NextField(line, QLatin1Char(';')), field);
+    QCOMPARE(line, rest);
+}
+
+void TstDataFile::nextIntField_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QString>("rest");
+    QTest::newRow("decimal") << "42;Name" << 42 << "Name";
+    QTest::newRow("whole line") << "  17  " << 17 << "";
+    QTest::newRow("signs") << "-8;" << -8 << "";
+    QTest::newRow("plus") << "+8" << 8 << "";
+    QTest::newRow("dollar hex") << "$1F;x" << 31 << "x";
+    QTest::newRow("x hex") << "x1f" << 31 << "";
+    QTest::newRow("X hex") << "X10" << 16 << "";
+    QTest::newRow("0x hex") << "0xFf" << 255 << "";
+    QTest::newRow("0X hex") << "0X10" << 16 << "";
+    QTest::newRow("negative hex") << "-$10" << -16 << "";
+    QTest::newRow("largest") << "2147483647" << 2147483647 << "";
+    QTest::newRow("smallest") << "-2147483648" << int(std::numeric_limits<qint32>::min()) << "";
+    QTest::newRow("too large") << "2147483648" << 0 << "";
+    QTest::newRow("hex too large") << "$80000000" << 0 << "";
+    QTest::newRow("letters") << "x;Muster" << 0 << "Muster";
+    QTest::newRow("trailing blank in field") << "7 ;a" << 0 << "a";
+    QTest::newRow("empty") << ";a" << 0 << "a";
+    QTest::newRow("sign only") << "-" << 0 << "";
+    QTest::newRow("prefix only") << "$" << 0 << "";
+    QTest::newRow("decimal with hex letter") << "1a" << 0 << "";
+    QTest::newRow("many digits") << QString(5000, QLatin1Char('9')) << 0 << "";
+}
+
+void TstDataFile::nextIntField()
+{
+    QFETCH(QString, line);
+    QFETCH(int, value);
+    QFETCH(QString, rest);
+    QCOMPARE(NextIntField(line, QLatin1Char(';')), value);
+    QCOMPARE(line, rest);
+}
+
+void TstDataFile::extension_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("own");
+    QTest::newRow("liste.CSV") << "liste.CSV" << true;
+    QTest::newRow("liste.Csv") << "liste.Csv" << true;
+    QTest::newRow("liste.csv") << "liste.csv" << true;
+    QTest::newRow("full path") << "/home/a.b/Beispieldaten.csv" << true;
+    QTest::newRow("liste.txt") << "liste.txt" << false;
+    QTest::newRow("liste") << "liste" << false;
+    QTest::newRow("liste.csv.bak") << "liste.csv.bak" << false;
+    QTest::newRow("dot in a folder only") << "C:\\daten.csv\\liste" << false;
+    QTest::newRow("drive after dot") << "a.csv:x" << false;
+    QTest::newRow("folder with slash") << "/tmp/x.csv/liste" << false;
+    QTest::newRow("longer extension") << "liste.csvx" << false;
+    QTest::newRow("only the extension") << ".csv" << true;
+}
+
+void TstDataFile::extension()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, own);
+    QCOMPARE(isOwnDataFileName(name), own);
+}
+
+void TstDataFile::savesStartStateByteExact()
+{
+    const SeatTable seats = startSeats();
+    const QString file = path(QStringLiteral("Beispieldaten.csv"));
+    QString error;
+    QVERIFY2(SaveData(file, PersonList{TPerson()}, seats, &error), qPrintable(error));
+    const QByteArray bytes = readBytes(file);
+    QCOMPARE(bytes, seatPart(seats, 180));
+    QVERIFY(bytes.startsWith("***\r\n1 0 1 1 1 20,00\r\n2 0 1 2 1 20,00\r\n"));
+    QVERIFY(bytes.endsWith("\r\n180 0 15 11 3 20,00\r\n"));
+    QCOMPARE(bytes.count('\n'), 181);
+    QCOMPARE(bytes.count("\r\n"), 181);
+}
+
+void TstDataFile::roundTripInCodePage1252()
+{
+    PersonList persons{TPerson()};
+    persons << person(1, QStringLiteral("Müller"), QStringLiteral("Köln"), QStringLiteral("5 € ß; Gruß"))
+            << person(7, QStringLiteral("Łukasz"), QStringLiteral("Žatec"), QStringLiteral(""))
+            << person(-3, QStringLiteral("A;B"), QStringLiteral("Dorf"), QStringLiteral("r"));
+    SeatTable seats = startSeats();
+    seats[17].GastNr = 7;
+    seats[17].Preis = 8.5f;
+    seats[2].GastNr = 1;
+    seats[2].Preis = 120.0f;
+    seats[3].Preis = 0.05f;
+    seats[4].Preis = -1.25f;
+
+    const QString file = path(QStringLiteral("liste.csv"));
+    QString error;
+    QVERIFY2(SaveData(file, persons, seats, &error), qPrintable(error));
+    const QByteArray bytes = readBytes(file);
+    QVERIFY(bytes.startsWith("1;M\xFCller;K\xF6ln;5 \x80 \xDF; Gru\xDF\r\n"
+                             "7;?ukasz;\x8E" "atec;\r\n"
+                             "-3;A;B;Dorf;r\r\n***\r\n"));
+    QVERIFY(bytes.contains("\r\n2 1 1 2 1 120,00\r\n"));
+    QVERIFY(bytes.contains("\r\n4 0 1 4 1 -1,25\r\n"));
+    QVERIFY(bytes.contains("\r\n17 7 2 9 1  8,50\r\n")); // two blanks: width 5
+
+    State s; // read into a fresh start state
+    s.persons = PersonList{TPerson()};
+    s.seats = startSeats();
+    QVERIFY2(ReadData(file, s.persons, s.seats, &error), qPrintable(error));
+    PersonList expected = persons;
+    expected[2].Name = QStringLiteral("?ukasz"); // not in the code page
+    expected[3].Name = QStringLiteral("A");      // ';' in the name splits it
+    expected[3].Ort = QStringLiteral("B");
+    expected[3].Bem = QStringLiteral("Dorf;r");
+    QCOMPARE(dump(s.persons), dump(expected));
+    QCOMPARE(dump(s.seats), dump(seats));
+
+    // The same bytes again after a second save: nothing drifts.
+    QVERIFY(SaveData(file, s.persons, s.seats, &error));
+    QVERIFY(ReadData(file, s.persons, s.seats, &error));
+    QCOMPARE(dump(s.persons), dump(expected));
+}
+
+void TstDataFile::lineBreaksInTextsKeepFileReadable()
+{
+    const PersonList persons{TPerson(), person(1, "zwei\nZeilen", "Ort", "x\r\n***"),
+                             person(2, "b", "c", "d")};
+    SeatTable seats = startSeats();
+    seats[3].GastNr = 2;
+    const QByteArray bytes = serializeData(persons, seats);
+    QVERIFY(bytes.startsWith("1;zwei Zeilen;Ort;x  ***\r\n2;b;c;d\r\n***\r\n"));
+    State s = loadedState();
+    QString error;
+    QVERIFY2(parseDataBytes(bytes, true, s.persons, s.seats, &error), qPrintable(error));
+    QCOMPARE(dump(s.persons), (QStringList{"0|||", "1|zwei Zeilen|Ort|x  ***", "2|b|c|d"}));
+    QCOMPARE(dump(s.seats), dump(seats));
+}
+
+void TstDataFile::savingReplacesOldFile()
+{
+    const QString file = path(QStringLiteral("daten.txt"));
+    QVERIFY(writeBytes(file, QByteArray(10000, 'x')));
+    const PersonList persons{TPerson(), person(1, "a", "b", "c")};
+    QString error;
+    // Saved in the own format whatever the extension.
+    QVERIFY2(SaveData(file, persons, startSeats(), &error), qPrintable(error));
+    const QByteArray bytes = readBytes(file);
+    QVERIFY(bytes.startsWith("1;a;b;c\r\n***\r\n1 0 1 1 1 20,00\r\n"));
+    QCOMPARE(bytes, serializeData(persons, startSeats()));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{"daten.txt"});
+}
+
+void TstDataFile::visitorLines_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QString>("expected"); // Id|Name|Ort|Bem
+    QTest::newRow("four fields") << QByteArray("1;Muster;Dorf;Loge") << "1|Muster|Dorf|Loge";
+    QTest::newRow("three fields") << QByteArray("5;Muster;Dorf") << "5|Muster|Dorf|";
+    QTest::newRow("number not whole") << QByteArray("x;Muster;Dorf;") << "0|Muster|Dorf|";
+    QTest::newRow("separator in name") << QByteArray("1;A;B;Dorf;r") << "1|A|B|Dorf;r";
+    QTest::newRow("no separator") << QByteArray("42") << "42||| ";
+    QTest::newRow("no separator, text") << QByteArray("Muster") << "0|||";
+    QTest::newRow("empty line") << QByteArray("") << "0|||";
+    QTest::newRow("blanks trimmed") << QByteArray("  3;  Name ;\tOrt ;  Bem  ")
+                                    << "3|Name |Ort |  Bem";
+    QTest::newRow("hex number") << QByteArray("$10;a;b;c") << "16|a|b|c";
+    QTest::newRow("cp1252 text") << QByteArray("2;J\xFCrgen;\x80;\x9C") << "2|Jürgen|€|œ";
+}
+
+void TstDataFile::visitorLines()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QString, expected);
+    State s = loadedState();
+    const SeatTable seats = startSeats();
+    QString error;
+    QVERIFY2(parseDataBytes(line + "\r\n" + seatPart(seats, 180), true, s.persons, s.seats, &error),
+             qPrintable(error));
+    QCOMPARE(s.persons.size(), 2);
+    QCOMPARE(dump(s.persons).at(1), expected.trimmed());
+}
+
+void TstDataFile::importLines()
+{
+    State s = loadedState();
+    s.persons[0].Name = QStringLiteral("kept");
+    const QByteArray file = "Muster;Dorf;Tel. 12;4\r\n"
+                            "Muster;Dorf;;2;x\n"
+                            "Muster;Dorf\r\n"
+                            "\r\n"
+                            "  Name ; Ort ;Bem ;  3  \r\n"
+                            "M\xFCller;\x80;a;b";
+    QString error;
+    QVERIFY2(parseDataBytes(file, false, s.persons, s.seats, &error), qPrintable(error));
+    QCOMPARE(dump(s.persons), (QStringList{"0|kept||",
+                                           "1|Muster|Dorf|Tel. 12 : 4 Karten",
+                                           "2|Muster|Dorf| : 2;x Karten",
+                                           "3|Muster|Dorf| :  Karten",
+                                           "4||| :  Karten",
+                                           "5|Name |Ort |Bem  :   3 Karten",
+                                           "6|Müller|€|a : b Karten"}));
+}
+
+void TstDataFile::importLeavesSeatsAlone()
+{
+    State s = loadedState();
+    const SeatTable before = s.seats;
+    QString error;
+    QVERIFY(parseDataBytes(QByteArray("a;b;c;1\n***\n1 5 1 1 1 1,00\n"), false, s.persons, s.seats,
+                           &error));
+    QCOMPARE(s.persons.size(), 4); // "***" and the seat line are visitors too
+    QCOMPARE(dump(s.seats), dump(before));
+
+    QVERIFY(parseDataBytes(QByteArray(), false, s.persons, s.seats, &error));
+    QCOMPARE(s.persons.size(), 1);
+}
+
+void TstDataFile::readsNameAsImportOrOwnFile()
+{
+    const SeatTable seats = startSeats();
+    const QByteArray bytes = "5;Muster;Dorf;Loge\r\n" + seatPart(seats, 180);
+    QVERIFY(writeBytes(path("liste.Csv"), bytes));
+    QVERIFY(writeBytes(path("liste.csv.bak"), bytes));
+    QString error;
+
+    State own = loadedState();
+    QVERIFY2(ReadData(path("liste.Csv"), own.persons, own.seats, &error), qPrintable(error));
+    QCOMPARE(dump(own.persons).mid(1), QStringList{"5|Muster|Dorf|Loge"});
+    QCOMPARE(dump(own.seats), dump(seats));
+
+    State imported = loadedState();
+    QVERIFY2(ReadData(path("liste.csv.bak"), imported.persons, imported.seats, &error),
+             qPrintable(error));
+    QCOMPARE(imported.persons.size(), 1 + 1 + 1 + 180);
+    QCOMPARE(dump(imported.persons).at(1), QStringLiteral("1|5|Muster|Dorf : Loge Karten"));
+    QCOMPARE(dump(imported.seats), dump(loadedState().seats));
+}
+
+void TstDataFile::seatLines_data()
+{
+    QTest::addColumn<QByteArray>("seventeen"); // the text standing for seat 17's line
+    QTest::addColumn<int>("gast");
+    QTest::addColumn<float>("preis");
+    QTest::newRow("booked at 8,50") << QByteArray("17 3 2 5 2  8,50\r\n") << 3 << 8.5f;
+    QTest::newRow("stated index ignored") << QByteArray("99 4 9 9 9 1,00\r\n") << 4 << 1.0f;
+    QTest::newRow("LF only, no CR") << QByteArray("17 3 2 5 2 7,25\n") << 3 << 7.25f;
+    QTest::newRow("blank lines before") << QByteArray("\r\n \r\n\t\r\n17 3 2 5 2 1,5\r\n") << 3
+                                        << 1.5f;
+    QTest::newRow("numbers over several lines") << QByteArray("17 3\r\n2\r\n\r\n5 2 2,5\r\n") << 3
+                                                << 2.5f;
+    QTest::newRow("tabs between numbers") << QByteArray("17\t3\t2\t5\t2 3,00\r\n") << 3 << 3.0f;
+    QTest::newRow("trailing blanks") << QByteArray("17 3 2 5 2  8,50   \r\n") << 3 << 8.5f;
+    QTest::newRow("sign and exponent") << QByteArray("17 3 2 5 2 +2,5e1\r\n") << 3 << 25.0f;
+    QTest::newRow("negative exponent") << QByteArray("17 3 2 5 2 125E-2\r\n") << 3 << 1.25f;
+    QTest::newRow("negative price") << QByteArray("17 3 2 5 2 -0,5\r\n") << 3 << -0.5f;
+    QTest::newRow("no decimals") << QByteArray("17 3 2 5 2 12\r\n") << 3 << 12.0f;
+    QTest::newRow("no integer part") << QByteArray("17 3 2 5 2 ,75\r\n") << 3 << 0.75f;
+    QTest::newRow("tiny becomes zero") << QByteArray("17 3 2 5 2 1e-400\r\n") << 3 << 0.0f;
+    QTest::newRow("hex visitor number") << QByteArray("17 $1F 2 5 2 1,00\r\n") << 31 << 1.0f;
+    QTest::newRow("negative visitor number") << QByteArray("17 -4 2 5 2 1,00\r\n") << -4 << 1.0f;
+    QTest::newRow("stray CR dropped") << QByteArray("17 3 2 5 2 4,\r00\r\n") << 3 << 4.0f;
+}
+
+void TstDataFile::seatLines()
+{
+    QFETCH(QByteArray, seventeen);
+    QFETCH(int, gast);
+    QFETCH(float, preis);
+    const SeatTable layout = startSeats();
+    QByteArray part = seatPart(layout, 16);
+    part += seventeen;
+    part += seatPart(layout, 180).mid(seatPart(layout, 17).size());
+    part += "lines after the last seat are not read\r\nx y z\r\n";
+
+    State s = loadedState();
+    QString error;
+    QVERIFY2(parseDataBytes("1;a;b;c\r\n" + part, true, s.persons, s.seats, &error),
+             qPrintable(error));
+    SeatTable expected = layout; // row, number, category, position stay
+    expected[17].GastNr = gast;
+    expected[17].Preis = preis;
+    QCOMPARE(dump(s.seats), dump(expected));
+    QCOMPARE(dump(s.persons), (QStringList{"0|||", "1|a|b|c"}));
+}
+
+void TstDataFile::badSeatPartChangesNothing_data()
+{
+    QTest::addColumn<QByteArray>("seventeen");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("point as separator") << QByteArray("17 3 2 5 2 8.50\r\n")
+                                        << "' 8.50' ist kein gültiger Gleitkommawert";
+    QTest::newRow("no price") << QByteArray("17 3 2 5 2\r\n") << "'' ist kein gültiger Gleitkommawert";
+    QTest::newRow("price over single precision")
+        << QByteArray("17 3 2 5 2 1e39\r\n") << "' 1e39' ist kein gültiger Gleitkommawert";
+    QTest::newRow("price with letters") << QByteArray("17 3 2 5 2 20,00 EUR\r\n")
+                                        << "' 20,00 EUR' ist kein gültiger Gleitkommawert";
+    QTest::newRow("thousands separator") << QByteArray("17 3 2 5 2 1.000,00\r\n")
+                                         << "' 1.000,00' ist kein gültiger Gleitkommawert";
+    QTest::newRow("exponent without digits") << QByteArray("17 3 2 5 2 1e\r\n")
+                                             << "' 1e' ist kein gültiger Gleitkommawert";
+    QTest::newRow("not a number") << QByteArray("17 drei 2 5 2 8,50\r\n")
+                                  << "Ungültige numerische Eingabe";
+    QTest::newRow("number too large") << QByteArray("17 3 2 5 9999999999 8,50\r\n")
+                                      << "Ungültige numerische Eingabe";
+    QTest::newRow("decimal in a number") << QByteArray("17,0 3 2 5 2 8,50\r\n")
+                                         << "Ungültige numerische Eingabe";
+    QTest::newRow("missing number takes next line")
+        << QByteArray("17 3 2 5\r\n18 0 2 6 2 20,00\r\n")
+        << "' 0 2 6 2 20,00' ist kein gültiger Gleitkommawert";
+}
+
+void TstDataFile::badSeatPartChangesNothing()
+{
+    QFETCH(QByteArray, seventeen);
+    QFETCH(QString, message);
+    const SeatTable layout = startSeats();
+    QByteArray part = seatPart(layout, 16) + seventeen
+                      + seatPart(layout, 180).mid(seatPart(layout, 17).size());
+    State s = loadedState();
+    const State before = s;
+    QString error;
+    QVERIFY(!parseDataBytes("1;a;b;c\r\n" + part, true, s.persons, s.seats, &error));
+    QCOMPARE(error, message);
+    QCOMPARE(dump(s.persons), dump(before.persons));
+    QCOMPARE(dump(s.seats), dump(before.seats));
+}
+
+void TstDataFile::readFailuresChangeNothing_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content"); // written first unless empty
+    QTest::addColumn<QString>("message");
+    const SeatTable seats = startSeats();
+    QTest::newRow("missing file") << "fehlt.csv" << QByteArray() << "Datei nicht gefunden";
+    QTest::newRow("missing import") << "fehlt.txt" << QByteArray() << "Datei nicht gefunden";
+    QTest::newRow("directory") << "ordner.csv" << QByteArray() << "Dateizugriff verweigert";
+    QTest::newRow("below a regular file") << "regulaer/x.csv" << QByteArray()
+                                          << "Ungültiger Dateiname";
+    QTest::newRow("no separator line") << "ohne.csv" << QByteArray("1;a;b;c\r\n2;d;e;f\r\n")
+                                       << "Versuch hinter dem Dateiende zu lesen";
+    QTest::newRow("visitors only, no line end") << "ohne2.csv" << QByteArray("1;a;b;c")
+                                                << "Versuch hinter dem Dateiende zu lesen";
+    QTest::newRow("too few seat lines") << "kurz.csv" << "1;a;b;c\r\n" + seatPart(seats, 179)
+                                        << "Versuch hinter dem Dateiende zu lesen";
+    QTest::newRow("separator line only") << "leer.csv" << QByteArray("***\r\n")
+                                         << "Versuch hinter dem Dateiende zu lesen";
+    QTest::newRow("last line cut in the numbers")
+        << "schnitt.csv" << seatPart(seats, 179) + "180 0 15"
+        << "Versuch hinter dem Dateiende zu lesen";
+    QTest::newRow("last line cut before the price")
+        << "preis.csv" << seatPart(seats, 179) + "180 0 15 11 3"
+        << "'' ist kein gültiger Gleitkommawert";
+}
+
+void TstDataFile::readFailuresChangeNothing()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, message);
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("ordner.csv")));
+    QVERIFY(writeBytes(path("regulaer"), "data"));
+    if (!content.isEmpty())
+        QVERIFY(writeBytes(path(name), content));
+
+    State s = loadedState();
+    const State before = s;
+    QString error;
+    QVERIFY(!ReadData(path(name), s.persons, s.seats, &error));
+    QCOMPARE(error, message);
+    QCOMPARE(dump(s.persons), dump(before.persons));
+    QCOMPARE(dump(s.seats), dump(before.seats));
+    if (!content.isEmpty())
+        QCOMPARE(readBytes(path(name)), content);
+}
+
+void TstDataFile::saveFailuresKeepOldFile_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("directory as target") << "ordner.csv" << "Dateizugriff verweigert";
+    QTest::newRow("below a regular file") << "regulaer/daten.csv" << "Ungültiger Dateiname";
+    QTest::newRow("missing folder") << "fehlt/daten.csv" << "Datei nicht gefunden";
+    QTest::newRow("name too long") << QString(300, QLatin1Char('n')) + ".csv" << "Ungültiger Dateiname";
+    QTest::newRow("empty name") << "" << "Ungültiger Dateiname";
+    QTest::newRow("full device") << "full" << "Zu wenig Speicherplatz";
+}
+
+void TstDataFile::saveFailuresKeepOldFile()
+{
+    QFETCH(QString, target);
+    QFETCH(QString, message);
+    QDir dir(m_dir->path());
+    QVERIFY(dir.mkdir(QStringLiteral("ordner.csv")));
+    QVERIFY(writeBytes(path("ordner.csv/alt.csv"), "alt"));
+    QVERIFY(writeBytes(path("regulaer"), "regular file"));
+
+    QString file = target.isEmpty() ? target : path(target);
+    const bool device = target == QLatin1String("full");
+    if (device) {
+        // A node of the full device of our own, so that a fault here could
+        // never replace the system's /dev/full.
+        if (::mknod(QFile::encodeName(file).constData(), S_IFCHR | 0666, makedev(1, 7)) != 0)
+            file = QStringLiteral("/dev/full");
+        if (!QFileInfo::exists(file))
+            QSKIP("no full device here");
+    }
+    const auto entries = [](const QString &folder) {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot
+                                      | QDir::Hidden);
+    };
+    const QStringList entriesBefore = entries(m_dir->path());
+
+    State s = loadedState();
+    s.persons = manyVisitors(50);
+    const State before = s;
+    QString error;
+    QVERIFY(!SaveData(file, s.persons, s.seats, &error));
+    QCOMPARE(error, message);
+    QCOMPARE(dump(s.persons), dump(before.persons));
+    QCOMPARE(readBytes(path("regulaer")), QByteArray("regular file"));
+    QCOMPARE(readBytes(path("ordner.csv/alt.csv")), QByteArray("alt"));
+    QCOMPARE(entries(m_dir->path()), entriesBefore); // no temporary file left
+    QCOMPARE(entries(path("ordner.csv")), QStringList{"alt.csv"});
+    if (device) {
+        // The device itself must not have been replaced by a file.
+        struct stat st;
+        QCOMPARE(::stat(QFile::encodeName(file).constData(), &st), 0);
+        QVERIFY(S_ISCHR(st.st_mode));
+    }
+}
+
+void TstDataFile::fullDiskKeepsOldFile()
+{
+    // A small file system of its own; needs the right to mount one.
+    const QString mountPoint = path(QStringLiteral("klein"));
+    QVERIFY(QDir().mkpath(mountPoint));
+    QProcess mount;
+    mount.start(QStringLiteral("mount"),
+                {"-t", "tmpfs", "-o", "size=64k", "tmpfs", mountPoint});
+    if (!mount.waitForFinished(10000) || mount.exitStatus() != QProcess::NormalExit
+        || mount.exitCode() != 0)
+        QSKIP("cannot mount a small tmpfs here");
+    m_mount = mountPoint;
+
+    const QString file = mountPoint + QStringLiteral("/Beispieldaten.csv");
+    const QByteArray old = serializeData(PersonList{TPerson()}, startSeats());
+    QVERIFY(writeBytes(file, old));
+
+    const PersonList persons = manyVisitors(2000); // far more than 64 KiB
+    QVERIFY(serializeData(persons, startSeats()).size() > 64 * 1024);
+    QString error;
+    QVERIFY(!SaveData(file, persons, startSeats(), &error));
+    QCOMPARE(error, QStringLiteral("Zu wenig Speicherplatz"));
+    QCOMPARE(readBytes(file), old);
+    QCOMPARE(QDir(mountPoint).entryList(QDir::Files | QDir::Hidden), QStringList{"Beispieldaten.csv"});
+}
+
+void TstDataFile::arbitraryBytesNeverCrash()
+{
+    // Pieces of valid and invalid files thrown together; every outcome is
+    // either a full success or an unchanged state with a message.
+    const QByteArray pieces[] = {"1;a;b;c\r\n", "***\r\n", "***", "\r\n", "\n", "\r", " ", "\t",
+                                 "17", "-", "$", "0x", "x", "8,50", "8.50", "e", "E9", ";",
+                                 "\x80\x81\xFF", QByteArray(1, '\0'), "9999999999", "1e-50"};
+    const SeatTable layout = startSeats();
+    QRandomGenerator rng(7);
+    for (int round = 0; round < 3000; ++round) {
+        QByteArray bytes;
+        if (round % 3 == 0)
+            bytes = "***\r\n" + seatPart(layout, 180).mid(5, int(rng.bounded(4000)));
+        const int count = int(rng.bounded(60));
+        for (int k = 0; k < count; ++k)
+            bytes += pieces[rng.bounded(int(std::size(pieces)))];
+        State s = loadedState();
+        const State before = s;
+        QString error;
+        const bool ok = parseDataBytes(bytes, round % 2 == 0, s.persons, s.seats, &error);
+        if (!ok) {
+            QVERIFY(!error.isEmpty());
+            QCOMPARE(dump(s.persons), dump(before.persons));
+            QCOMPARE(dump(s.seats), dump(before.seats));
+        } else {
+            QVERIFY(!s.persons.isEmpty());
+            QCOMPARE(s.seats.size(), before.seats.size());
+        }
+    }
+}
+
+QTEST_GUILESS_MAIN(TstDataFile)
+#include "tst_datafile.moc"

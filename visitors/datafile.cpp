@@ -1,0 +1,389 @@
+#include "datafile.h"
+
+#include "fileerrors.h"
+#include "numformat.h"
+#include "textcodec.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <system_error>
+
+namespace {
+
+const QLatin1String kSeparatorLine("***");
+const QLatin1String kLineEnd("\r\n");
+
+bool isBlankOrControl(QChar c) { return c.unicode() <= 32; }
+
+void trimControl(QString &line)
+{
+    qsizetype b = 0;
+    qsizetype e = line.size();
+    while (b < e && isBlankOrControl(line.at(b)))
+        ++b;
+    while (e > b && isBlankOrControl(line.at(e - 1)))
+        --e;
+    if (b > 0 || e < line.size())
+        line = line.mid(b, e - b);
+}
+
+int hexValue(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= '0' && u <= '9')
+        return u - '0';
+    if (u >= 'a' && u <= 'f')
+        return u - 'a' + 10;
+    if (u >= 'A' && u <= 'F')
+        return u - 'A' + 10;
+    return -1;
+}
+
+// A whole number as the text-file layer reads it: leading blanks, an
+// optional sign, decimal digits or hexadecimal ones after "$", "x" or "0x".
+bool parseInt32(QStringView s, qint32 *out)
+{
+    qsizetype i = 0;
+    const qsizetype n = s.size();
+    while (i < n && s.at(i) == QLatin1Char(' '))
+        ++i;
+    bool negative = false;
+    if (i < n && (s.at(i) == QLatin1Char('+') || s.at(i) == QLatin1Char('-'))) {
+        negative = s.at(i) == QLatin1Char('-');
+        ++i;
+    }
+    int base = 10;
+    if (i < n && (s.at(i) == QLatin1Char('$') || s.at(i) == QLatin1Char('x')
+                  || s.at(i) == QLatin1Char('X'))) {
+        base = 16;
+        ++i;
+    } else if (i + 1 < n && s.at(i) == QLatin1Char('0')
+               && (s.at(i + 1) == QLatin1Char('x') || s.at(i + 1) == QLatin1Char('X'))) {
+        base = 16;
+        i += 2;
+    }
+    if (i == n)
+        return false;
+    const qint64 limit = negative ? qint64(std::numeric_limits<qint32>::max()) + 1
+                                  : qint64(std::numeric_limits<qint32>::max());
+    qint64 value = 0;
+    for (; i < n; ++i) {
+        const int d = hexValue(s.at(i));
+        if (d < 0 || d >= base)
+            return false;
+        value = value * base + d;
+        if (value > limit)
+            return false;
+    }
+    *out = qint32(negative ? -value : value);
+    return true;
+}
+
+bool isDigit(QChar c) { return c.unicode() >= '0' && c.unicode() <= '9'; }
+
+// A price as the text-file layer converts it: blanks at both ends, an
+// optional sign, digits with ',' as decimal separator, an optional exponent.
+// Values beyond single precision are refused; tiny ones become 0.
+bool parsePrice(QStringView text, float *out)
+{
+    qsizetype b = 0;
+    qsizetype e = text.size();
+    while (b < e && text.at(b) == QLatin1Char(' '))
+        ++b;
+    while (e > b && text.at(e - 1) == QLatin1Char(' '))
+        --e;
+    const QStringView s = text.mid(b, e - b);
+    const qsizetype n = s.size();
+    qsizetype i = 0;
+
+    std::string plain; // the same number in the C notation
+    plain.reserve(size_t(n) + 1);
+    bool negative = false;
+    if (i < n && (s.at(i) == QLatin1Char('+') || s.at(i) == QLatin1Char('-'))) {
+        negative = s.at(i) == QLatin1Char('-');
+        if (negative)
+            plain.push_back('-');
+        ++i;
+    }
+    // Decimal position of the first significant digit, to tell an underflow
+    // from an overflow when the value is out of range.
+    qint64 magnitude = 0;
+    bool significant = false;
+    qsizetype digits = 0;
+    qint64 intDigits = 0;
+    while (i < n && isDigit(s.at(i))) {
+        if (s.at(i) != QLatin1Char('0') || significant) {
+            significant = true;
+            ++intDigits;
+        }
+        plain.push_back(char(s.at(i).unicode()));
+        ++i;
+        ++digits;
+    }
+    if (significant)
+        magnitude = intDigits - 1;
+    if (i < n && s.at(i) == QLatin1Char(',')) {
+        plain.push_back('.');
+        ++i;
+        qint64 pos = 0;
+        while (i < n && isDigit(s.at(i))) {
+            --pos;
+            if (!significant && s.at(i) != QLatin1Char('0')) {
+                significant = true;
+                magnitude = pos;
+            }
+            plain.push_back(char(s.at(i).unicode()));
+            ++i;
+            ++digits;
+        }
+    }
+    if (digits == 0)
+        return false;
+    if (i < n && (s.at(i) == QLatin1Char('e') || s.at(i) == QLatin1Char('E'))) {
+        plain.push_back('e');
+        ++i;
+        bool expNegative = false;
+        if (i < n && (s.at(i) == QLatin1Char('+') || s.at(i) == QLatin1Char('-'))) {
+            expNegative = s.at(i) == QLatin1Char('-');
+            if (expNegative)
+                plain.push_back('-');
+            ++i;
+        }
+        qint64 exponent = 0;
+        qsizetype expDigits = 0;
+        while (i < n && isDigit(s.at(i))) {
+            exponent = qMin<qint64>(exponent * 10 + (s.at(i).unicode() - '0'), 1000000000);
+            plain.push_back(char(s.at(i).unicode()));
+            ++i;
+            ++expDigits;
+        }
+        if (expDigits == 0)
+            return false;
+        magnitude += expNegative ? -exponent : exponent;
+    }
+    if (i != n)
+        return false;
+
+    double value = 0.0;
+    const auto result = std::from_chars(plain.data(), plain.data() + plain.size(), value);
+    if (result.ec == std::errc::result_out_of_range) {
+        if (significant && magnitude >= 0)
+            return false;
+        value = negative ? -0.0 : 0.0;
+    } else if (result.ec != std::errc() || result.ptr != plain.data() + plain.size()) {
+        return false;
+    }
+    const float single = float(value);
+    if (std::isinf(single))
+        return false;
+    *out = single;
+    return true;
+}
+
+struct Cursor
+{
+    const QString &text;
+    qsizetype pos = 0;
+
+    bool atEnd() const { return pos >= text.size(); }
+
+    // The next line without its LF; the caller checks atEnd() first.
+    QString readLine()
+    {
+        qsizetype nl = text.indexOf(QLatin1Char('\n'), pos);
+        if (nl < 0)
+            nl = text.size();
+        QString line = text.mid(pos, nl - pos);
+        pos = nl + 1;
+        return line;
+    }
+};
+
+// A line break inside a text would cut the visitor line in two, and a text
+// such as "\n***" would end the visitor part early and make the whole file
+// unreadable: it is written as a blank.
+QString oneLine(const QString &text)
+{
+    if (!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')))
+        return text;
+    QString out = text;
+    out.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    out.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    return out;
+}
+
+void fail(QString *error, const QString &message)
+{
+    if (error)
+        *error = message;
+}
+
+} // namespace
+
+QString NextField(QString &line, QChar sep)
+{
+    trimControl(line);
+    const qsizetype at = line.indexOf(sep);
+    if (at < 0) {
+        QString field = line;
+        line.clear();
+        return field;
+    }
+    QString field = line.left(at);
+    line.remove(0, at + 1);
+    return field;
+}
+
+qint32 NextIntField(QString &line, QChar sep)
+{
+    const QString field = NextField(line, sep);
+    qint32 value = 0;
+    if (!parseInt32(field, &value))
+        return 0;
+    return value;
+}
+
+bool isOwnDataFileName(const QString &name)
+{
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0)
+        return false;
+    const QStringView ext = QStringView(name).mid(dot);
+    if (ext.contains(QLatin1Char('\\')) || ext.contains(QLatin1Char(':')))
+        return false;
+    if (ext.size() != 4)
+        return false;
+    // Only the letters a to z are upper-cased.
+    QString upper = ext.toString();
+    for (QChar &c : upper) {
+        if (c.unicode() >= 'a' && c.unicode() <= 'z')
+            c = QChar(c.unicode() - 'a' + 'A');
+    }
+    return upper == QLatin1String(".CSV");
+}
+
+QByteArray serializeData(const PersonList &persons, const SeatTable &seats)
+{
+    QString text;
+    text.reserve(persons.size() * 40 + seats.size() * 24);
+    for (qsizetype i = 1; i < persons.size(); ++i) {
+        const TPerson &p = persons.at(i);
+        text += QString::number(p.Id) + QLatin1Char(';') + oneLine(p.Name) + QLatin1Char(';')
+                + oneLine(p.Ort) + QLatin1Char(';') + oneLine(p.Bem) + kLineEnd;
+    }
+    text += kSeparatorLine + kLineEnd;
+    for (qsizetype i = 1; i < seats.size(); ++i) {
+        const TPlatz &s = seats.at(i);
+        text += QString::asprintf("%lld %d %d %d %d ", (long long)i, s.GastNr, s.Reihe, s.PlatzNr,
+                                  s.Kategorie)
+                + numformat::fixed(double(s.Preis), 5, 2) + kLineEnd;
+    }
+    return cp1252::encode(text);
+}
+
+bool SaveData(const QString &path, const PersonList &persons, const SeatTable &seats,
+              QString *error)
+{
+    return writeFileSafely(path, serializeData(persons, seats), error);
+}
+
+bool parseDataBytes(const QByteArray &bytes, bool ownFormat, PersonList &persons,
+                    SeatTable &seats, QString *error)
+{
+    QString text = cp1252::decode(bytes);
+    text.remove(QLatin1Char('\r'));
+    Cursor in{text};
+
+    PersonList read;
+    read.append(persons.isEmpty() ? TPerson() : persons.at(0));
+
+    if (!ownFormat) {
+        while (!in.atEnd()) {
+            QString line = in.readLine();
+            TPerson p;
+            p.Name = NextField(line, QLatin1Char(';'));
+            p.Ort = NextField(line, QLatin1Char(';'));
+            p.Bem = NextField(line, QLatin1Char(';'));
+            p.Bem += QStringLiteral(" : ") + line + QStringLiteral(" Karten");
+            p.Id = qint32(read.size());
+            read.append(p);
+        }
+        persons = std::move(read);
+        return true;
+    }
+
+    for (;;) {
+        // A file without the separator line ends here instead of going on
+        // with empty visitors.
+        if (in.atEnd()) {
+            fail(error, fileerrors::readBeyondEnd());
+            return false;
+        }
+        QString line = in.readLine();
+        if (line == kSeparatorLine)
+            break;
+        TPerson p;
+        p.Id = NextIntField(line, QLatin1Char(';'));
+        p.Name = NextField(line, QLatin1Char(';'));
+        p.Ort = NextField(line, QLatin1Char(';'));
+        p.Bem = line;
+        read.append(p);
+    }
+
+    // The i-th seat line belongs to seat i whatever index it states; its
+    // numbers may be spread over several lines, and blank lines are skipped.
+    const qsizetype seatCount = qMax<qsizetype>(seats.size() - 1, 0);
+    QVector<qint32> gast(seatCount);
+    QVector<float> preis(seatCount);
+    const QChar *const begin = text.constData();
+    const QChar *const end = begin + text.size();
+    const QChar *p = begin + qMin(in.pos, text.size());
+    for (qsizetype i = 0; i < seatCount; ++i) {
+        qint32 numbers[5] = {0, 0, 0, 0, 0};
+        for (qint32 &number : numbers) {
+            while (p < end && isBlankOrControl(*p))
+                ++p;
+            if (p == end) {
+                fail(error, fileerrors::readBeyondEnd());
+                return false;
+            }
+            const QChar *start = p;
+            while (p < end && !isBlankOrControl(*p))
+                ++p;
+            if (!parseInt32(QStringView(start, p), &number)) {
+                fail(error, fileerrors::invalidNumericInput());
+                return false;
+            }
+        }
+        const QChar *start = p;
+        while (p < end && *p != QLatin1Char('\n'))
+            ++p;
+        const QStringView priceText(start, p);
+        if (p < end)
+            ++p;
+        float price = 0.0f;
+        if (!parsePrice(priceText, &price)) {
+            fail(error, fileerrors::invalidFloat(priceText.toString()));
+            return false;
+        }
+        gast[i] = numbers[1];
+        preis[i] = price;
+    }
+
+    persons = std::move(read);
+    for (qsizetype i = 0; i < seatCount; ++i) {
+        seats[i + 1].GastNr = gast.at(i);
+        seats[i + 1].Preis = preis.at(i);
+    }
+    return true;
+}
+
+bool ReadData(const QString &path, PersonList &persons, SeatTable &seats, QString *error)
+{
+    QByteArray bytes;
+    if (!readWholeFile(path, &bytes, error))
+        return false;
+    return parseDataBytes(bytes, isOwnDataFileName(path), persons, seats, error);
+}

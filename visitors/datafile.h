@@ -1,0 +1,50 @@
+#pragma once
+
+#include "tperson.h"
+#include "tplatz.h"
+
+#include <QByteArray>
+#include <QString>
+
+// The data file: visitor lines "Id;Name;Ort;Bem", the line "***", then one
+// line per seat "index GastNr Reihe PlatzNr Kategorie Preis". Files are
+// Windows-1252 with CR LF; a reader takes LF as the line end and drops CR.
+// A file whose name does not end in ".csv" (any case) is read as a plain
+// visitor list to import: "Name;Ort;Bem;tickets" per line.
+//
+// Error texts are the file layer's messages without the closing full stop;
+// the error box adds it (fileerrors::withFullStop).
+
+// Trims characters of code 32 or less from both ends of line, then cuts off
+// and returns the text before the first sep (removing it and sep from line),
+// or the whole line when it holds no sep (leaving line empty).
+QString NextField(QString &line, QChar sep);
+
+// Cuts off the next field like NextField and returns it as a whole number:
+// an optional sign, then decimal digits, or hexadecimal digits after "$",
+// "x" or "0x". A field that is empty, holds anything else or does not fit
+// a 32-bit signed integer gives 0.
+qint32 NextIntField(QString &line, QChar sep);
+
+// True when the name's extension (from its last "." on, with no "\" or ":"
+// after it) is ".csv" in any letter case: the program's own data file.
+bool isOwnDataFileName(const QString &name);
+
+// The whole own data file for the visitors 1..last and the seats 1..last.
+QByteArray serializeData(const PersonList &persons, const SeatTable &seats);
+
+// Writes the own data file, whatever the name's extension. The old file is
+// replaced only once the new one is complete; memory never changes.
+bool SaveData(const QString &path, const PersonList &persons, const SeatTable &seats,
+              QString *error);
+
+// Parses a whole file. Reading is all or nothing: only when every part reads
+// without error does the visitor list become the placeholder plus the file's
+// visitors, and, for an own file, GastNr and Preis of the seats 1..last take
+// the values of their lines (nothing else of the seats changes; an import
+// leaves the seats alone). On failure nothing changes and *error says why.
+bool parseDataBytes(const QByteArray &bytes, bool ownFormat, PersonList &persons,
+                    SeatTable &seats, QString *error);
+
+// Reads the named file, as own data file or as import by its name.
+bool ReadData(const QString &path, PersonList &persons, SeatTable &seats, QString *error);

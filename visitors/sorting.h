@@ -1,0 +1,17 @@
+#pragma once
+
+#include "tperson.h"
+
+#include <QCollator>
+
+// Both sorts order the visitors 1..last in place with the same quicksort
+// (pivot from the middle of the range, not stable); the placeholder stays at
+// index 0 and no record changes. If follow is given and holds a visitor
+// index, it is moved to the new index of that same visitor, so the visitor
+// shown stays the current one.
+
+// By name under the collator; an empty name comes before any other.
+void SortPersonName(PersonList &persons, const QCollator &collator, int *follow = nullptr);
+
+// By number, ascending.
+void SortPersonID(PersonList &persons, int *follow = nullptr);
