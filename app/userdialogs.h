@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+class QPrinter;
+class QWidget;
+
+// Every question and message box goes through this seam so tests can answer
+// them without a modal loop.
+class UserDialogs
+{
+public:
+    enum SaveAnswer { Save, Discard, Cancel };
+
+    virtual ~UserDialogs() = default;
+    // Yes/No question, No being the default; true for Yes.
+    virtual bool confirm(QWidget *parent, const QString &question) = 0;
+    // The error box; the text already carries its full stop.
+    virtual void error(QWidget *parent, const QString &message) = 0;
+    virtual void information(QWidget *parent, const QString &message) = 0;
+    virtual SaveAnswer askSaveBeforeClose(QWidget *parent, const QString &question) = 0;
+    // Open-file dialog; empty when cancelled.
+    virtual QString openFileName(QWidget *parent, const QString &filter) = 0;
+    // Print dialog for the given printer; true when confirmed.
+    virtual bool print(QWidget *parent, QPrinter *printer) = 0;
+};
+
+// The real dialogs of the running program.
+class MessageBoxDialogs : public UserDialogs
+{
+public:
+    bool confirm(QWidget *parent, const QString &question) override;
+    void error(QWidget *parent, const QString &message) override;
+    void information(QWidget *parent, const QString &message) override;
+    SaveAnswer askSaveBeforeClose(QWidget *parent, const QString &question) override;
+    QString openFileName(QWidget *parent, const QString &filter) override;
+    bool print(QWidget *parent, QPrinter *printer) override;
+};

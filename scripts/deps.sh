@@ -1,0 +1,14 @@
+#!/bin/sh
+# Installs what the build and the tests need, only when something is missing.
+# Works as root, or for a normal user through sudo.
+set -e
+PACKAGES="cmake make g++ qt6-base-dev qt6-translations-l10n libgl-dev fonts-liberation $EXTRA_PACKAGES"
+missing=""
+for p in $PACKAGES; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+done
+[ -z "$missing" ] && exit 0
+if [ "$(id -u)" -eq 0 ]; then SUDO=""; else SUDO="sudo"; fi
+echo "Installing:$missing"
+$SUDO apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends $missing

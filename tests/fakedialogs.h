@@ -1,0 +1,39 @@
+#pragma once
+
+#include "userdialogs.h"
+
+#include <QStringList>
+
+// Answers the program's questions in tests and records what was asked.
+class FakeDialogs : public UserDialogs
+{
+public:
+    bool confirmAnswer = true;
+    SaveAnswer saveAnswer = Cancel;
+    QString openAnswer;
+    bool printAnswer = true;
+
+    QStringList questions;
+    QStringList errors;
+    QStringList infos;
+    int printDialogs = 0;
+
+    bool confirm(QWidget *, const QString &question) override
+    {
+        questions << question;
+        return confirmAnswer;
+    }
+    void error(QWidget *, const QString &message) override { errors << message; }
+    void information(QWidget *, const QString &message) override { infos << message; }
+    SaveAnswer askSaveBeforeClose(QWidget *, const QString &question) override
+    {
+        questions << question;
+        return saveAnswer;
+    }
+    QString openFileName(QWidget *, const QString &) override { return openAnswer; }
+    bool print(QWidget *, QPrinter *) override
+    {
+        ++printDialogs;
+        return printAnswer;
+    }
+};
