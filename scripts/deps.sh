@@ -2,7 +2,7 @@
 # Installs what the build and the tests need, only when something is missing.
 # Works as root, or for a normal user through sudo.
 set -e
-PACKAGES="cmake make g++ qt6-base-dev qt6-translations-l10n libgl-dev fonts-liberation $EXTRA_PACKAGES"
+PACKAGES="cmake make g++ qt6-base-dev qt6-translations-l10n libgl-dev fonts-liberation poppler-utils $EXTRA_PACKAGES"
 missing=""
 for p in $PACKAGES; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
