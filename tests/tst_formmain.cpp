@@ -1,5 +1,6 @@
 #include "formfixture.h"
 
+#include "germantranslation.h"
 #include "halllayout.h"
 #include "wholenumberbox.h"
 
@@ -7,6 +8,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -49,6 +51,7 @@ private slots:
     void pricePanel();
     void pricePanelRoundsFractions();
     void modeButtonsSwitchToPlan();
+    void qtDialogsSpeakGerman();
 };
 
 void TstFormMain::startupState()
@@ -509,6 +512,15 @@ void TstFormMain::modeButtonsSwitchToPlan()
     w.ButtonFreiPlatz->click();
     QCOMPARE(w.TabControl1->currentIndex(), 0);
     QCOMPARE(w.LabelStatus->text(), QStringLiteral("Freizugebende Plätze mit rechter Maustaste auswählen."));
+}
+
+void TstFormMain::qtDialogsSpeakGerman()
+{
+    QVERIFY(installGermanQtTranslation(*QCoreApplication::instance()));
+    QMessageBox box(QMessageBox::Question, QString(), QStringLiteral("Neuer Besucher ?"),
+                    QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(box.button(QMessageBox::Yes)->text().remove(u'&'), QStringLiteral("Ja"));
+    QCOMPARE(box.button(QMessageBox::No)->text().remove(u'&'), QStringLiteral("Nein"));
 }
 
 QTEST_MAIN(TstFormMain)
