@@ -129,7 +129,15 @@ TFormMain::TFormMain(AppState &state, UserDialogs *dialogs, QWidget *parent)
     m_creating = false;
 }
 
-TFormMain::~TFormMain() = default;
+TFormMain::~TFormMain()
+{
+    // The base class destroys the controls after this object has stopped
+    // being a TFormMain; the price box losing its focus then must not reach a
+    // handler of a window that is half gone.
+    const QList<QObject *> children = findChildren<QObject *>();
+    for (QObject *child : children)
+        QObject::disconnect(child, nullptr, this, nullptr);
+}
 
 void TFormMain::buildSitzplanTab()
 {

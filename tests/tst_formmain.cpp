@@ -51,6 +51,7 @@ private slots:
     void pricePanel();
     void pricePanelRoundsFractions();
     void modeButtonsSwitchToPlan();
+    void closingWithOpenPricePanelRunsNoHandler();
     void qtDialogsSpeakGerman();
 };
 
@@ -512,6 +513,21 @@ void TstFormMain::modeButtonsSwitchToPlan()
     w.ButtonFreiPlatz->click();
     QCOMPARE(w.TabControl1->currentIndex(), 0);
     QCOMPARE(w.LabelStatus->text(), QStringLiteral("Freizugebende Plätze mit rechter Maustaste auswählen."));
+}
+
+void TstFormMain::closingWithOpenPricePanelRunsNoHandler()
+{
+    FormFixture f;
+    TFormMain &w = *f.form;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.ButtonPlatzPreis->click();
+    f.clickSeat(9);
+    QVERIFY(w.NumberBoxPreis->hasFocus());
+    QTest::keyClicks(w.NumberBoxPreis, QStringLiteral("7"));
+    f.form.reset(); // the price box loses its focus while the window is destroyed
+    QCOMPARE(f.state.PriceEditSeat, 9);
+    QCOMPARE(f.state.Seats[9].Preis, 20.0f);
 }
 
 void TstFormMain::qtDialogsSpeakGerman()
