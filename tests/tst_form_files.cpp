@@ -1,0 +1,527 @@
+// The data file, the booking figures, the visitor order and the question
+// before closing, driven through the real window.
+#include "formfixture.h"
+
+#include "halllayout.h"
+#include "wholenumberbox.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), qint64(bytes.size()));
+}
+
+// An own data file with visitors numbered 1..count named "Gast 1" .. and the
+// given seat lines (all 180 free at 20 when empty).
+QByteArray dataFile(int count, const QByteArray &seatPart = QByteArray())
+{
+    QByteArray out;
+    for (int i = 1; i <= count; ++i)
+        out += QByteArray::number(i) + ";Gast " + QByteArray::number(i) + ";Ort;\r\n";
+    out += "***\r\n";
+    if (!seatPart.isNull())
+        return out + seatPart;
+    for (int i = 1; i <= 180; ++i)
+        out += QByteArray::number(i) + " 0 1 1 1 20,00\r\n";
+    return out;
+}
+
+QStringList memoLines(const QPlainTextEdit *memo)
+{
+    return memo->toPlainText().split(u'\n');
+}
+
+// Everything of memory a failed command must leave alone.
+struct Snapshot
+{
+    PersonList persons;
+    QVector<qint32> gastNr;
+    QVector<float> preis;
+    int current = 0;
+    int spin = 0;
+    QString name;
+    QString memo;
+
+    static Snapshot of(const FormFixture &f)
+    {
+        Snapshot s;
+        s.persons = f.state.Persons;
+        for (const TPlatz &p : f.state.Seats) {
+            s.gastNr.append(p.GastNr);
+            s.preis.append(p.Preis);
+        }
+        s.current = f.state.CurrentGuest;
+        s.spin = f.form->SpinBox1->value();
+        s.name = f.form->EditName->text();
+        s.memo = f.form->Memo1->toPlainText();
+        return s;
+    }
+    bool operator==(const Snapshot &o) const
+    {
+        if (persons.size() != o.persons.size())
+            return false;
+        for (int i = 0; i < persons.size(); ++i) {
+            const TPerson &a = persons[i], &b = o.persons[i];
+            if (a.Id != b.Id || a.Name != b.Name || a.Ort != b.Ort || a.Bem != b.Bem)
+                return false;
+        }
+        return gastNr == o.gastNr && preis == o.preis && current == o.current && spin == o.spin
+            && name == o.name && memo == o.memo;
+    }
+};
+
+// Two visitors with bookings and one seat priced by hand.
+void fillRegister(FormFixture &f)
+{
+    f.newVisitor(QStringLiteral("Jörg Müßig"));
+    f.form->EditOrt->setText(QStringLiteral("Öhringen"));
+    f.form->EditBem->setText(QStringLiteral("zahlt 5 €"));
+    f.newVisitor(QStringLiteral("Anna"));
+    f.state.Seats[17].GastNr = 1;
+    f.state.Seats[18].GastNr = 2;
+    f.state.Seats[18].Preis = 8.5f;
+}
+
+} // namespace
+
+class TstFormFiles : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void saveAndReadRoundTrip();
+    void readingPastSpinBoxBound_data();
+    void readingPastSpinBoxBound();
+    void importKeepsSeats();
+    void openDialogChoosesFile();
+    void failedReadChangesNothing_data();
+    void failedReadChangesNothing();
+    void failedSaveChangesNothing_data();
+    void failedSaveChangesNothing();
+    void summaryRefreshPoints();
+    void sortKeepsShownVisitorCurrent_data();
+    void sortKeepsShownVisitorCurrent();
+    void closeAsksOnlyWithChanges_data();
+    void closeAsksOnlyWithChanges();
+
+private:
+    QTemporaryDir *m_dir = nullptr;
+    QString m_oldCwd;
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+};
+
+void TstFormFiles::init()
+{
+    m_dir = new QTemporaryDir;
+    QVERIFY(m_dir->isValid());
+    m_oldCwd = QDir::currentPath();
+    // Tickets are painted on every selection; give them their template.
+    QFile::copy(QStringLiteral(PV_ASSETS_DIR "/EKarteLeer.jpg"), path(QStringLiteral("EKarteLeer.jpg")));
+    QDir::setCurrent(m_dir->path());
+}
+
+void TstFormFiles::cleanup()
+{
+    QDir::setCurrent(m_oldCwd);
+    delete m_dir;
+    m_dir = nullptr;
+}
+
+void TstFormFiles::saveAndReadRoundTrip()
+{
+    const QString file = path(QStringLiteral("konzert.csv"));
+    {
+        FormFixture f;
+        fillRegister(f);
+        f.form->Edit1->setText(file);
+        QTest::mouseClick(f.form->Button3, Qt::LeftButton);
+        QVERIFY2(f.dialogs.errors.isEmpty(), qPrintable(f.dialogs.errors.join(u'|')));
+        const QByteArray bytes = readAll(file);
+        // cp1252 with CR LF: "ö" is 0xF6, "ß" 0xDF, "€" 0x80.
+        QVERIFY(bytes.startsWith("1;J\xF6rg M\xFC\xDFig;\xD6hringen;zahlt 5 \x80\r\n2;Anna;;\r\n***\r\n"));
+        QVERIFY(bytes.contains("\r\n17 1 2 9 1 20,00\r\n18 2 2 10 1  8,50\r\n"));
+        QVERIFY(bytes.endsWith("\r\n180 0 15 11 3 20,00\r\n"));
+    }
+
+    FormFixture f;
+    TFormMain &w = *f.form;
+    w.Edit1->setText(file);
+    QTest::mouseClick(w.Button1, Qt::LeftButton);
+    QVERIFY2(f.dialogs.errors.isEmpty(), qPrintable(f.dialogs.errors.join(u'|')));
+    QCOMPARE(f.state.Persons.size(), 3);
+    QCOMPARE(f.state.Persons[1].Name, QStringLiteral("Jörg Müßig"));
+    QCOMPARE(f.state.Persons[1].Ort, QStringLiteral("Öhringen"));
+    QCOMPARE(f.state.Persons[1].Bem, QStringLiteral("zahlt 5 €"));
+    QCOMPARE(f.state.Persons[2].Id, 2);
+    QCOMPARE(f.state.Seats[17].GastNr, 1);
+    QCOMPARE(f.state.Seats[18].GastNr, 2);
+    // Showing the last visitor keeps the price read for the single seat.
+    QCOMPARE(f.state.Seats[18].Preis, 8.5f);
+    QCOMPARE(f.state.CurrentGuest, 2);
+    QCOMPARE(w.SpinBox1->value(), 2);
+    QCOMPARE(w.EditName->text(), QStringLiteral("Anna"));
+    QCOMPARE(memoLines(w.Memo1).value(2), QStringLiteral("  2 Besucher   2 Plätze belegt Frei 178"));
+    QCOMPARE(memoLines(w.Memo1).value(3), QStringLiteral("28,50 Euro Eintrittsgeld"));
+    QVERIFY(!w.hasUnsavedChanges());
+}
+
+void TstFormFiles::readingPastSpinBoxBound_data()
+{
+    QTest::addColumn<bool>("throughDialog");
+    QTest::newRow("Daten lesen") << false;
+    QTest::newRow("double click on the name") << true;
+}
+
+void TstFormFiles::readingPastSpinBoxBound()
+{
+    QFETCH(bool, throughDialog);
+    const QString file = path(QStringLiteral("viele.csv"));
+    writeBytes(file, dataFile(250));
+    FormFixture f;
+    TFormMain &w = *f.form;
+    QCOMPARE(w.SpinBox1->maximum(), 200);
+
+    // One reading alone is held down by the box's designed bound ...
+    w.Edit1->setText(file);
+    QVERIFY(w.ReadData());
+    QCOMPARE(f.state.CurrentGuest, 200);
+    QCOMPARE(w.EditName->text(), QStringLiteral("Gast 200"));
+
+    // ... the command reads twice and ends on the last visitor, also when the
+    // window starts from its designed bound again.
+    FormFixture g;
+    if (throughDialog) {
+        g.dialogs.openAnswer = file;
+        QTest::mouseDClick(g.form->Edit1, Qt::LeftButton);
+        QCOMPARE(g.form->Edit1->text(), file);
+    } else {
+        g.form->Edit1->setText(file);
+        QTest::mouseClick(g.form->Button1, Qt::LeftButton);
+    }
+    QVERIFY(g.dialogs.errors.isEmpty());
+    QCOMPARE(g.state.Persons.size(), 251);
+    QCOMPARE(g.state.CurrentGuest, 250);
+    QCOMPARE(g.form->SpinBox1->value(), 250);
+    QCOMPARE(g.form->EditName->text(), QStringLiteral("Gast 250"));
+    QCOMPARE(g.form->NumberBoxPerson->value(), 250);
+    // An edit reaches the visitor shown.
+    g.form->EditBem->setText(QStringLiteral("neu"));
+    QCOMPARE(g.state.Persons[250].Bem, QStringLiteral("neu"));
+}
+
+void TstFormFiles::importKeepsSeats()
+{
+    const QString file = path(QStringLiteral("liste.txt"));
+    writeBytes(file, "Muster;Dorf;Tel. 12;4\r\nM\xFCller;Au\r\n\r\nZeder;Berg;;2;x\n");
+    FormFixture f;
+    TFormMain &w = *f.form;
+    f.newVisitor(QStringLiteral("alt"));
+    f.state.Seats[5].GastNr = 1;
+    f.state.Seats[5].Preis = 11.0f;
+    w.Edit1->setText(file);
+    QTest::mouseClick(w.Button1, Qt::LeftButton);
+    QVERIFY(f.dialogs.errors.isEmpty());
+    QCOMPARE(f.state.Persons.size(), 5);
+    QCOMPARE(f.state.Persons[1].Name, QStringLiteral("Muster"));
+    QCOMPARE(f.state.Persons[1].Bem, QStringLiteral("Tel. 12 : 4 Karten"));
+    QCOMPARE(f.state.Persons[2].Name, QStringLiteral("Müller"));
+    QCOMPARE(f.state.Persons[2].Bem, QStringLiteral(" :  Karten"));
+    QCOMPARE(f.state.Persons[3].Bem, QStringLiteral(" :  Karten"));
+    QCOMPARE(f.state.Persons[4].Bem, QStringLiteral(" : 2;x Karten"));
+    for (int i = 1; i <= 4; ++i)
+        QCOMPARE(f.state.Persons[i].Id, i);
+    // The seats are not touched by an import.
+    QCOMPARE(f.state.Seats[5].GastNr, 1);
+    QCOMPARE(f.state.Seats[5].Preis, 11.0f);
+    QCOMPARE(f.state.CurrentGuest, 4);
+    QCOMPARE(w.EditName->text(), QStringLiteral("Zeder"));
+}
+
+void TstFormFiles::openDialogChoosesFile()
+{
+    const QString file = path(QStringLiteral("gewaehlt.CSV"));
+    writeBytes(file, dataFile(3));
+    FormFixture f;
+    TFormMain &w = *f.form;
+    f.newVisitor(QStringLiteral("bleibt"));
+
+    // Cancel: the name and everything else stay.
+    f.dialogs.openAnswer.clear();
+    const Snapshot before = Snapshot::of(f);
+    QTest::mouseDClick(w.Edit1, Qt::LeftButton);
+    QCOMPARE(w.Edit1->text(), QStringLiteral("Beispieldaten.csv"));
+    QVERIFY(Snapshot::of(f) == before);
+    QVERIFY(f.dialogs.errors.isEmpty());
+
+    f.dialogs.openAnswer = file;
+    QTest::mouseDClick(w.Edit1, Qt::LeftButton);
+    QCOMPARE(w.Edit1->text(), file);
+    QCOMPARE(f.state.Persons.size(), 4);
+    QCOMPARE(f.state.CurrentGuest, 3);
+    QCOMPARE(w.EditName->text(), QStringLiteral("Gast 3"));
+    QCOMPARE(memoLines(w.Memo1).value(2), QStringLiteral("  3 Besucher   0 Plätze belegt Frei 180"));
+}
+
+void TstFormFiles::failedReadChangesNothing_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("missing file") << "fehlt.csv" << QByteArray() << "Datei nicht gefunden.";
+    QTest::newRow("no separator line") << "ohne.csv" << QByteArray("1;A;B;\r\n2;C;D;\r\n")
+                                       << "Versuch hinter dem Dateiende zu lesen.";
+    QTest::newRow("too few seat lines") << "kurz.csv" << dataFile(2, "1 1 1 1 1 20,00\r\n")
+                                        << "Versuch hinter dem Dateiende zu lesen.";
+    QByteArray seats;
+    for (int i = 1; i <= 180; ++i)
+        seats += i == 17 ? QByteArray("17 3 2 5 2 8.50\r\n") : QByteArray::number(i) + " 0 1 1 1 20,00\r\n";
+    QTest::newRow("point as separator") << "punkt.csv" << dataFile(3, seats)
+                                        << "' 8.50' ist kein gültiger Gleitkommawert.";
+    QTest::newRow("letters for a number") << "zahl.csv" << dataFile(1, "1 x 1 1 1 20,00\r\n")
+                                          << "Ungültige numerische Eingabe.";
+    QTest::newRow("directory") << "ordner.csv" << QByteArray("dir") << "Dateizugriff verweigert.";
+}
+
+void TstFormFiles::failedReadChangesNothing()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, message);
+    const QString file = path(name);
+    if (content == "dir")
+        QVERIFY(QDir().mkpath(file));
+    else if (!content.isEmpty())
+        writeBytes(file, content);
+
+    FormFixture f;
+    TFormMain &w = *f.form;
+    fillRegister(f);
+    w.SpinBox1->setValue(1);
+    w.Belegt();
+    const Snapshot before = Snapshot::of(f);
+    w.Edit1->setText(file);
+    QTest::mouseClick(w.Button1, Qt::LeftButton);
+    QCOMPARE(f.dialogs.errors, QStringList{message});
+    QVERIFY(Snapshot::of(f) == before);
+    QCOMPARE(w.EditName->text(), QStringLiteral("Jörg Müßig"));
+    // The failed reading did not count as a reading: the changes are unsaved.
+    QVERIFY(w.hasUnsavedChanges());
+}
+
+void TstFormFiles::failedSaveChangesNothing_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("directory as target") << "ordner" << "Dateizugriff verweigert.";
+    QTest::newRow("below a regular file") << "datei.csv/daten.csv" << "Ungültiger Dateiname.";
+}
+
+void TstFormFiles::failedSaveChangesNothing()
+{
+    QFETCH(QString, target);
+    QFETCH(QString, message);
+    QVERIFY(QDir().mkpath(path(QStringLiteral("ordner"))));
+    const QByteArray old = dataFile(1);
+    writeBytes(path(QStringLiteral("datei.csv")), old);
+
+    FormFixture f;
+    TFormMain &w = *f.form;
+    fillRegister(f);
+    const Snapshot before = Snapshot::of(f);
+    w.Edit1->setText(path(target));
+    QTest::mouseClick(w.Button3, Qt::LeftButton);
+    QCOMPARE(f.dialogs.errors, QStringList{message});
+    QVERIFY(Snapshot::of(f) == before);
+    QCOMPARE(readAll(path(QStringLiteral("datei.csv"))), old);
+    QVERIFY(QFileInfo(path(QStringLiteral("ordner"))).isDir());
+    QVERIFY(w.hasUnsavedChanges());
+}
+
+void TstFormFiles::summaryRefreshPoints()
+{
+    const QString file = path(QStringLiteral("zwei.csv"));
+    writeBytes(file, dataFile(2));
+    FormFixture f;
+    TFormMain &w = *f.form;
+    QVERIFY(w.Memo1->toPlainText().isEmpty()); // nothing until the first refresh
+
+    f.newVisitor(QStringLiteral("A")); // selects through the spin box
+    QCOMPARE(memoLines(w.Memo1),
+             (QStringList{QStringLiteral(" 15 Reihen 180 Plätze insgesamt"), QStringLiteral("112 in Bänken  68 auf Stühlen"),
+                          QStringLiteral("  1 Besucher   0 Plätze belegt Frei 180"),
+                          QStringLiteral(" 0,00 Euro Eintrittsgeld")}));
+
+    // A reservation on the plan leaves the figures as they were.
+    w.ButtonReservPlatz->click();
+    f.clickSeat(1);
+    f.clickSeat(2);
+    QCOMPARE(f.state.Seats[2].GastNr, 1);
+    QCOMPARE(memoLines(w.Memo1).value(2), QStringLiteral("  1 Besucher   0 Plätze belegt Frei 180"));
+    w.ButtonReservPlatz->click();
+
+    f.newVisitor(QStringLiteral("B"));
+    QCOMPARE(memoLines(w.Memo1).value(2), QStringLiteral("  2 Besucher   2 Plätze belegt Frei 178"));
+    QCOMPARE(memoLines(w.Memo1).value(3), QStringLiteral("40,00 Euro Eintrittsgeld"));
+
+    w.ComboBoxStuehle->setCurrentIndex(hall::NurBaenke);
+    QCOMPARE(memoLines(w.Memo1).value(0), QStringLiteral(" 15 Reihen 112 Plätze insgesamt"));
+    QCOMPARE(memoLines(w.Memo1).value(1), QStringLiteral("112 in Bänken   0 auf Stühlen"));
+    QCOMPARE(memoLines(w.Memo1).value(2), QStringLiteral("  2 Besucher   2 Plätze belegt Frei 110"));
+
+    f.dialogs.confirmAnswer = true;
+    w.SpinBox1->setValue(1);
+    w.ButonDelGastClick();
+    QCOMPARE(memoLines(w.Memo1).value(2), QStringLiteral("  1 Besucher   0 Plätze belegt Frei 112"));
+
+    w.Memo1->setPlainText(QStringLiteral("getippt"));
+    w.Edit1->setText(file);
+    QTest::mouseClick(w.Button1, Qt::LeftButton);
+    QCOMPARE(memoLines(w.Memo1).value(2), QStringLiteral("  2 Besucher   0 Plätze belegt Frei 112"));
+}
+
+void TstFormFiles::sortKeepsShownVisitorCurrent_data()
+{
+    QTest::addColumn<bool>("byName");
+    QTest::addColumn<QStringList>("order");
+    QTest::newRow("name") << true << QStringList{QString(), "muster", "Muster", "Zeder"};
+    QTest::newRow("number") << false << QStringList{"Zeder", "Muster", QString(), "muster"};
+}
+
+void TstFormFiles::sortKeepsShownVisitorCurrent()
+{
+    QFETCH(bool, byName);
+    QFETCH(QStringList, order);
+    FormFixture f;
+    TFormMain &w = *f.form;
+    f.newVisitor(QStringLiteral("Zeder"));
+    f.newVisitor(QStringLiteral("Muster"));
+    f.newVisitor(QString());
+    f.newVisitor(QStringLiteral("muster"));
+    if (!byName) {
+        w.SortPersonName(); // out of number order first
+        w.SpinBox1->setValue(1);
+    } else {
+        w.SpinBox1->setValue(1);
+    }
+    const QString shown = w.EditName->text();
+    const int shownId = w.NumberBoxPerson->value();
+
+    if (byName)
+        QTest::mouseDClick(w.EditName, Qt::LeftButton);
+    else
+        QTest::mouseDClick(w.SpinBox1->findChild<QLineEdit *>(), Qt::LeftButton);
+
+    QStringList names;
+    for (int i = 1; i < f.state.Persons.size(); ++i)
+        names << f.state.Persons[i].Name;
+    if (byName) {
+        // Upper and lower case of the same name: their order is the locale's.
+        QCOMPARE(names.value(0), QString());
+        QCOMPARE(QSet<QString>({names.value(1), names.value(2)}),
+                 QSet<QString>({QStringLiteral("muster"), QStringLiteral("Muster")}));
+        QCOMPARE(names.value(3), QStringLiteral("Zeder"));
+    } else {
+        QCOMPARE(names, order);
+    }
+    QCOMPARE(f.state.Persons[0].Id, 0);
+
+    // The visitor shown is still the current one, at its new place.
+    QCOMPARE(w.EditName->text(), shown);
+    QCOMPARE(f.state.Persons[f.state.CurrentGuest].Id, shownId);
+    QCOMPARE(w.SpinBox1->value(), f.state.CurrentGuest);
+    w.EditBem->setText(QStringLiteral("nach dem Sortieren"));
+    QCOMPARE(f.state.Persons[f.state.CurrentGuest].Bem, QStringLiteral("nach dem Sortieren"));
+    QCOMPARE(f.state.Persons[f.state.CurrentGuest].Name, shown);
+    // Stepping the spin box goes on from the new place.
+    const int next = f.state.CurrentGuest == 1 ? 2 : 1;
+    w.SpinBox1->setValue(next);
+    QCOMPARE(w.EditName->text(), f.state.Persons[next].Name);
+}
+
+void TstFormFiles::closeAsksOnlyWithChanges_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("untouched") << "" << int(UserDialogs::Cancel) << false << true;
+    QTest::newRow("after saving") << "save" << int(UserDialogs::Cancel) << false << true;
+    QTest::newRow("after reading") << "read" << int(UserDialogs::Cancel) << false << true;
+    QTest::newRow("visitor, cancel") << "visitor" << int(UserDialogs::Cancel) << true << false;
+    QTest::newRow("visitor, discard") << "visitor" << int(UserDialogs::Discard) << true << true;
+    QTest::newRow("visitor, save") << "visitor" << int(UserDialogs::Save) << true << true;
+    QTest::newRow("visitor, save fails") << "visitor, bad target" << int(UserDialogs::Save) << true << false;
+    QTest::newRow("booking") << "booking" << int(UserDialogs::Cancel) << true << false;
+    QTest::newRow("seat price") << "price" << int(UserDialogs::Cancel) << true << false;
+    QTest::newRow("name edited after saving") << "save, rename" << int(UserDialogs::Cancel) << true << false;
+}
+
+void TstFormFiles::closeAsksOnlyWithChanges()
+{
+    QFETCH(QString, before);
+    QFETCH(int, answer);
+    QFETCH(bool, asked);
+    QFETCH(bool, closes);
+    const QString file = path(QStringLiteral("ende.csv"));
+    writeBytes(file, dataFile(2));
+
+    FormFixture f;
+    TFormMain &w = *f.form;
+    w.Edit1->setText(file);
+    if (before.startsWith(QLatin1String("visitor")))
+        f.newVisitor(QStringLiteral("Neu"));
+    if (before == QLatin1String("booking"))
+        f.state.Seats[4].GastNr = 7;
+    if (before == QLatin1String("price")) {
+        w.ButtonPlatzPreis->click();
+        f.clickSeat(4);
+        w.NumberBoxPreis->setValue(35);
+        QCOMPARE(f.state.Seats[4].Preis, 35.0f);
+    }
+    if (before.startsWith(QLatin1String("save"))) {
+        f.newVisitor(QStringLiteral("Neu"));
+        QTest::mouseClick(w.Button3, Qt::LeftButton);
+    }
+    if (before == QLatin1String("save, rename"))
+        w.EditName->setText(QStringLiteral("Anders"));
+    if (before == QLatin1String("read")) {
+        f.newVisitor(QStringLiteral("verworfen"));
+        QTest::mouseClick(w.Button1, Qt::LeftButton);
+    }
+    if (before.endsWith(QLatin1String("bad target")))
+        w.Edit1->setText(m_dir->path());
+    QVERIFY(f.dialogs.errors.isEmpty());
+
+    f.dialogs.saveAnswer = UserDialogs::SaveAnswer(answer);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const bool closed = w.close();
+    QCOMPARE(f.dialogs.questions.contains(QStringLiteral("Daten wurden geändert. Vor dem Beenden sichern?")), asked);
+    QCOMPARE(closed, closes);
+    QCOMPARE(w.isVisible(), !closes);
+    if (answer == UserDialogs::Save && closes) {
+        QVERIFY(readAll(file).startsWith("1;Neu;;\r\n***\r\n"));
+    }
+    if (before.endsWith(QLatin1String("bad target")))
+        QCOMPARE(f.dialogs.errors, QStringList{QStringLiteral("Dateizugriff verweigert.")});
+}
+
+QTEST_MAIN(TstFormFiles)
+#include "tst_form_files.moc"

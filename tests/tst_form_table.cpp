@@ -1,0 +1,333 @@
+// The "Tabelle" tab: building, sorting, export and column widths, driven
+// through the real window.
+#include "formfixture.h"
+
+#include "visitortable.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QStyledItemDelegate>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+namespace {
+
+TPerson person(qint32 id, const QString &name, const QString &ort, const QString &bem)
+{
+    TPerson p;
+    p.Id = id;
+    p.Name = name;
+    p.Ort = ort;
+    p.Bem = bem;
+    return p;
+}
+
+// Four visitors whose order differs for every column:
+// by ID D A B C, by Name C B D A, by Ort B C A D, by Bemerkung A D C B,
+// by Plätze B C D A.
+void fillRegister(AppState &state)
+{
+    state.Persons.append(person(7, QStringLiteral("Zeder"), QStringLiteral("Bärg"), QString()));      // A
+    state.Persons.append(person(42, QStringLiteral("anna"), QString(), QStringLiteral("Loge")));      // B
+    state.Persons.append(person(1234, QString(), QStringLiteral("Au"), QStringLiteral("b")));          // C
+    state.Persons.append(person(3, QStringLiteral("Muster"), QStringLiteral("Dorf"), QStringLiteral("a"))); // D
+    state.Seats[9].GastNr = 7;     // row 2 seat 1
+    state.Seats[1].GastNr = 1234;  // row 1 seat 1
+    state.Seats[5].GastNr = 3;     // row 1 seat 5
+}
+
+QStringList idColumn(const QTableWidget *grid)
+{
+    QStringList ids;
+    for (int r = 0; r < grid->rowCount(); ++r)
+        ids << (grid->item(r, ColNr) ? grid->item(r, ColNr)->text() : QString());
+    return ids;
+}
+
+// The events of a real double click: press, release, double click, release.
+void doubleClick(QWidget *w, const QPoint &pos)
+{
+    QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, pos);
+    QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, pos);
+    QTest::mouseDClick(w, Qt::LeftButton, Qt::NoModifier, pos);
+    QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, pos);
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TstFormTable : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void buildsCellsUnderTheirHeaders();
+    void idColumnShowsNumber();
+    void doubleClickSortsClickedColumn_data();
+    void doubleClickSortsClickedColumn();
+    void sortByNameWhereverItStands();
+    void reselectingRestoresRegisterOrder();
+    void exportWritesVisibleOrder();
+    void failedExportShowsError();
+    void columnsFitOwnTexts_data();
+    void columnsFitOwnTexts();
+
+private:
+    QTemporaryDir *m_dir = nullptr;
+    QString m_oldCwd;
+};
+
+void TstFormTable::init()
+{
+    m_dir = new QTemporaryDir;
+    QVERIFY(m_dir->isValid());
+    m_oldCwd = QDir::currentPath();
+    QDir::setCurrent(m_dir->path());
+}
+
+void TstFormTable::cleanup()
+{
+    QDir::setCurrent(m_oldCwd);
+    delete m_dir;
+    m_dir = nullptr;
+}
+
+void TstFormTable::buildsCellsUnderTheirHeaders()
+{
+    FormFixture f;
+    TFormMain &w = *f.form;
+    fillRegister(f.state);
+    QTableWidget *grid = w.StringGrid1;
+    QHeaderView *header = grid->horizontalHeader();
+    // The operator drags "Name" to the front and "ID" to the end.
+    header->moveSection(header->visualIndex(ColName), 0);
+    header->moveSection(header->visualIndex(ColNr), 4);
+
+    w.TabControl1->setCurrentIndex(2);
+    QCOMPARE(grid->rowCount(), 4);
+    const QStringList headers = visitorTableHeaders();
+    for (int c = 0; c < VisitorColumnCount; ++c)
+        QCOMPARE(grid->horizontalHeaderItem(c)->text(), headers[c]);
+    QCOMPARE(grid->horizontalHeaderItem(header->logicalIndex(0))->text(), QStringLiteral("Name"));
+    QCOMPARE(grid->horizontalHeaderItem(header->logicalIndex(4))->text(), QStringLiteral("ID"));
+
+    const QStringList a{"007", "Zeder", "Bärg", "", " 2/ 1 "};
+    const QStringList c{"234", "", "Au", "b", " 1/ 1 "};
+    for (int col = 0; col < VisitorColumnCount; ++col) {
+        QCOMPARE(grid->item(0, col)->text(), a[col]);
+        QCOMPARE(grid->item(2, col)->text(), c[col]);
+    }
+    QCOMPARE(grid->item(1, ColPlatz)->text(), QString());
+
+    // A rebuild rewrites every cell, also after a visitor left.
+    f.state.Persons.remove(1);
+    f.state.Seats[9].GastNr = 0;
+    f.state.Seats[140].GastNr = 42;
+    f.state.Seats[141].GastNr = 42;
+    w.TabControl1->setCurrentIndex(1);
+    w.TabControl1->setCurrentIndex(2);
+    QCOMPARE(grid->rowCount(), 3);
+    QCOMPARE(idColumn(grid), (QStringList{"042", "234", "003"}));
+    QCOMPARE(grid->item(0, ColName)->text(), QStringLiteral("anna"));
+    QCOMPARE(grid->item(0, ColPlatz)->text(), QStringLiteral("12/ 7 12/ 8 "));
+    QCOMPARE(grid->item(2, ColOrt)->text(), QStringLiteral("Dorf"));
+}
+
+void TstFormTable::idColumnShowsNumber()
+{
+    FormFixture f;
+    TFormMain &w = *f.form;
+    fillRegister(f.state);
+    w.TabControl1->setCurrentIndex(2);
+    QTableWidget *grid = w.StringGrid1;
+    auto *delegate = qobject_cast<QStyledItemDelegate *>(grid->itemDelegateForColumn(ColNr));
+    QVERIFY(delegate);
+    const QTableWidgetItem *item = grid->item(0, ColNr);
+    QCOMPARE(item->text(), QStringLiteral("007"));
+    QCOMPARE(delegate->displayText(item->data(Qt::DisplayRole), QLocale()), QStringLiteral("7"));
+    QCOMPARE(delegate->displayText(grid->item(2, ColNr)->data(Qt::DisplayRole), QLocale()), QStringLiteral("234"));
+    QVERIFY(item->textAlignment() & Qt::AlignRight);
+    // Other columns show their text as it is.
+    QVERIFY(grid->itemDelegateForColumn(ColName) == nullptr);
+    // No cell can be edited.
+    QCOMPARE(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
+}
+
+void TstFormTable::doubleClickSortsClickedColumn_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<bool>("moved");
+    QTest::addColumn<QStringList>("ids");
+    const QStringList byColumn[] = {{"003", "007", "042", "234"},
+                                    {"234", "042", "003", "007"},
+                                    {"042", "234", "007", "003"},
+                                    {"007", "003", "234", "042"},
+                                    {"042", "234", "003", "007"}};
+    const char *names[] = {"ID", "Name", "Ort", "Bemerkung", "Plätze"};
+    for (int c = 0; c < VisitorColumnCount; ++c) {
+        QTest::addRow("%s", names[c]) << c << false << byColumn[c];
+        QTest::addRow("%s, columns moved", names[c]) << c << true << byColumn[c];
+    }
+}
+
+void TstFormTable::doubleClickSortsClickedColumn()
+{
+    QFETCH(int, column);
+    QFETCH(bool, moved);
+    QFETCH(QStringList, ids);
+    FormFixture f;
+    TFormMain &w = *f.form;
+    fillRegister(f.state);
+    QTableWidget *grid = w.StringGrid1;
+    if (moved) {
+        grid->horizontalHeader()->moveSection(4, 0); // "Plätze" first
+        grid->horizontalHeader()->moveSection(3, 1); // then "Ort"
+    }
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.TabControl1->setCurrentIndex(2);
+    const QModelIndex index = grid->model()->index(1, column);
+    grid->scrollTo(index);
+    const QRect cell = grid->visualRect(index);
+    QVERIFY(!cell.isEmpty());
+    doubleClick(grid->viewport(), cell.center());
+    QCOMPARE(idColumn(grid), ids);
+    // Whole rows moved.
+    for (int r = 0; r < grid->rowCount(); ++r) {
+        const QString id = grid->item(r, ColNr)->text();
+        if (id == QLatin1String("007"))
+            QCOMPARE(grid->item(r, ColName)->text(), QStringLiteral("Zeder"));
+        if (id == QLatin1String("003"))
+            QCOMPARE(grid->item(r, ColPlatz)->text(), QStringLiteral(" 1/ 5 "));
+    }
+    // The register itself keeps its order.
+    QCOMPARE(f.state.Persons[1].Id, 7);
+    QCOMPARE(f.state.Persons[4].Id, 3);
+}
+
+void TstFormTable::sortByNameWhereverItStands()
+{
+    FormFixture f;
+    TFormMain &w = *f.form;
+    fillRegister(f.state);
+    QHeaderView *header = w.StringGrid1->horizontalHeader();
+    header->moveSection(header->visualIndex(ColName), 3);
+    w.TabControl1->setCurrentIndex(2);
+    QCOMPARE(header->logicalIndex(1), int(ColOrt));
+    w.SortName->trigger();
+    QCOMPARE(idColumn(w.StringGrid1), (QStringList{"234", "042", "003", "007"}));
+    QCOMPARE(w.SortName->text(), QStringLiteral("Namen sortieren"));
+    QCOMPARE(w.DruckListe->text(), QStringLiteral("Tabelle drucken"));
+
+    // Before the first build the 100 empty rows stay as they are.
+    FormFixture g;
+    g.form->SortName->trigger();
+    QCOMPARE(g.form->StringGrid1->rowCount(), 100);
+}
+
+void TstFormTable::reselectingRestoresRegisterOrder()
+{
+    FormFixture f;
+    TFormMain &w = *f.form;
+    fillRegister(f.state);
+    w.TabControl1->setCurrentIndex(2);
+    w.SortNameClick();
+    QCOMPARE(idColumn(w.StringGrid1).first(), QStringLiteral("234"));
+    w.TabControl1->setCurrentIndex(0);
+    w.TabControl1->setCurrentIndex(2);
+    QCOMPARE(idColumn(w.StringGrid1), (QStringList{"007", "042", "234", "003"}));
+}
+
+void TstFormTable::exportWritesVisibleOrder()
+{
+    FormFixture f;
+    TFormMain &w = *f.form;
+    fillRegister(f.state);
+    QHeaderView *header = w.StringGrid1->horizontalHeader();
+    header->moveSection(header->visualIndex(ColNr), 4); // "ID" last
+    w.TabControl1->setCurrentIndex(2);
+    w.DruckListe->trigger();
+    QVERIFY(f.dialogs.errors.isEmpty());
+    QCOMPARE(f.dialogs.infos, QStringList{QStringLiteral("Fertig Daten stehen in Datei Tabelle.txt")});
+
+    // Name 6 wide, Ort 4, Bemerkung 4, Plätze 6, ID 3; each cell and a blank.
+    const QByteArray a = QByteArray("Zeder  ") + "B\xE4rg " + "     " + " 2/ 1  " + "007 " + "\r\n";
+    const QByteArray b = QByteArray("anna   ") + "     " + "Loge " + "       " + "042 " + "\r\n";
+    const QByteArray c = QByteArray("       ") + "Au   " + "b    " + " 1/ 1  " + "234 " + "\r\n";
+    const QByteArray d = QByteArray("Muster ") + "Dorf " + "a    " + " 1/ 5  " + "003 " + "\r\n";
+    const QString file = QDir::current().absoluteFilePath(QStringLiteral("Tabelle.txt"));
+    QCOMPARE(readAll(file), a + b + c + d);
+
+    // A sorted table is written as it stands; the second export replaces the first.
+    w.SortNameClick();
+    w.DruckListeClick();
+    QCOMPARE(readAll(file), c + b + d + a);
+    QCOMPARE(f.dialogs.infos.size(), 2);
+}
+
+void TstFormTable::failedExportShowsError()
+{
+    FormFixture f;
+    TFormMain &w = *f.form;
+    fillRegister(f.state);
+    w.TabControl1->setCurrentIndex(2);
+    QVERIFY(QDir::current().mkdir(QStringLiteral("Tabelle.txt")));
+    w.DruckListe->trigger();
+    QCOMPARE(f.dialogs.errors, QStringList{QStringLiteral("Dateizugriff verweigert.")});
+    QVERIFY(f.dialogs.infos.isEmpty());
+    QVERIFY(QFileInfo(QStringLiteral("Tabelle.txt")).isDir());
+}
+
+void TstFormTable::columnsFitOwnTexts_data()
+{
+    QTest::addColumn<bool>("visitors");
+    QTest::newRow("long name") << true;
+    QTest::newRow("no visitors") << false;
+}
+
+void TstFormTable::columnsFitOwnTexts()
+{
+    QFETCH(bool, visitors);
+    FormFixture f;
+    TFormMain &w = *f.form;
+    if (visitors) {
+        fillRegister(f.state);
+        f.state.Persons.append(person(5, QStringLiteral("Maximiliane von Hohenzollern-Sigmaringen"),
+                                      QStringLiteral("Ulm"), QStringLiteral("x")));
+    }
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.TabControl1->setCurrentIndex(2);
+    QTableWidget *grid = w.StringGrid1;
+    QHeaderView *header = grid->horizontalHeader();
+    const QFontMetrics cells(grid->font());
+    const QFontMetrics heads(header->font());
+    for (int c = 0; c < VisitorColumnCount; ++c) {
+        const int width = grid->columnWidth(c);
+        const QString head = grid->horizontalHeaderItem(c)->text();
+        QVERIFY2(width >= heads.horizontalAdvance(head), qPrintable(head));
+        // The header's own size hint holds its text with the style's margins.
+        QVERIFY2(width >= header->sectionSizeHint(c), qPrintable(head));
+        for (int r = 0; r < grid->rowCount(); ++r)
+            QVERIFY2(width > cells.horizontalAdvance(grid->item(r, c)->text()), qPrintable(head));
+    }
+    if (visitors) {
+        // The long name widens its own column only.
+        const int nameWidth = cells.horizontalAdvance(f.state.Persons.last().Name);
+        QVERIFY(grid->columnWidth(ColName) > nameWidth);
+        for (int c : {ColOrt, ColBem, ColPlatz})
+            QVERIFY(grid->columnWidth(c) < nameWidth);
+    }
+}
+
+QTEST_MAIN(TstFormTable)
+#include "tst_form_table.moc"

@@ -1,0 +1,357 @@
+// Ticket preview and printing, driven through the real window into PDF files.
+#include "formfixture.h"
+
+#include "halllayout.h"
+#include "wholenumberbox.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+namespace {
+
+int pdfPageCount(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?![a-zA-Z])"));
+    int count = 0;
+    for (auto it = page.globalMatch(QString::fromLatin1(f.readAll())); it.hasNext(); it.next())
+        ++count;
+    return count;
+}
+
+} // namespace
+
+class TstFormTickets : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void selectingPaintsPreview();
+    void brokenTemplateKeepsTicket_data();
+    void brokenTemplateKeepsTicket();
+    void singleTicket();
+    void singleTicketWithoutVisitor();
+    void noPrinterThenFile();
+    void visitorBatchPages_data();
+    void visitorBatchPages();
+    void visitorBatchNameOrderAndState();
+    void cancelledDialogDoesNothing_data();
+    void cancelledDialogDoesNothing();
+    void remainderTickets_data();
+    void remainderTickets();
+    void seatPricesSurviveBatch();
+
+private:
+    QTemporaryDir *m_dir = nullptr;
+    QString m_oldCwd;
+    QString m_pdf;
+    void toPdf(TFormMain &w)
+    {
+        w.printer()->setOutputFormat(QPrinter::PdfFormat);
+        w.printer()->setOutputFileName(m_pdf);
+    }
+};
+
+void TstFormTickets::init()
+{
+    m_dir = new QTemporaryDir;
+    QVERIFY(m_dir->isValid());
+    QVERIFY(QFile::copy(QStringLiteral(PV_ASSETS_DIR "/EKarteLeer.jpg"), m_dir->filePath(QStringLiteral("EKarteLeer.jpg"))));
+    m_oldCwd = QDir::currentPath();
+    QDir::setCurrent(m_dir->path());
+    m_pdf = m_dir->filePath(QStringLiteral("karten.pdf"));
+}
+
+void TstFormTickets::cleanup()
+{
+    QDir::setCurrent(m_oldCwd);
+    delete m_dir;
+    m_dir = nullptr;
+}
+
+void TstFormTickets::selectingPaintsPreview()
+{
+    FormFixture f;
+    TFormMain &w = *f.form;
+    QVERIFY(f.state.TicketBitmap.isNull());
+    QVERIFY(w.ImageEK->pixmap().isNull());
+    const QImage blank(QStringLiteral("EKarteLeer.jpg"));
+
+    f.newVisitor(QStringLiteral("Anna"));
+    f.newVisitor(QStringLiteral("Bernd"));
+    QVERIFY(f.dialogs.errors.isEmpty());
+    QCOMPARE(f.state.TicketBitmap.size(), blank.size());
+    QVERIFY(!w.ImageEK->pixmap().isNull());
+
+    // Each selection paints the selected visitor's own ticket.
+    f.state.Seats[3].GastNr = 1;
+    w.SpinBox1->setValue(1);
+    const QImage anna = f.state.TicketBitmap;
+    w.SpinBox1->setValue(2);
+    const QImage bernd = f.state.TicketBitmap;
+    QVERIFY(anna != bernd);
+    QVERIFY(anna != blank.convertToFormat(anna.format()));
+    // The preview shows the whole ticket within the control's area.
+    const QPixmap preview = w.ImageEK->pixmap();
+    QVERIFY(!preview.isNull());
+    QVERIFY(w.ImageEK->hasScaledContents() || preview.size() == w.ImageEK->size());
+}
+
+void TstFormTickets::brokenTemplateKeepsTicket_data()
+{
+    QTest::addColumn<bool>("garbled");
+    QTest::newRow("missing") << false;
+    QTest::newRow("not a picture") << true;
+}
+
+void TstFormTickets::brokenTemplateKeepsTicket()
+{
+    QFETCH(bool, garbled);
+    FormFixture f;
+    TFormMain &w = *f.form;
+    f.newVisitor(QStringLiteral("Anna"));
+    const QImage before = f.state.TicketBitmap;
+    const qint64 previewKey = w.ImageEK->pixmap().cacheKey();
+    QVERIFY(!before.isNull());
+
+    const QString full = QDir::current().absoluteFilePath(QStringLiteral("EKarteLeer.jpg"));
+    QVERIFY(QFile::remove(full));
+    QString expected = QStringLiteral("Datei %1 kann nicht geöffnet werden. Datei nicht gefunden.").arg(full);
+    if (garbled) {
+        QFile bad(full);
+        QVERIFY(bad.open(QIODevice::WriteOnly));
+        bad.write("kein Bild");
+        bad.close();
+        expected = QStringLiteral("Laden des Bitmaps fehlgeschlagen (%1).").arg(full);
+    }
+
+    f.newVisitor(QStringLiteral("Bernd"));
+    QVERIFY(!f.dialogs.errors.isEmpty());
+    QCOMPARE(f.dialogs.errors.first(), expected);
+    QCOMPARE(f.state.TicketBitmap, before);
+    QCOMPARE(w.ImageEK->pixmap().cacheKey(), previewKey);
+
+    // The single ticket is not printed either.
+    toPdf(w);
+    f.dialogs.errors.clear();
+    QTest::mouseClick(w.Button2, Qt::LeftButton);
+    QCOMPARE(f.dialogs.errors, QStringList{expected});
+    QVERIFY(!QFile::exists(m_pdf));
+}
+
+void TstFormTickets::singleTicket()
+{
+    FormFixture f;
+    TFormMain &w = *f.form;
+    f.newVisitor(QStringLiteral("Anna"));
+    toPdf(w);
+    QTest::mouseClick(w.Button2, Qt::LeftButton);
+    QVERIFY(f.dialogs.errors.isEmpty());
+    QCOMPARE(f.dialogs.printDialogs, 0);
+    QCOMPARE(pdfPageCount(m_pdf), 1);
+}
+
+void TstFormTickets::singleTicketWithoutVisitor()
+{
+    FormFixture f;
+    TFormMain &w = *f.form;
+    toPdf(w);
+    QTest::mouseClick(w.Button2, Qt::LeftButton);
+    QCOMPARE(w.LabelStatus->text(), QStringLiteral("Kein Besucher ausgewählt."));
+    QVERIFY(f.dialogs.errors.isEmpty());
+    QVERIFY(!QFile::exists(m_pdf));
+    QVERIFY(f.state.TicketBitmap.isNull());
+}
+
+void TstFormTickets::noPrinterThenFile()
+{
+    FormFixture f;
+    TFormMain &w = *f.form;
+    f.newVisitor(QStringLiteral("Anna"));
+    // A printer that cannot start a job: the operator is told, nothing printed.
+    w.printer()->setOutputFormat(QPrinter::PdfFormat);
+    w.printer()->setOutputFileName(m_dir->filePath(QStringLiteral("fehlt/karten.pdf")));
+    QTest::mouseClick(w.Button2, Qt::LeftButton);
+    QCOMPARE(f.dialogs.errors, QStringList{QStringLiteral("Kein Drucker verfügbar.")});
+    QTest::mouseClick(w.Button6, Qt::LeftButton);
+    QCOMPARE(f.dialogs.errors.size(), 2);
+    QCOMPARE(f.state.CurrentGuest, 1);
+
+    // Then the print dialog's choice of a file works.
+    f.dialogs.errors.clear();
+    toPdf(w);
+    QTest::mouseClick(w.Button6, Qt::LeftButton);
+    QVERIFY2(f.dialogs.errors.isEmpty(), qPrintable(f.dialogs.errors.join(u'|')));
+    QCOMPARE(pdfPageCount(m_pdf), 1);
+    QTest::mouseClick(w.Button2, Qt::LeftButton);
+    QVERIFY(f.dialogs.errors.isEmpty());
+    QCOMPARE(pdfPageCount(m_pdf), 1);
+}
+
+void TstFormTickets::visitorBatchPages_data()
+{
+    QTest::addColumn<int>("visitors");
+    QTest::addColumn<int>("pages");
+    QTest::newRow("none") << 0 << 1;
+    QTest::newRow("7") << 7 << 1;
+    QTest::newRow("12, no empty sheet") << 12 << 1;
+    QTest::newRow("13") << 13 << 2;
+}
+
+void TstFormTickets::visitorBatchPages()
+{
+    QFETCH(int, visitors);
+    QFETCH(int, pages);
+    FormFixture f;
+    TFormMain &w = *f.form;
+    for (int i = 0; i < visitors; ++i)
+        f.newVisitor(QStringLiteral("Gast %1").arg(i + 1));
+    toPdf(w);
+    QTest::mouseClick(w.Button6, Qt::LeftButton);
+    QVERIFY(f.dialogs.errors.isEmpty());
+    QCOMPARE(f.dialogs.printDialogs, 1);
+    QCOMPARE(pdfPageCount(m_pdf), pages);
+}
+
+void TstFormTickets::visitorBatchNameOrderAndState()
+{
+    FormFixture f;
+    TFormMain &w = *f.form;
+    f.newVisitor(QStringLiteral("Zeder"));
+    f.newVisitor(QStringLiteral("Anna"));
+    f.newVisitor(QStringLiteral("Muster"));
+    f.state.Seats[20].GastNr = 3;
+    w.SpinBox1->setValue(1); // Zeder is current
+    toPdf(w);
+
+    // The fields show each visitor as its ticket is printed.
+    QStringList shown;
+    QObject::connect(w.EditName, &QLineEdit::textChanged, &w, [&shown](const QString &t) { shown << t; });
+    QTest::mouseClick(w.Button6, Qt::LeftButton);
+    QVERIFY(f.dialogs.errors.isEmpty());
+    QCOMPARE(pdfPageCount(m_pdf), 1);
+    QStringList printed = shown;
+    printed.removeDuplicates();
+    QCOMPARE(printed.mid(0, 3), (QStringList{"Anna", "Muster", "Zeder"}));
+
+    // Back in number order, with the visitor current before shown as current.
+    QCOMPARE(f.state.Persons[1].Name, QStringLiteral("Zeder"));
+    QCOMPARE(f.state.Persons[2].Name, QStringLiteral("Anna"));
+    QCOMPARE(f.state.Persons[3].Name, QStringLiteral("Muster"));
+    QCOMPARE(f.state.CurrentGuest, 1);
+    QCOMPARE(w.SpinBox1->value(), 1);
+    QCOMPARE(w.EditName->text(), QStringLiteral("Zeder"));
+    QCOMPARE(w.NumberBoxPerson->value(), 1);
+    QCOMPARE(w.MemoKarten->toPlainText(), QStringLiteral("Reihe Platz Kategorie  Preis €"));
+    w.EditBem->setText(QStringLiteral("danach"));
+    QCOMPARE(f.state.Persons[1].Bem, QStringLiteral("danach"));
+    QVERIFY(f.state.Persons[2].Bem.isEmpty() && f.state.Persons[3].Bem.isEmpty());
+}
+
+void TstFormTickets::cancelledDialogDoesNothing_data()
+{
+    QTest::addColumn<bool>("remainder");
+    QTest::newRow("Kartendruck") << false;
+    QTest::newRow("Restkartendruck") << true;
+}
+
+void TstFormTickets::cancelledDialogDoesNothing()
+{
+    QFETCH(bool, remainder);
+    FormFixture f;
+    TFormMain &w = *f.form;
+    f.newVisitor(QStringLiteral("Zeder"));
+    f.newVisitor(QStringLiteral("Anna"));
+    w.SpinBox1->setValue(1);
+    const QImage ticket = f.state.TicketBitmap;
+    toPdf(w);
+    f.dialogs.printAnswer = false;
+    QTest::mouseClick(remainder ? w.Button4 : w.Button6, Qt::LeftButton);
+    QCOMPARE(f.dialogs.printDialogs, 1);
+    QVERIFY(!QFile::exists(m_pdf));
+    QCOMPARE(f.state.Persons[1].Name, QStringLiteral("Zeder"));
+    QCOMPARE(f.state.Persons[2].Name, QStringLiteral("Anna"));
+    QCOMPARE(f.state.CurrentGuest, 1);
+    QCOMPARE(w.EditName->text(), QStringLiteral("Zeder"));
+    QCOMPARE(f.state.TicketBitmap, ticket);
+}
+
+void TstFormTickets::remainderTickets_data()
+{
+    QTest::addColumn<int>("variant");
+    QTest::addColumn<int>("booked");
+    QTest::addColumn<int>("pages");
+    QTest::newRow("all seats free") << int(hall::MaxBestuhlung) << 0 << 15;
+    QTest::newRow("36 booked") << int(hall::MaxBestuhlung) << 36 << 12;
+    QTest::newRow("only benches") << int(hall::NurBaenke) << 0 << 10;
+    QTest::newRow("only benches, 4 booked") << int(hall::NurBaenke) << 4 << 9;
+    QTest::newRow("few chairs") << int(hall::MinBestuhlung) << 0 << 11;
+}
+
+void TstFormTickets::remainderTickets()
+{
+    QFETCH(int, variant);
+    QFETCH(int, booked);
+    QFETCH(int, pages);
+    FormFixture f;
+    TFormMain &w = *f.form;
+    w.ComboBoxStuehle->setCurrentIndex(variant);
+    // Book bench seats of row 1 onwards, which every variant offers.
+    int done = 0;
+    for (int i = 1; i <= 180 && done < booked; ++i) {
+        if (f.state.Seats[i].PlatzNr > 0) {
+            f.state.Seats[i].GastNr = 99;
+            ++done;
+        }
+    }
+    toPdf(w);
+    QTest::mouseClick(w.Button4, Qt::LeftButton);
+    QVERIFY(f.dialogs.errors.isEmpty());
+    QCOMPARE(pdfPageCount(m_pdf), pages);
+    QVERIFY(!f.state.TicketBitmap.isNull());
+}
+
+void TstFormTickets::seatPricesSurviveBatch()
+{
+    FormFixture f;
+    TFormMain &w = *f.form;
+    f.newVisitor(QStringLiteral("Zeder"));
+    f.newVisitor(QStringLiteral("Anna"));
+    f.state.Seats[10].GastNr = 1;
+    f.state.Seats[11].GastNr = 2;
+    // Prices set for single seats through the price panel.
+    w.ButtonPlatzPreis->click();
+    f.clickSeat(10);
+    w.NumberBoxPreis->setValue(35);
+    f.clickSeat(11);
+    w.NumberBoxPreis->setValue(8);
+    f.clickSeat(12);
+    w.NumberBoxPreis->setValue(12);
+    w.ButtonPlatzPreis->click();
+    QCOMPARE(f.state.Seats[10].Preis, 35.0f);
+    QCOMPARE(f.state.Seats[11].Preis, 8.0f);
+    w.SpinBox1->setValue(1);
+
+    toPdf(w);
+    QTest::mouseClick(w.Button6, Qt::LeftButton);
+    QCOMPARE(f.state.Seats[10].Preis, 35.0f);
+    QCOMPARE(f.state.Seats[11].Preis, 8.0f);
+    QCOMPARE(f.state.Seats[12].Preis, 12.0f);
+    QVERIFY(w.MemoKarten->toPlainText().contains(QStringLiteral("35,00")));
+    QTest::mouseClick(w.Button4, Qt::LeftButton);
+    QCOMPARE(f.state.Seats[12].Preis, 12.0f);
+    QVERIFY(f.dialogs.errors.isEmpty());
+}
+
+QTEST_MAIN(TstFormTickets)
+#include "tst_form_tickets.moc"
