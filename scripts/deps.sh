@@ -3,6 +3,8 @@
 # Works as root, or for a normal user through sudo.
 set -e
 PACKAGES="cmake make g++ qt6-base-dev qt6-translations-l10n libgl-dev fonts-liberation poppler-utils $EXTRA_PACKAGES"
+# Extra for scripts/bench.sh only (it sets WITH_BENCH=1): Google Benchmark.
+[ -n "$WITH_BENCH" ] && PACKAGES="$PACKAGES libbenchmark-dev"
 missing=""
 for p in $PACKAGES; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

@@ -1,0 +1,199 @@
+// Start-up, the plan redraw and the mouse over the plan.
+#include "appstate.h"
+#include "benchdata.h"
+#include "benchworld.h"
+#include "halllayout.h"
+#include "planview.h"
+#include "seatplanrenderer.h"
+#include "tformmain.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QTabWidget>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+
+namespace {
+
+// A window on its own state, shown on the plan with 60 visitors holding two
+// of every three seats.
+struct PlanWindow
+{
+    QuietDialogs dialogs;
+    AppState state;
+    std::unique_ptr<TFormMain> form;
+
+    PlanWindow()
+    {
+        form = std::make_unique<TFormMain>(state, &dialogs);
+        state.Persons = benchdata::visitors(60);
+        state.Seats = benchdata::seats(60, true);
+        form->TabControl1->setCurrentIndex(0);
+        benchworld::showAndWaitForPaint(form.get(), form->Image1);
+    }
+};
+
+PlanWindow &planWindow()
+{
+    // Kept to the end of the process: widgets must not outlive the
+    // application object in a static destructor.
+    static PlanWindow *w = new PlanWindow;
+    return *w;
+}
+
+void BM_StartupWindow(benchmark::State &st)
+{
+    for (auto _ : st) {
+        QuietDialogs dialogs;
+        auto state = std::make_unique<AppState>();
+        auto form = std::make_unique<TFormMain>(*state, &dialogs);
+        benchworld::showAndWaitForPaint(form.get(), form->Image1);
+        st.PauseTiming();
+        form.reset();
+        state.reset();
+        QApplication::processEvents();
+        st.ResumeTiming();
+    }
+}
+
+void BM_StartupBareWindow(benchmark::State &st)
+{
+    for (auto _ : st) {
+        auto window = std::make_unique<BareWindow>();
+        window->resize(424, 640);
+        benchworld::showAndWaitForPaint(window.get());
+        st.PauseTiming();
+        window.reset();
+        QApplication::processEvents();
+        st.ResumeTiming();
+    }
+}
+
+void BM_PlanRedraw(benchmark::State &st)
+{
+    TFormMain &w = *planWindow().form;
+    for (auto _ : st) {
+        w.DrawAllSeats();
+        w.Image1->repaint();
+    }
+}
+
+// The same pixels drawn by the plainest code: 180 boxes filled twice at
+// half opacity, 210 numbers in one font set once, and the bitmap scaled
+// once onto a control-sized picture.
+void BM_PlanRedrawPlain(benchmark::State &st)
+{
+    const SeatTable seats = planWindow().state.Seats;
+    QImage canvas(plangeo::BitmapWidth, plangeo::BitmapHeight, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::white);
+    QImage screen(404, 513, QImage::Format_ARGB32_Premultiplied);
+    QStringList texts;
+    for (const TPlatz &s : seats)
+        texts << (s.PlatzNr > 0 ? QString::number(s.PlatzNr) : QStringLiteral("-"));
+    QFont font;
+    font.setPixelSize(20);
+    const double edge = plangeo::BoxEdge;
+    for (auto _ : st) {
+        QPainter p(&canvas);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        p.setFont(font);
+        for (int i = 1; i < seats.size(); ++i) {
+            const QRectF box = plangeo::seatBox(seats[i]);
+            p.setOpacity(0.5);
+            p.fillRect(box, Qt::white);
+            p.fillRect(box, SeatPlanCanvas::stateColor(seats[i]));
+            p.setOpacity(1.0);
+            p.setPen(seats[i].Typ == QLatin1String("B") ? Qt::black : Qt::red);
+            p.drawText(box, Qt::AlignCenter, texts[i]);
+        }
+        p.setPen(Qt::red);
+        for (int r = 1; r <= hall::RowCount; ++r) {
+            const QPointF a = hall::rowAnchor(r);
+            QRectF box(plangeo::OffsetX + a.x() * plangeo::PlanScale - 2 * edge,
+                       plangeo::OffsetY + a.y() * plangeo::PlanScale - edge, edge, edge);
+            p.drawText(box, Qt::AlignCenter, QString::number(r));
+            box.translate(hall::rowSeatCount(r) * edge + edge, 0);
+            p.drawText(box, Qt::AlignCenter, QString::number(r));
+        }
+        p.end();
+        QPainter s(&screen);
+        s.setRenderHint(QPainter::SmoothPixmapTransform);
+        s.drawImage(plangeo::fittedBitmapRect(QSizeF(screen.size())), canvas);
+    }
+}
+
+// One move of the mouse onto the next seat, the status line set and
+// repainted. Each move is timed alone too, for the worst one.
+void BM_MouseMove(benchmark::State &st)
+{
+    PlanWindow &pw = planWindow();
+    TFormMain &w = *pw.form;
+    QVector<QPointF> points;
+    for (int i = 1; i < pw.state.Seats.size(); ++i) {
+        const TPlatz &s = pw.state.Seats[i];
+        points << plangeo::layoutToControl(QPointF(s.x0 + 7.75, s.y0 + 7.75), QSizeF(w.Image1->size()));
+    }
+    int k = 0;
+    double worst = 0.0;
+    long over = 0, moves = 0;
+    for (auto _ : st) {
+        const auto t0 = std::chrono::steady_clock::now();
+        const QPointF pos = points[k];
+        k = (k + 1) % int(points.size());
+        QMouseEvent e(QEvent::MouseMove, pos, w.Image1->mapToGlobal(pos), Qt::NoButton, Qt::NoButton,
+                      Qt::NoModifier);
+        QCoreApplication::sendEvent(w.Image1, &e);
+        QApplication::processEvents();
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        worst = std::max(worst, ms);
+        over += ms > 1.0;
+        ++moves;
+    }
+    if (w.LabelStatus->text().isEmpty())
+        st.SkipWithError("no status text");
+    benchworld::recordMax("mouse_worst_ms", worst);
+    double sumOver = 0, sumMoves = 0;
+    benchworld::recorded("mouse_over", &sumOver);
+    benchworld::recorded("mouse_moves", &sumMoves);
+    benchworld::record("mouse_over", sumOver + double(over));
+    benchworld::record("mouse_moves", sumMoves + double(moves));
+}
+
+// The floor of a move: a label in a bare window shows a prepared text of
+// the same kind.
+void BM_StatusTextPlain(benchmark::State &st)
+{
+    static BareWindow *window = nullptr;
+    static QLabel *label = nullptr;
+    if (!window) {
+        window = new BareWindow;
+        window->resize(424, 640);
+        label = new QLabel(window);
+        label->setGeometry(0, 616, 424, 24);
+        benchworld::showAndWaitForPaint(window);
+    }
+    QStringList texts;
+    for (int i = 1; i <= 180; ++i)
+        texts << QStringLiteral("Sitz %1 Reihe %2 Platz %3  Preis %4€ %5")
+                     .arg(i).arg(i / 12 + 1).arg(i % 12 + 1).arg(QStringLiteral("20,00"), QStringLiteral("Frei"));
+    int k = 0;
+    for (auto _ : st) {
+        label->setText(texts[k]);
+        k = (k + 1) % int(texts.size());
+        QApplication::processEvents();
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_StartupWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StartupBareWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlanRedraw)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlanRedrawPlain)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MouseMove)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_StatusTextPlain)->Unit(benchmark::kMicrosecond)->UseRealTime();

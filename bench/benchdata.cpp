@@ -1,0 +1,67 @@
+#include "benchdata.h"
+
+#include "halllayout.h"
+
+namespace benchdata {
+
+namespace {
+
+const char16_t *const kFirst[] = {u"Jürgen", u"Anna", u"Özlem", u"Bernd", u"Käthe", u"Lukas", u"Élodie",
+                                  u"Sören", u"Maria", u"Ulrike", u"Hans-Peter", u"Zoë", u"Ingrid",
+                                  u"Björn", u"Fatma", u"Renate"};
+const char16_t *const kLast[] = {u"Müller", u"Schmidt", u"Öztürk", u"Becker", u"Weiß", u"Schäfer",
+                                 u"Hoffmann", u"Groß", u"Zimmermann", u"Krüger", u"Lehmann", u"Dubois",
+                                 u"Ähnlich", u"Braun", u"Nowak", u"von der Au", u"Jäger", u"Schulz",
+                                 u"Kühn", u"Peters"};
+const char16_t *const kPlaces[] = {u"Brennholm", u"Auendorf", u"Süderstadt", u"Kiel", u"Flensburg",
+                                   u"Lübeck", u"Groß Wittensee", u"Schleswig"};
+
+// A fixed permutation of the numbers, so sorting starts from disorder.
+quint32 scramble(quint32 i)
+{
+    i ^= i >> 7;
+    i *= 2654435761u;
+    return i ^ (i >> 13);
+}
+
+} // namespace
+
+QString visitorName(int i)
+{
+    const quint32 h = scramble(quint32(i));
+    const QString last = QString::fromUtf16(kLast[h % std::size(kLast)]);
+    const QString first = QString::fromUtf16(kFirst[(h / 32) % std::size(kFirst)]);
+    return last + QStringLiteral(", ") + first + QLatin1Char(' ') + QString::number(h % 997);
+}
+
+PersonList visitors(int n)
+{
+    PersonList persons(1);
+    persons.reserve(n + 1);
+    for (int i = 1; i <= n; ++i) {
+        TPerson p;
+        p.Id = i;
+        p.Name = visitorName(i);
+        p.Ort = QString::fromUtf16(kPlaces[scramble(quint32(i) + 7) % std::size(kPlaces)]);
+        p.Bem = i % 3 == 0 ? QString() : QStringLiteral("Tel. 0461 %1").arg(100000 + i);
+        persons.append(p);
+    }
+    return persons;
+}
+
+SeatTable seats(int visitorCount, bool booked)
+{
+    SeatTable s;
+    SetSeatPoinT(s, hall::MaxBestuhlung);
+    SetKategoriePreis(s, 20, 20, 20);
+    if (booked && visitorCount > 0) {
+        int next = 0;
+        for (int i = 1; i < s.size(); ++i) {
+            if (i % 3 != 0)
+                s[i].GastNr = (next++ % visitorCount) + 1;
+        }
+    }
+    return s;
+}
+
+} // namespace benchdata

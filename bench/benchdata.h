@@ -1,0 +1,21 @@
+#pragma once
+
+#include "tperson.h"
+#include "tplatz.h"
+
+#include <QStringList>
+
+// Made-up but repeatable data for the benchmarks: German names with umlauts
+// and accents in a fixed shuffled order, so every run sorts the same input.
+namespace benchdata {
+
+QString visitorName(int i);
+
+// The placeholder plus n visitors numbered 1..n.
+PersonList visitors(int n);
+
+// All 180 seats for "Max. Bestuhlung" at 20 each. With booked, two of
+// every three seats are booked by the visitors 1..visitorCount in turn.
+SeatTable seats(int visitorCount, bool booked);
+
+} // namespace benchdata

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "userdialogs.h"
+
+#include <QPainter>
+#include <QString>
+#include <QWidget>
+
+#include <map>
+#include <string>
+
+namespace benchworld {
+
+// Makes a temporary working directory holding the ticket template and
+// changes into it, as the program runs in the operator's folder. Returns
+// false when the template cannot be copied.
+bool enter();
+QString dir();
+QString path(const QString &name);
+
+// Values that are not times (sizes, worst cases), kept beside the timings
+// under the same names the table rows use.
+void record(const std::string &key, double value);
+void recordMax(const std::string &key, double value);
+bool recorded(const std::string &key, double *value);
+
+// Shows the widget and returns once watched (the widget itself if null) has
+// been painted.
+void showAndWaitForPaint(QWidget *widget, QWidget *watched = nullptr);
+
+} // namespace benchworld
+
+// Answers every question of the window without a modal loop: Yes, and every
+// print dialog confirmed.
+class QuietDialogs : public UserDialogs
+{
+public:
+    int errors = 0;
+    bool confirm(QWidget *, const QString &) override { return true; }
+    void error(QWidget *, const QString &) override { ++errors; }
+    void information(QWidget *, const QString &) override {}
+    SaveAnswer askSaveBeforeClose(QWidget *, const QString &) override { return Discard; }
+    QString openFileName(QWidget *, const QString &) override { return QString(); }
+    bool print(QWidget *, QPrinter *) override { return true; }
+};
+
+// The smallest window the program could be: one widget that paints itself
+// white.
+class BareWindow : public QWidget
+{
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), Qt::white);
+    }
+};

@@ -1,0 +1,232 @@
+// Runs every benchmark with its floor in one process, measures the peak
+// memory in child processes, and prints the table (Markdown) on stdout.
+// Google Benchmark's own report goes to stderr. Any --benchmark_* option
+// may be given; by default each benchmark is repeated five times, the
+// repetitions of all benchmarks interleaved at random.
+#include "benchdata.h"
+#include "benchworld.h"
+#include "datafile.h"
+#include "peakmemory.h"
+#include "tablereport.h"
+
+#include <QApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <iomanip>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string fixed(double v, int decimals)
+{
+    std::ostringstream out;
+    out << std::fixed << std::setprecision(decimals) << v;
+    return out.str();
+}
+
+std::string timeText(double ms)
+{
+    return ms < 1.0 ? fixed(ms * 1000.0, 0) + " µs" : fixed(ms, ms < 10 ? 2 : 1) + " ms";
+}
+
+std::string sizeText(double bytes)
+{
+    return fixed(bytes / (1024.0 * 1024.0), 2) + " MiB";
+}
+
+struct Pair
+{
+    const char *figure;
+    const char *name;
+    const char *floor;
+    const char *floorName;
+    double maxRatio;
+};
+
+// Figures with their floors; the goal is figure / floor at most maxRatio.
+const Pair kPairs[] = {
+    {"start-up: state and window to the first painted plan", "BM_StartupWindow",
+     "bare window of the same size painting once", "BM_StartupBareWindow", 1.5},
+    {"full plan redraw (DrawAllSeats) and its repaint", "BM_PlanRedraw",
+     "the same boxes and numbers drawn plainly, bitmap scaled once", "BM_PlanRedrawPlain", 1.5},
+    {"one mouse move over a seat with its status text", "BM_MouseMove",
+     "a bare label showing a prepared status text", "BM_StatusTextPlain", 1.5},
+    {"one visitor ticket painted with its preview", "BM_TicketWithPreview", "decoding the template once",
+     "BM_DecodeTemplate", 1.5},
+    {"180 remainder tickets printed into a PDF", "BM_RemainderTickets180",
+     "the same 180 pictures put into a PDF", "BM_PdfOf180Pictures", 1.5},
+    {"saving 10,000 visitors and all seats", "BM_SaveData10000", "writing the same bytes safely",
+     "BM_WriteRaw10000", 1.5},
+    {"reading 10,000 visitors and all seats", "BM_ReadData10000", "reading the same bytes raw",
+     "BM_ReadRaw10000", 1.5},
+    {"building and autosizing the table of 500 visitors", "BM_TableBuild500",
+     "putting the same texts into a grid, measuring each once", "BM_TableFillPlain500", 1.5},
+    {"sorting the table of 500 by name", "BM_TableSortByName500",
+     "exchange sort, one collator comparison per pair", "BM_ExchangeSort500", 0.1},
+    {"sorting 10,000 visitors by name", "BM_SortVisitors10000", "one collation key per name",
+     "BM_CollationKeys10000", 1.5},
+};
+
+std::vector<TableLine> timeLines(const TableReporter &reporter)
+{
+    std::vector<TableLine> lines;
+    for (const Pair &p : kPairs) {
+        TableLine l;
+        l.figure = p.figure;
+        l.floor = p.floor;
+        l.goal = p.maxRatio < 1.0 ? "ratio ≤ " + fixed(p.maxRatio, 2) + " (" + fixed(1.0 / p.maxRatio, 0)
+                                        + "× faster)"
+                                  : "ratio ≤ " + fixed(p.maxRatio, 1);
+        double fig = 0, flo = 0;
+        if (reporter.medianMs(p.name, &fig) && reporter.medianMs(p.floorName, &flo) && flo > 0) {
+            l.measured = true;
+            l.value = timeText(fig);
+            l.floorValue = timeText(flo);
+            const double ratio = fig / flo;
+            l.ratio = fixed(ratio, 2);
+            l.met = ratio <= p.maxRatio;
+        } else {
+            std::string why = reporter.errorOf(p.name) + reporter.errorOf(p.floorName);
+            l.value = why.empty() ? "—" : why;
+        }
+        lines.push_back(l);
+
+        double value = 0;
+        if (std::strcmp(p.name, "BM_MouseMove") == 0 && benchworld::recorded("mouse_worst_ms", &value)) {
+            double over = 0, moves = 0;
+            benchworld::recorded("mouse_over", &over);
+            benchworld::recorded("mouse_moves", &moves);
+            TableLine w;
+            w.figure = "worst mouse move (" + fixed(over, 0) + " of " + fixed(moves, 0) + " above 1 ms)";
+            w.value = timeText(value);
+            w.floor = "—";
+            w.floorValue = "1.00 ms";
+            w.ratio = fixed(value, 2);
+            w.goal = "no move above 1 ms";
+            w.measured = true;
+            w.met = value <= 1.0;
+            lines.push_back(w);
+        }
+        if (std::strcmp(p.name, "BM_RemainderTickets180") == 0) {
+            double pdf = 0, pictures = 0, floorPdf = 0;
+            if (benchworld::recorded("pdf_bytes", &pdf) && benchworld::recorded("pictures_bytes", &pictures)) {
+                TableLine s;
+                s.figure = "size of that PDF";
+                s.value = sizeText(pdf);
+                s.floor = "sum of the 180 pictures as JPEG (quality 92, as the template)";
+                s.floorValue = sizeText(pictures);
+                if (benchworld::recorded("floor_pdf_bytes", &floorPdf))
+                    s.floor += "; floor PDF " + sizeText(floorPdf);
+                s.ratio = fixed(pdf / pictures, 2);
+                s.goal = "ratio ≤ 1.5";
+                s.measured = true;
+                s.met = pdf / pictures <= 1.5;
+                lines.push_back(s);
+            }
+        }
+    }
+    return lines;
+}
+
+std::vector<TableLine> memoryLines()
+{
+    std::vector<TableLine> lines;
+    // The file the window reads: 10,000 visitors and all seats.
+    const QString file = benchworld::path(QStringLiteral("speicher.csv"));
+    QString error;
+    SaveData(file, benchdata::visitors(10000), benchdata::seats(10000, true), &error);
+    const struct
+    {
+        const char *figure, *mode, *floor, *floorMode;
+    } pairs[] = {
+        {"peak memory after start-up", "window", "bare window of the same size", "bare"},
+        {"peak memory after reading 10,000 visitors", "window-read", "bare window holding the file's bytes",
+         "bare-read"},
+    };
+    for (const auto &p : pairs) {
+        TableLine l;
+        l.figure = p.figure;
+        l.floor = p.floor;
+        l.goal = "ratio ≤ 1.5";
+        const long fig = peakmemory::measure(QString::fromLatin1(p.mode), file, 3);
+        const long flo = peakmemory::measure(QString::fromLatin1(p.floorMode), file, 3);
+        if (fig > 0 && flo > 0) {
+            l.measured = true;
+            l.value = sizeText(fig * 1024.0);
+            l.floorValue = sizeText(flo * 1024.0);
+            l.ratio = fixed(double(fig) / double(flo), 2);
+            l.met = double(fig) / double(flo) <= 1.5;
+        } else {
+            l.value = "—";
+        }
+        lines.push_back(l);
+    }
+    return lines;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    if (argc >= 3 && std::strcmp(argv[1], "--peak-memory") == 0) {
+        int qtArgc = 1;
+        QApplication app(qtArgc, argv);
+        return peakmemory::runChild(QString::fromLocal8Bit(argv[2]),
+                                    argc >= 4 ? QString::fromLocal8Bit(argv[3]) : QString());
+    }
+
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
+    if (!benchworld::enter()) {
+        std::fprintf(stderr, "cannot prepare the working directory with the ticket template\n");
+        return 1;
+    }
+
+    std::vector<std::string> args(argv, argv + argc);
+    bool memory = true;
+    auto given = [&args](const char *option) {
+        for (const std::string &a : args)
+            if (a.rfind(option, 0) == 0)
+                return true;
+        return false;
+    };
+    if (!given("--benchmark_repetitions"))
+        args.push_back("--benchmark_repetitions=5");
+    if (!given("--benchmark_enable_random_interleaving"))
+        args.push_back("--benchmark_enable_random_interleaving=true");
+    if (!given("--benchmark_color"))
+        args.push_back("--benchmark_color=false");
+    if (given("--no-memory")) {
+        memory = false;
+        args.erase(std::remove(args.begin(), args.end(), std::string("--no-memory")), args.end());
+    }
+    std::vector<char *> cargs;
+    for (std::string &a : args)
+        cargs.push_back(a.data());
+    int n = int(cargs.size());
+    benchmark::Initialize(&n, cargs.data());
+    if (benchmark::ReportUnrecognizedArguments(n, cargs.data()))
+        return 1;
+
+    TableReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+
+    std::vector<TableLine> lines = timeLines(reporter);
+    if (memory) {
+        for (const TableLine &l : memoryLines())
+            lines.push_back(l);
+    }
+    std::cout << machineText() << "\n\n" << tableText(lines);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,78 @@
+#include "peakmemory.h"
+
+#include "appstate.h"
+#include "benchworld.h"
+#include "planview.h"
+#include "tformmain.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTextStream>
+
+#include <algorithm>
+#include <vector>
+
+namespace peakmemory {
+
+long selfPeakKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly | QIODevice::Text))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    }
+    return -1;
+}
+
+int runChild(const QString &mode, const QString &file)
+{
+    QuietDialogs dialogs;
+    AppState state;
+    std::unique_ptr<TFormMain> window;
+    BareWindow bare;
+    QByteArray bytes;
+    if (mode.startsWith(QLatin1String("window"))) {
+        window = std::make_unique<TFormMain>(state, &dialogs);
+        benchworld::showAndWaitForPaint(window.get(), window->Image1);
+        if (mode == QLatin1String("window-read")) {
+            window->Edit1->setText(file);
+            if (!window->ReadData())
+                return 2;
+            QApplication::processEvents();
+        }
+    } else if (mode.startsWith(QLatin1String("bare"))) {
+        bare.resize(424, 640);
+        benchworld::showAndWaitForPaint(&bare);
+        if (mode == QLatin1String("bare-read")) {
+            QFile f(file);
+            if (!f.open(QIODevice::ReadOnly))
+                return 2;
+            bytes = f.readAll();
+        }
+    } else {
+        return 2;
+    }
+    QTextStream(stdout) << selfPeakKb() << Qt::endl;
+    return 0;
+}
+
+long measure(const QString &mode, const QString &file, int runs)
+{
+    std::vector<long> peaks;
+    for (int i = 0; i < runs; ++i) {
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--peak-memory"), mode, file});
+        if (!child.waitForFinished(60000) || child.exitCode() != 0)
+            return -1;
+        peaks.push_back(child.readAllStandardOutput().trimmed().toLong());
+    }
+    std::sort(peaks.begin(), peaks.end());
+    return peaks.empty() ? -1 : peaks[peaks.size() / 2];
+}
+
+} // namespace peakmemory
