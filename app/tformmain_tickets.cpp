@@ -8,13 +8,86 @@
 #include "wholenumberbox.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QProgressDialog>
 
+namespace {
+
+// Keeps the last ticket and shows it scaled into the preview control
+// whenever the control changes its size, so the whole ticket stays visible
+// and undistorted however the window is resized.
+class TicketPreview : public QObject
+{
+public:
+    explicit TicketPreview(QLabel *label)
+        : QObject(label)
+        , m_label(label)
+    {
+        label->installEventFilter(this);
+    }
+
+    static TicketPreview *of(QLabel *label)
+    {
+        if (auto *preview = label->findChild<TicketPreview *>(QString(), Qt::FindDirectChildrenOnly))
+            return preview;
+        return new TicketPreview(label);
+    }
+
+    void show(const QImage &ticket)
+    {
+        m_ticket = ticket;
+        rescale();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_label && event->type() == QEvent::Resize)
+            rescale();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void rescale()
+    {
+        if (m_ticket.isNull() || m_label->width() <= 0 || m_label->height() <= 0)
+            return;
+        m_label->setPixmap(QPixmap::fromImage(
+            m_ticket.scaled(m_label->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    }
+
+    QLabel *m_label;
+    QImage m_ticket;
+};
+
+// A printer whose job could not begin (no printer, an output file that
+// cannot be created) stays marked active and refuses every new setting, so
+// the next choice in the print dialog would be ignored and printing would
+// fail for the rest of the run. Such a printer is replaced by a fresh one
+// with the same destination.
+void renewStuckPrinter(std::unique_ptr<QPrinter> &printer)
+{
+    if (!printer || printer->printerState() != QPrinter::Active)
+        return;
+    auto fresh = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    if (printer->outputFormat() == QPrinter::NativeFormat && !printer->printerName().isEmpty()) {
+        fresh->setPrinterName(printer->printerName());
+    } else {
+        fresh->setOutputFormat(QPrinter::PdfFormat);
+        fresh->setOutputFileName(printer->outputFileName());
+    }
+    fresh->setPageLayout(printer->pageLayout());
+    printer = std::move(fresh);
+}
+
+} // namespace
+
 QPrinter *TFormMain::printer()
 {
+    renewStuckPrinter(m_printer);
     if (!m_printer)
         m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     return m_printer.get();
@@ -32,10 +105,8 @@ bool TFormMain::PaintEintrittskarte(int Nr)
         return false;
     }
     m_state.TicketBitmap = ticket;
-    // The preview control keeps the picture, scaled to its area, so it
-    // survives repaints.
-    ImageEK->setPixmap(QPixmap::fromImage(
-        ticket.scaled(ImageEK->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+    // The preview control keeps the picture, so it survives repaints.
+    TicketPreview::of(ImageEK)->show(ticket);
     return true;
 }
 
@@ -45,6 +116,7 @@ bool TFormMain::PrintOneCard()
     p->setResolution(600);
     QString error;
     if (!::PrintOneCard(p, m_state.TicketBitmap, &error)) {
+        renewStuckPrinter(m_printer);
         showError(error);
         return false;
     }
@@ -105,6 +177,7 @@ bool TFormMain::DruckEintrittskarten()
     };
     QString error;
     if (!runBatch(this, printer(), nrs, paint, &error)) {
+        renewStuckPrinter(m_printer);
         if (!error.isEmpty())
             showError(error);
         return false;
@@ -128,6 +201,7 @@ bool TFormMain::DruckRestKarten()
     };
     QString error;
     if (!runBatch(this, printer(), nrs, paint, &error)) {
+        renewStuckPrinter(m_printer);
         if (!error.isEmpty())
             showError(error);
         return false;

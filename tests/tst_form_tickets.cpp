@@ -101,10 +101,16 @@ void TstFormTickets::selectingPaintsPreview()
     const QImage bernd = f.state.TicketBitmap;
     QVERIFY(anna != bernd);
     QVERIFY(anna != blank.convertToFormat(anna.format()));
-    // The preview shows the whole ticket within the control's area.
-    const QPixmap preview = w.ImageEK->pixmap();
-    QVERIFY(!preview.isNull());
-    QVERIFY(w.ImageEK->hasScaledContents() || preview.size() == w.ImageEK->size());
+    // The preview shows the whole ticket within the control's area, also
+    // after the window has been resized.
+    QCOMPARE(w.ImageEK->pixmap().size(), bernd.size().scaled(w.ImageEK->size(), Qt::KeepAspectRatio));
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const int before = w.ImageEK->width();
+    w.resize(900, 700);
+    QTRY_VERIFY(w.ImageEK->width() > before);
+    QCOMPARE(w.ImageEK->pixmap().size(), bernd.size().scaled(w.ImageEK->size(), Qt::KeepAspectRatio));
+    QCOMPARE(w.ImageEK->pixmap().height(), w.ImageEK->height());
 }
 
 void TstFormTickets::brokenTemplateKeepsTicket_data()
@@ -178,16 +184,17 @@ void TstFormTickets::noPrinterThenFile()
     FormFixture f;
     TFormMain &w = *f.form;
     f.newVisitor(QStringLiteral("Anna"));
-    // A printer that cannot start a job: the operator is told, nothing printed.
+    // A printer that cannot start a job, as on a system without printers:
+    // the operator is told and nothing is printed.
     w.printer()->setOutputFormat(QPrinter::PdfFormat);
-    w.printer()->setOutputFileName(m_dir->filePath(QStringLiteral("fehlt/karten.pdf")));
+    w.printer()->setOutputFileName(QString());
     QTest::mouseClick(w.Button2, Qt::LeftButton);
     QCOMPARE(f.dialogs.errors, QStringList{QStringLiteral("Kein Drucker verfügbar.")});
     QTest::mouseClick(w.Button6, Qt::LeftButton);
     QCOMPARE(f.dialogs.errors.size(), 2);
     QCOMPARE(f.state.CurrentGuest, 1);
 
-    // Then the print dialog's choice of a file works.
+    // Then the print dialog's choice of a file takes effect.
     f.dialogs.errors.clear();
     toPdf(w);
     QTest::mouseClick(w.Button6, Qt::LeftButton);
