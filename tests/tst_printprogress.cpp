@@ -1,0 +1,216 @@
+// The progress dialog of a batch print: counting, cancelling, and the
+// window staying alive while the tickets are printed.
+#include "formfixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPrinter>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+// Counts the paint events of one widget.
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// Calls step() on every pass of the event loop the batch runs through
+// processEvents(); step() returns false once it is done.
+void whileBatchRuns(const std::function<bool()> &step, QObject *owner)
+{
+    auto *timer = new QTimer(owner);
+    timer->setInterval(0);
+    QObject::connect(timer, &QTimer::timeout, owner, [timer, step] {
+        if (!step())
+            timer->stop();
+    });
+    timer->start();
+}
+
+int pdfPageCount(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?![a-zA-Z])"));
+    int count = 0;
+    for (auto it = page.globalMatch(QString::fromLatin1(f.readAll())); it.hasNext(); it.next())
+        ++count;
+    return count;
+}
+
+QPushButton *cancelButton(QProgressDialog *dialog)
+{
+    for (QPushButton *b : dialog->findChildren<QPushButton *>()) {
+        if (b->text() == QStringLiteral("Abbrechen"))
+            return b;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class TstPrintProgress : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void countsAndCancels_data();
+    void countsAndCancels();
+    void runsToTheEndWhenNotCancelled();
+
+private:
+    QTemporaryDir *m_dir = nullptr;
+    QString m_oldCwd;
+    QString m_pdf;
+    void toPdf(TFormMain &w)
+    {
+        w.printer()->setOutputFormat(QPrinter::PdfFormat);
+        w.printer()->setOutputFileName(m_pdf);
+    }
+};
+
+void TstPrintProgress::init()
+{
+    m_dir = new QTemporaryDir;
+    QVERIFY(m_dir->isValid());
+    QVERIFY(QFile::copy(QStringLiteral(PV_ASSETS_DIR "/EKarteLeer.jpg"),
+                        m_dir->filePath(QStringLiteral("EKarteLeer.jpg"))));
+    m_oldCwd = QDir::currentPath();
+    QDir::setCurrent(m_dir->path());
+    m_pdf = m_dir->filePath(QStringLiteral("karten.pdf"));
+}
+
+void TstPrintProgress::cleanup()
+{
+    QDir::setCurrent(m_oldCwd);
+    delete m_dir;
+    m_dir = nullptr;
+}
+
+void TstPrintProgress::countsAndCancels_data()
+{
+    QTest::addColumn<bool>("visitors"); // "Kartendruck", else "Restkartendruck"
+    QTest::addColumn<int>("total");
+    QTest::addColumn<int>("cancelAt");
+    QTest::newRow("Restkartendruck, 180 free seats") << false << 180 << 37;
+    QTest::newRow("Kartendruck, 40 visitors") << true << 40 << 13;
+}
+
+// The operator watches the count, sees the window repaint, and presses
+// "Abbrechen": the job is aborted, no error is shown and no further ticket
+// is painted or printed.
+void TstPrintProgress::countsAndCancels()
+{
+    QFETCH(bool, visitors);
+    QFETCH(int, total);
+    QFETCH(int, cancelAt);
+
+    FormFixture f;
+    TFormMain &w = *f.form;
+    if (visitors) {
+        for (int i = 1; i <= total; ++i)
+            f.newVisitor(QStringLiteral("Gast %1").arg(i, 2, 10, QLatin1Char('0')));
+    }
+    toPdf(w);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+
+    PaintCounter windowPaints;
+    w.installEventFilter(&windowPaints);
+
+    QStringList labels;
+    bool sawDialog = false;
+    bool clicked = false;
+    int paintsBeforeCancel = 0;
+    int valueAtCancel = -1;
+    whileBatchRuns(
+        [&]() {
+            auto *dialog = w.findChild<QProgressDialog *>();
+            if (!dialog)
+                return true;
+            if (labels.isEmpty() || labels.last() != dialog->labelText())
+                labels << dialog->labelText();
+            if (dialog->value() < cancelAt)
+                return true;
+            if (!sawDialog) {
+                // The dialog appears once the job has run for a moment; wait
+                // that long once, then ask the window to repaint.
+                QThread::msleep(600);
+                sawDialog = true;
+                w.update();
+                return true;
+            }
+            if (!dialog->isVisible())
+                return true;
+            QPushButton *cancel = cancelButton(dialog);
+            if (!cancel)
+                return true;
+            paintsBeforeCancel = windowPaints.paints;
+            valueAtCancel = dialog->value();
+            QTest::mouseClick(cancel, Qt::LeftButton);
+            clicked = true;
+            return false;
+        },
+        &w);
+
+    const QImage before = f.state.TicketBitmap;
+    f.dialogs.printAnswer = true;
+    QTest::mouseClick(visitors ? w.Button6 : w.Button4, Qt::LeftButton);
+
+    QVERIFY(clicked);
+    QVERIFY2(labels.contains(QStringLiteral("Karte %1 von %2").arg(cancelAt).arg(total)),
+             qPrintable(labels.join(QStringLiteral(", "))));
+    // Every ticket up to the cancel was counted, in order.
+    for (int k = 1; k <= valueAtCancel; ++k)
+        QVERIFY(labels.contains(QStringLiteral("Karte %1 von %2").arg(k).arg(total)));
+    QVERIFY(!labels.contains(QStringLiteral("Karte %1 von %2").arg(valueAtCancel + 1).arg(total)));
+    // The window repainted while the batch ran.
+    QVERIFY(paintsBeforeCancel > 0);
+    // Nothing goes on after the cancel. (Qt's PDF engine cannot drop a job
+    // it has begun: the sheets up to the cancel are in the file.)
+    QVERIFY(pdfPageCount(m_pdf) <= (valueAtCancel + 11) / 12);
+    QVERIFY(f.dialogs.errors.isEmpty());
+    QVERIFY(!f.state.TicketBitmap.isNull());
+    QVERIFY(f.state.TicketBitmap != before);
+    // The dialog is gone with the batch.
+    QVERIFY(!w.findChild<QProgressDialog *>() || !w.findChild<QProgressDialog *>()->isVisible());
+}
+
+void TstPrintProgress::runsToTheEndWhenNotCancelled()
+{
+    FormFixture f;
+    TFormMain &w = *f.form;
+    toPdf(w);
+    QStringList labels;
+    whileBatchRuns(
+        [&]() {
+            if (auto *dialog = w.findChild<QProgressDialog *>())
+                labels << dialog->labelText();
+            return true;
+        },
+        &w);
+    QVERIFY(w.DruckRestKarten());
+    QVERIFY(labels.contains(QStringLiteral("Karte 180 von 180")));
+    QCOMPARE(pdfPageCount(m_pdf), 15);
+}
+
+QTEST_MAIN(TstPrintProgress)
+#include "tst_printprogress.moc"
