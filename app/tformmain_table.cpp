@@ -75,6 +75,11 @@ void TFormMain::MachTabelle()
         rows, visitorTableHeaders(), [&fm](const QString &t) { return fm.horizontalAdvance(t); }, 12);
     for (int c = 0; c < widths.size() && c < StringGrid1->columnCount(); ++c)
         StringGrid1->setColumnWidth(c, widths[c]);
+    // Rows as high as one line of text, so a screenful shows many visitors.
+    QHeaderView *rowHeader = StringGrid1->verticalHeader();
+    const int rowHeight = fm.height() + 6;
+    rowHeader->setMinimumSectionSize(rowHeight);
+    rowHeader->setDefaultSectionSize(rowHeight);
 }
 
 void TFormMain::SortGrid(QTableWidget *grid, int column)
