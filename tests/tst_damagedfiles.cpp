@@ -1,0 +1,151 @@
+// Every truncation and every single-bit flip of a sample data file and a
+// sample import either loads or fails with one of the file layer's messages,
+// leaving visitors and seats exactly as they were.
+#include "formfixture.h"
+#include "loadcheck.h"
+#include "robustnessenv.h"
+
+#include "datafile.h"
+#include "fileerrors.h"
+#include "wholenumberbox.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+QByteArray truncated(const QByteArray &bytes, int length) { return bytes.left(length); }
+
+QByteArray flipped(const QByteArray &bytes, int bit)
+{
+    QByteArray out = bytes;
+    out[bit / 8] = char(uchar(out.at(bit / 8)) ^ (1u << (bit % 8)));
+    return out;
+}
+
+} // namespace
+
+class TstDamagedFiles : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { QVERIFY(m_workDir.enter()); }
+    void everyTruncationAndBitFlip_data();
+    void everyTruncationAndBitFlip();
+    void damagedFileThroughWindow_data();
+    void damagedFileThroughWindow();
+
+private:
+    WorkingDirWithTemplate m_workDir;
+};
+
+void TstDamagedFiles::everyTruncationAndBitFlip_data()
+{
+    QTest::addColumn<QString>("sample");
+    QTest::addColumn<bool>("ownFormat");
+    QTest::newRow("data file") << "datafile/sample.csv" << true;
+    QTest::newRow("import") << "import/sample.txt" << false;
+}
+
+void TstDamagedFiles::everyTruncationAndBitFlip()
+{
+    QFETCH(QString, sample);
+    QFETCH(bool, ownFormat);
+    const QByteArray bytes = corpusFile(sample);
+    QVERIFY(!bytes.isEmpty());
+    QElapsedTimer timer;
+    timer.start();
+    int cases = 0;
+    int loaded = 0;
+    const auto tryOne = [&](const QByteArray &damaged, const QString &what) {
+        const loadcheck::Outcome outcome = loadcheck::check(damaged, ownFormat);
+        ++cases;
+        loaded += outcome.loaded ? 1 : 0;
+        if (!outcome.violation.isEmpty())
+            QFAIL(qPrintable(what + QStringLiteral(": ") + outcome.violation));
+    };
+    for (int length = 0; length < bytes.size(); ++length) {
+        tryOne(truncated(bytes, length), QStringLiteral("cut at %1").arg(length));
+        if (QTest::currentTestFailed())
+            return;
+    }
+    for (int bit = 0; bit < bytes.size() * 8; ++bit) {
+        tryOne(flipped(bytes, bit), QStringLiteral("bit %1 flipped").arg(bit));
+        if (QTest::currentTestFailed())
+            return;
+    }
+    qInfo("%s: %d damaged versions, %d loaded, %d refused, %lld ms", qPrintable(sample), cases, loaded,
+          cases - loaded, timer.elapsed());
+}
+
+// The window's reading command on damaged files: on refusal the error box
+// shows the message, and visitors, seats, the current visitor and the spin
+// box stay as they were.
+void TstDamagedFiles::damagedFileThroughWindow_data()
+{
+    QTest::addColumn<QString>("sample");
+    QTest::addColumn<QString>("fileName");
+    QTest::newRow("data file") << "datafile/sample.csv" << "schaden.csv";
+    QTest::newRow("import") << "import/sample.txt" << "schaden.txt";
+}
+
+void TstDamagedFiles::damagedFileThroughWindow()
+{
+    QFETCH(QString, sample);
+    QFETCH(QString, fileName);
+    const QByteArray bytes = corpusFile(sample);
+    QVERIFY(!bytes.isEmpty());
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(fileName);
+
+    FormFixture f;
+    TFormMain &w = *f.form;
+    f.newVisitor(QStringLiteral("Anna"));
+    f.newVisitor(QStringLiteral("Bert"));
+    w.ButtonReservPlatz->click();
+    f.clickSeat(12);
+    w.Edit1->setText(path);
+    int cases = 0;
+    int refused = 0;
+    // Each cut at a line end and a few inside lines, each flip of the
+    // first byte's bits in every line: the window adds its own steps to the
+    // reading, the library test above covers every byte.
+    QVector<QByteArray> damaged;
+    for (int i = 0; i < bytes.size(); ++i) {
+        if (bytes.at(i) == '\n' || i % 97 == 0) {
+            damaged.append(truncated(bytes, i));
+            damaged.append(flipped(bytes, i * 8 + (i % 8)));
+        }
+    }
+    for (const QByteArray &version : damaged) {
+        const loadcheck::State before{f.state.Persons, f.state.Seats};
+        const int current = f.state.CurrentGuest;
+        const int spin = w.SpinBox1->value();
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(version);
+        out.close();
+        f.dialogs.errors.clear();
+        w.Button1Click();
+        ++cases;
+        QCOMPARE(f.state.Seats.size(), 181);
+        QVERIFY(!f.state.Persons.isEmpty());
+        QVERIFY(f.state.CurrentGuest >= 0 && f.state.CurrentGuest < f.state.Persons.size());
+        if (f.dialogs.errors.isEmpty())
+            continue;
+        ++refused;
+        QVERIFY2(f.dialogs.errors.size() == 1, qPrintable(f.dialogs.errors.join(" | ")));
+        QString message = f.dialogs.errors.first();
+        message.chop(1); // the error box's full stop
+        QVERIFY2(loadcheck::isReadingMessage(message), qPrintable(message));
+        QCOMPARE(loadcheck::difference(before, {f.state.Persons, f.state.Seats}), QString());
+        QCOMPARE(f.state.CurrentGuest, current);
+        QCOMPARE(w.SpinBox1->value(), spin);
+    }
+    qInfo("%s through the window: %d damaged versions, %d refused", qPrintable(sample), cases, refused);
+}
+
+QTEST_MAIN(TstDamagedFiles)
+#include "tst_damagedfiles.moc"
