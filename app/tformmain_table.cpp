@@ -26,6 +26,25 @@ public:
     }
 };
 
+// A cell that knows the place of its row in the next sort, so the grid's
+// own stable sort can move the rows (see SortGrid).
+class GridItem : public QTableWidgetItem
+{
+public:
+    static constexpr int Type = QTableWidgetItem::UserType;
+    GridItem()
+        : QTableWidgetItem(Type)
+    {
+    }
+    int place = 0;
+    bool operator<(const QTableWidgetItem &other) const override
+    {
+        if (other.type() == Type)
+            return place < static_cast<const GridItem &>(other).place;
+        return QTableWidgetItem::operator<(other);
+    }
+};
+
 QVector<QStringList> gridRows(const QTableWidget *grid)
 {
     QVector<QStringList> rows;
@@ -51,7 +70,7 @@ void setGridRows(QTableWidget *grid, const QVector<QStringList> &rows)
         for (int c = 0; c < grid->columnCount(); ++c) {
             QTableWidgetItem *item = grid->item(r, c);
             if (!item) {
-                item = new QTableWidgetItem;
+                item = new GridItem;
                 if (c == ColNr)
                     item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
                 grid->setItem(r, c, item);
@@ -84,9 +103,29 @@ void TFormMain::MachTabelle()
 
 void TFormMain::SortGrid(QTableWidget *grid, int column)
 {
-    QVector<QStringList> rows = gridRows(grid);
-    ::SortGrid(rows, column, userCollator());
-    setGridRows(grid, rows);
+    const int n = grid->rowCount();
+    if (n < 2 || column < 0 || column >= grid->columnCount())
+        return;
+    QStringList keys;
+    keys.reserve(n);
+    for (int r = 0; r < n; ++r) {
+        const QTableWidgetItem *item = grid->item(r, column);
+        keys.append(item ? item->text() : QString());
+    }
+    const QVector<int> order = sortedOrder(keys, userCollator());
+    // Each cell of the column is told its row's new place; the grid then
+    // moves whole rows in one step instead of every cell being rewritten.
+    for (int place = 0; place < n; ++place) {
+        const int r = order.at(place);
+        QTableWidgetItem *item = grid->item(r, column);
+        if (!item || item->type() != GridItem::Type) {
+            item = new GridItem;
+            item->setText(keys.at(r));
+            grid->setItem(r, column, item);
+        }
+        static_cast<GridItem *>(item)->place = place;
+    }
+    grid->sortItems(column, Qt::AscendingOrder);
 }
 
 void TFormMain::StringGrid1CellDblClick(int column, int)

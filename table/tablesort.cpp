@@ -1,11 +1,22 @@
 #include "tablesort.h"
 
-#include <QCollatorSortKey>
+#include "collation.h"
 
 #include <algorithm>
 #include <numeric>
-#include <optional>
-#include <vector>
+
+QVector<int> sortedOrder(const QStringList &keys, const QCollator &collator)
+{
+    QVector<int> order(keys.size());
+    std::iota(order.begin(), order.end(), 0);
+    // Comparing two names directly is cheaper than making a collation key
+    // for each: a stable sort needs about n log n comparisons, while a key
+    // costs as much as a dozen of them. Empty texts come first.
+    std::stable_sort(order.begin(), order.end(), [&keys, &collator](int a, int b) {
+        return compareNames(collator, keys.at(a), keys.at(b)) < 0;
+    });
+    return order;
+}
 
 void SortGrid(QVector<QStringList> &rows, int column, const QCollator &collator)
 {
@@ -13,31 +24,14 @@ void SortGrid(QVector<QStringList> &rows, int column, const QCollator &collator)
     if (n < 2 || column < 0)
         return;
 
-    // Collation keys are computed once per row; comparing keys is far
-    // cheaper than collating the two texts at every comparison.
-    std::vector<std::optional<QCollatorSortKey>> keys;
+    QStringList keys;
     keys.reserve(n);
-    for (const QStringList &row : std::as_const(rows)) {
-        const QString text = row.value(column);
-        if (text.isEmpty())
-            keys.emplace_back(std::nullopt);
-        else
-            keys.emplace_back(collator.sortKey(text));
-    }
-
-    std::vector<int> order(n);
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&keys](int a, int b) {
-        const auto &ka = keys[a];
-        const auto &kb = keys[b];
-        if (!ka || !kb)
-            return !ka && kb; // empty before non-empty, two empties equal
-        return ka->compare(*kb) < 0;
-    });
+    for (const QStringList &row : std::as_const(rows))
+        keys.append(row.value(column));
 
     QVector<QStringList> sorted;
     sorted.reserve(n);
-    for (int i : order)
+    for (int i : sortedOrder(keys, collator))
         sorted.append(std::move(rows[i]));
     rows = std::move(sorted);
 }

@@ -9,3 +9,7 @@
 // all others, non-empty texts follow the collator. Rows with equal keys keep
 // their order.
 void SortGrid(QVector<QStringList> &rows, int column, const QCollator &collator);
+
+// The order SortGrid puts rows in, from the texts of the sort column alone:
+// the row indices in their new order.
+QVector<int> sortedOrder(const QStringList &keys, const QCollator &collator);
