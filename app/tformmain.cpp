@@ -563,6 +563,7 @@ void TFormMain::clearVisitorFields()
     EditOrt->clear();
     EditBem->clear();
     MemoKarten->clear();
+    ImageEK->clear();
 }
 
 void TFormMain::DeletePerson(int n)

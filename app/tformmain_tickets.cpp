@@ -45,8 +45,12 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == m_label && event->type() == QEvent::Resize)
+        if (watched == m_label && event->type() == QEvent::Resize) {
+            // A preview cleared meanwhile (no visitor left) stays empty.
+            if (m_label->pixmap().isNull())
+                m_ticket = QImage();
             rescale();
+        }
         return QObject::eventFilter(watched, event);
     }
 

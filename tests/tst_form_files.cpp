@@ -8,6 +8,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFrame>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 
@@ -116,6 +118,8 @@ private slots:
     void failedSaveChangesNothing_data();
     void failedSaveChangesNothing();
     void summaryRefreshPoints();
+    void nothingShownOfVisitorsGone_data();
+    void nothingShownOfVisitorsGone();
     void sortKeepsShownVisitorCurrent_data();
     void sortKeepsShownVisitorCurrent();
     void closeAsksOnlyWithChanges_data();
@@ -394,6 +398,47 @@ void TstFormFiles::summaryRefreshPoints()
     w.Edit1->setText(file);
     QTest::mouseClick(w.Button1, Qt::LeftButton);
     QCOMPARE(memoLines(w.Memo1).value(2), QStringLiteral("  2 Besucher   0 Plätze belegt Frei 112"));
+}
+
+void TstFormFiles::nothingShownOfVisitorsGone_data()
+{
+    QTest::addColumn<bool>("byReading");
+    QTest::newRow("file without visitors read") << true;
+    QTest::newRow("last visitor deleted") << false;
+}
+
+void TstFormFiles::nothingShownOfVisitorsGone()
+{
+    QFETCH(bool, byReading);
+    const QString file = path(QStringLiteral("leer.csv"));
+    writeBytes(file, dataFile(0));
+    FormFixture f;
+    TFormMain &w = *f.form;
+    f.newVisitor(QStringLiteral("Anna"));
+    f.state.Seats[3].GastNr = 1;
+    w.SpinBox1->setValue(1);
+    QVERIFY(!w.ImageEK->pixmap().isNull());
+
+    if (byReading) {
+        w.Edit1->setText(file);
+        QTest::mouseClick(w.Button1, Qt::LeftButton);
+    } else {
+        f.dialogs.confirmAnswer = true;
+        QTest::mouseClick(w.ButonDelGast, Qt::LeftButton);
+    }
+    QVERIFY(f.dialogs.errors.isEmpty());
+    QCOMPARE(f.state.Persons.size(), 1);
+    QCOMPARE(f.state.CurrentGuest, 0);
+    QVERIFY(w.EditName->text().isEmpty());
+    QVERIFY(w.MemoKarten->toPlainText().isEmpty());
+    QVERIFY(w.ImageEK->pixmap().isNull());
+    // Nor does it come back when the window changes its size.
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.resize(700, 760);
+    QTRY_COMPARE(w.ImageEK->width(), w.Panel1->width());
+    QVERIFY(w.ImageEK->pixmap().isNull());
+    QCOMPARE(memoLines(w.Memo1).value(2), QStringLiteral("  0 Besucher   0 Plätze belegt Frei 180"));
 }
 
 void TstFormFiles::sortKeepsShownVisitorCurrent_data()
