@@ -10,6 +10,7 @@
 #include <QPainter>
 
 #include <cerrno>
+#include <cstring>
 
 void TextLine(QImage &bm, const QString &text, const QString &font, QRgb farbe, int size,
               float zeile, float spalte)
@@ -104,6 +105,37 @@ bool TicketTemplate::load(QImage *picture, QString *error)
     return true;
 }
 
+QImage TicketTemplate::workingCopy(const QImage &picture)
+{
+    for (QImage &spare : m_spares) {
+        if (!spare.isNull() && spare.isDetached() && spare.size() == picture.size()
+            && spare.format() == picture.format() && spare.bytesPerLine() == picture.bytesPerLine()) {
+            QImage copy = std::move(spare);
+            spare = QImage();
+            std::memcpy(copy.bits(), picture.constBits(), size_t(picture.sizeInBytes()));
+            return copy;
+        }
+    }
+    return picture.copy();
+}
+
+void TicketTemplate::keepForReuse(const QImage &painted)
+{
+    // An empty slot first, else one whose picture nobody uses any more.
+    for (QImage &spare : m_spares) {
+        if (spare.isNull()) {
+            spare = painted;
+            return;
+        }
+    }
+    for (QImage &spare : m_spares) {
+        if (spare.isDetached()) {
+            spare = painted;
+            return;
+        }
+    }
+}
+
 bool PaintEintrittskarte(TicketTemplate &vorlage, const QString &titel1, const QString &titel2,
                          const PersonList &persons, const SeatTable &seats, int Nr,
                          QImage *ticket, QString *error)
@@ -112,12 +144,13 @@ bool PaintEintrittskarte(TicketTemplate &vorlage, const QString &titel1, const Q
     if (!vorlage.load(&picture, error))
         return false;
 
-    // The cached template is shared; painting detaches this copy from it.
+    picture = vorlage.workingCopy(picture);
     const QRgb black = 0xFF000000;
     const QString font = QStringLiteral("Arial");
     for (const TicketLine &line : ticketLayout(titel1, titel2, persons, seats, Nr))
         TextLine(picture, line.text, font, black, line.size, line.zeile, line.spalte);
 
+    vorlage.keepForReuse(picture);
     *ticket = picture;
     return true;
 }

@@ -29,7 +29,15 @@ public:
     // On failure *picture is untouched and *error holds the message.
     bool load(QImage *picture, QString *error);
 
+    // An unshared copy of picture to write a ticket on, and its return once
+    // written. A batch paints ticket after ticket; reusing a picture that
+    // nobody holds any more saves allocating and faulting in several
+    // megabytes of fresh memory for each one.
+    QImage workingCopy(const QImage &picture);
+    void keepForReuse(const QImage &painted);
+
 private:
+    QImage m_spares[2];
     QString m_path;
     QImage m_picture;
     QString m_loadedFrom; // absolute name the cached picture was read from
