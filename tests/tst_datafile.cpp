@@ -537,12 +537,12 @@ void TstDataFile::readFailuresChangeNothing_data()
     QTest::newRow("visitors only, no line end") << "ohne2.csv" << QByteArray("1;a;b;c")
                                                 << "Versuch hinter dem Dateiende zu lesen";
     QTest::newRow("too few seat lines") << "kurz.csv" << "1;a;b;c\r\n" + seatPart(seats, 179)
-                                        << "Versuch hinter dem Dateiende zu lesen";
+                                        << "'' ist kein gültiger Gleitkommawert";
     QTest::newRow("separator line only") << "leer.csv" << QByteArray("***\r\n")
-                                         << "Versuch hinter dem Dateiende zu lesen";
+                                         << "'' ist kein gültiger Gleitkommawert";
     QTest::newRow("last line cut in the numbers")
         << "schnitt.csv" << seatPart(seats, 179) + "180 0 15"
-        << "Versuch hinter dem Dateiende zu lesen";
+        << "'' ist kein gültiger Gleitkommawert";
     QTest::newRow("last line cut before the price")
         << "preis.csv" << seatPart(seats, 179) + "180 0 15 11 3"
         << "'' ist kein gültiger Gleitkommawert";

@@ -292,7 +292,7 @@ void TstFormFiles::failedReadChangesNothing_data()
     QTest::newRow("no separator line") << "ohne.csv" << QByteArray("1;A;B;\r\n2;C;D;\r\n")
                                        << "Versuch hinter dem Dateiende zu lesen.";
     QTest::newRow("too few seat lines") << "kurz.csv" << dataFile(2, "1 1 1 1 1 20,00\r\n")
-                                        << "Versuch hinter dem Dateiende zu lesen.";
+                                        << "'' ist kein gültiger Gleitkommawert.";
     QByteArray seats;
     for (int i = 1; i <= 180; ++i)
         seats += i == 17 ? QByteArray("17 3 2 5 2 8.50\r\n") : QByteArray::number(i) + " 0 1 1 1 20,00\r\n";

@@ -346,7 +346,9 @@ bool parseDataBytes(const QByteArray &bytes, bool ownFormat, PersonList &persons
             while (p < end && isBlankOrControl(*p))
                 ++p;
             if (p == end) {
-                fail(error, fileerrors::readBeyondEnd());
+                // Past the end the numbers read as 0 and the price text is
+                // empty, which is what the operator is told about.
+                fail(error, fileerrors::invalidFloat(QString()));
                 return false;
             }
             const QChar *start = p;
