@@ -11,7 +11,9 @@
 
 namespace loadcheck {
 
-State programState()
+namespace {
+
+State buildProgramState()
 {
     State s;
     SetSeatPoinT(s.seats, hall::MaxBestuhlung);
@@ -36,6 +38,15 @@ State programState()
     s.seats[180].GastNr = 42; // a booking whose visitor is gone
     s.seats[90].Preis = 8.5f;
     return s;
+}
+
+} // namespace
+
+State programState()
+{
+    // Built once: the fuzzer calls this for every input.
+    static const State state = buildProgramState();
+    return state;
 }
 
 namespace {
@@ -100,7 +111,7 @@ bool isReadingMessage(const QString &message)
     return io.match(message).hasMatch() || price.match(message).hasMatch();
 }
 
-Outcome check(const QByteArray &bytes, bool ownFormat)
+Outcome check(const QByteArray &bytes, bool ownFormat, bool roundTrip)
 {
     const State before = programState();
     State s = before;
@@ -141,6 +152,8 @@ Outcome check(const QByteArray &bytes, bool ownFormat)
         }
     }
 
+    if (!roundTrip)
+        return out;
     // Saving what was read and reading it back must be stable.
     const QByteArray saved = serializeData(s.persons, s.seats);
     State again = programState();

@@ -36,8 +36,8 @@ struct Outcome
 // A failure must leave visitors and seats exactly as they were and give one
 // of the file layer's messages. A success must keep the placeholders and
 // the layout of every seat, and saving, reading and saving again must give
-// the same bytes.
-Outcome check(const QByteArray &bytes, bool ownFormat);
+// the same bytes (skipped when roundTrip is false: saving is the slow part).
+Outcome check(const QByteArray &bytes, bool ownFormat, bool roundTrip = true);
 
 // True when message is one of the messages the reading code gives.
 bool isReadingMessage(const QString &message);

@@ -7,7 +7,7 @@ set -e
 cd "$(dirname "$0")/.."
 EXTRA_PACKAGES="clang-14 libclang-rt-14-dev" sh scripts/deps.sh
 CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" -DPV_FUZZ=ON -DPV_SANITIZE=ON -DPV_BENCH=OFF >/dev/null
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g" -DPV_FUZZ=ON -DPV_SANITIZE=ON -DPV_BENCH=OFF >/dev/null
 targets="${*:-datafile import}"
 for t in $targets; do
     cmake --build build-fuzz -j"$(nproc)" --target "fuzz_$t"
