@@ -173,6 +173,8 @@ private:
     bool isVisitorIndex(int idx) const;
     void clearVisitorFields();
     void markSaved();
+    bool paintTicket(int Nr, QImage *ticket, QString *error);
+    bool printBatch(const QVector<int> &nrs, bool showVisitors);
 
     AppState &m_state;
     UserDialogs *m_dialogs = nullptr;

@@ -97,14 +97,19 @@ QPrinter *TFormMain::printer()
     return m_printer.get();
 }
 
-bool TFormMain::PaintEintrittskarte(int Nr)
+bool TFormMain::paintTicket(int Nr, QImage *ticket, QString *error)
 {
     if (!m_ticketTemplate)
         m_ticketTemplate = std::make_unique<TicketTemplate>(QStringLiteral("EKarteLeer.jpg"));
+    return ::PaintEintrittskarte(*m_ticketTemplate, EditTitel1->text(), EditTitel2->text(), m_state.Persons,
+                                 m_state.Seats, Nr, ticket, error);
+}
+
+bool TFormMain::PaintEintrittskarte(int Nr)
+{
     QImage ticket;
     QString error;
-    if (!::PaintEintrittskarte(*m_ticketTemplate, EditTitel1->text(), EditTitel2->text(), m_state.Persons,
-                               m_state.Seats, Nr, &ticket, &error)) {
+    if (!paintTicket(Nr, &ticket, &error)) {
         showError(error); // the previous ticket stays
         return false;
     }
@@ -160,23 +165,17 @@ bool runBatch(TFormMain *window, QPrinter *printer, const QVector<int> &nrs,
 
 } // namespace
 
-bool TFormMain::DruckEintrittskarten()
+bool TFormMain::printBatch(const QVector<int> &nrs, bool showVisitors)
 {
-    QVector<int> nrs;
-    for (int i = 1; i < m_state.Persons.size(); ++i)
-        nrs.append(i);
-    const auto paint = [this](int nr, QImage *ticket, QString *error) {
-        QImage picture;
-        if (!m_ticketTemplate)
-            m_ticketTemplate = std::make_unique<TicketTemplate>(QStringLiteral("EKarteLeer.jpg"));
-        if (!::PaintEintrittskarte(*m_ticketTemplate, EditTitel1->text(), EditTitel2->text(), m_state.Persons,
-                                   m_state.Seats, nr, &picture, error))
+    const auto paint = [this, showVisitors](int nr, QImage *ticket, QString *error) {
+        if (!paintTicket(nr, ticket, error))
             return false;
-        // Show the visitor being printed, as the operator would select it.
-        m_state.TicketBitmap = picture;
-        m_state.CurrentGuest = nr;
-        GetPerson();
-        *ticket = picture;
+        m_state.TicketBitmap = *ticket;
+        if (showVisitors) {
+            // Show the visitor being printed, as the operator would select it.
+            m_state.CurrentGuest = nr;
+            GetPerson();
+        }
         return true;
     };
     QString error;
@@ -189,28 +188,20 @@ bool TFormMain::DruckEintrittskarten()
     return true;
 }
 
+bool TFormMain::DruckEintrittskarten()
+{
+    QVector<int> nrs;
+    for (int i = 1; i < m_state.Persons.size(); ++i)
+        nrs.append(i);
+    return printBatch(nrs, true);
+}
+
 bool TFormMain::DruckRestKarten()
 {
     QVector<int> nrs;
     for (int seat : remainderSeatIndices(m_state.Seats))
         nrs.append(-seat);
-    const auto paint = [this](int nr, QImage *ticket, QString *error) {
-        if (!m_ticketTemplate)
-            m_ticketTemplate = std::make_unique<TicketTemplate>(QStringLiteral("EKarteLeer.jpg"));
-        if (!::PaintEintrittskarte(*m_ticketTemplate, EditTitel1->text(), EditTitel2->text(), m_state.Persons,
-                                   m_state.Seats, nr, ticket, error))
-            return false;
-        m_state.TicketBitmap = *ticket;
-        return true;
-    };
-    QString error;
-    if (!runBatch(this, printer(), nrs, paint, &error)) {
-        renewStuckPrinter(m_printer);
-        if (!error.isEmpty())
-            showError(error);
-        return false;
-    }
-    return true;
+    return printBatch(nrs, false);
 }
 
 void TFormMain::Button6Click()
