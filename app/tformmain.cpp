@@ -602,6 +602,13 @@ void TFormMain::ButonDelGastClick()
     m_state.CurrentGuest = m_state.Persons.size() - 1;
     if (m_state.CurrentGuest == 0)
         clearVisitorFields(); // nothing shown may belong to a deleted visitor
+    {
+        // The box shows the visitor that is now current; left at the old
+        // number, choosing that number again (in the box or by a click on a
+        // booked seat) would change nothing and leave another visitor current.
+        const QSignalBlocker block(SpinBox1);
+        SpinBox1->setValue(m_state.CurrentGuest);
+    }
     GetPerson();
     Belegt();
 }

@@ -52,6 +52,7 @@ private slots:
     void pricePanelRoundsFractions();
     void modeButtonsSwitchToPlan();
     void closingWithOpenPricePanelRunsNoHandler();
+    void leftClickAfterDeletionSelectsSeatsVisitor();
     void qtDialogsSpeakGerman();
 };
 
@@ -528,6 +529,26 @@ void TstFormMain::closingWithOpenPricePanelRunsNoHandler()
     f.form.reset(); // the price box loses its focus while the window is destroyed
     QCOMPARE(f.state.PriceEditSeat, 9);
     QCOMPARE(f.state.Seats[9].Preis, 20.0f);
+}
+
+void TstFormMain::leftClickAfterDeletionSelectsSeatsVisitor()
+{
+    FormFixture f;
+    TFormMain &w = *f.form;
+    for (const char *name : {"A", "B", "C", "D"})
+        f.newVisitor(QString::fromLatin1(name));
+    w.SpinBox1->setValue(3);
+    w.ButtonReservPlatz->click();
+    f.clickSeat(20); // seat 20 for C
+    w.ButtonReservPlatz->click();
+    w.SpinBox1->setValue(2);
+    f.dialogs.confirmAnswer = true;
+    w.ButonDelGastClick(); // B goes, C moves to index 2, D is current
+    QCOMPARE(f.state.CurrentGuest, 3);
+    QCOMPARE(w.SpinBox1->value(), 3);
+    f.clickSeat(20, Qt::LeftButton);
+    QCOMPARE(f.state.CurrentGuest, 2);
+    QCOMPARE(w.EditName->text(), QStringLiteral("C"));
 }
 
 void TstFormMain::qtDialogsSpeakGerman()
