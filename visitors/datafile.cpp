@@ -13,7 +13,6 @@
 namespace {
 
 const QLatin1String kSeparatorLine("***");
-const QLatin1String kLineEnd("\r\n");
 
 bool isBlankOrControl(QChar c) { return c.unicode() <= 32; }
 
@@ -201,19 +200,6 @@ struct Cursor
     }
 };
 
-// A line break inside a text would cut the visitor line in two, and a text
-// such as "\n***" would end the visitor part early and make the whole file
-// unreadable: it is written as a blank.
-QString oneLine(const QString &text)
-{
-    if (!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')))
-        return text;
-    QString out = text;
-    out.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    out.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    return out;
-}
-
 void fail(QString *error, const QString &message)
 {
     if (error)
@@ -266,21 +252,32 @@ bool isOwnDataFileName(const QString &name)
 
 QByteArray serializeData(const PersonList &persons, const SeatTable &seats)
 {
-    QString text;
-    text.reserve(persons.size() * 40 + seats.size() * 24);
+    QByteArray out;
+    out.reserve(persons.size() * 48 + seats.size() * 24);
     for (qsizetype i = 1; i < persons.size(); ++i) {
         const TPerson &p = persons.at(i);
-        text += QString::number(p.Id) + QLatin1Char(';') + oneLine(p.Name) + QLatin1Char(';')
-                + oneLine(p.Ort) + QLatin1Char(';') + oneLine(p.Bem) + kLineEnd;
+        // A line break inside a text would cut the visitor line in two, and
+        // a text such as "\n***" would end the visitor part early and make
+        // the whole file unreadable: it is written as a blank.
+        out += QByteArray::number(p.Id);
+        out += ';';
+        cp1252::appendEncoded(out, p.Name, true);
+        out += ';';
+        cp1252::appendEncoded(out, p.Ort, true);
+        out += ';';
+        cp1252::appendEncoded(out, p.Bem, true);
+        out += "\r\n";
     }
-    text += kSeparatorLine + kLineEnd;
+    out += "***\r\n";
     for (qsizetype i = 1; i < seats.size(); ++i) {
         const TPlatz &s = seats.at(i);
-        text += QString::asprintf("%lld %d %d %d %d ", (long long)i, s.GastNr, s.Reihe, s.PlatzNr,
-                                  s.Kategorie)
-                + numformat::fixed(double(s.Preis), 5, 2) + kLineEnd;
+        const QString line = QString::asprintf("%lld %d %d %d %d ", (long long)i, s.GastNr, s.Reihe,
+                                               s.PlatzNr, s.Kategorie)
+            + numformat::fixed(double(s.Preis), 5, 2);
+        cp1252::appendEncoded(out, line);
+        out += "\r\n";
     }
-    return cp1252::encode(text);
+    return out;
 }
 
 bool SaveData(const QString &path, const PersonList &persons, const SeatTable &seats,

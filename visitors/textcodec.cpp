@@ -15,28 +15,45 @@ const char16_t kHigh[32] = {
 
 } // namespace
 
+char encodeHigh(char16_t c)
+{
+    if (c >= 0xA0 && c <= 0xFF)
+        return char(c);
+    for (int k = 0; k < 32; ++k) {
+        if (kHigh[k] == c)
+            return char(0x80 + k);
+    }
+    return '?';
+}
+
+void appendEncoded(QByteArray &out, QStringView text, bool lineBreaksAsBlanks)
+{
+    // Written straight into the grown buffer: saving large lists spends its
+    // time here.
+    const qsizetype start = out.size();
+    out.resize(start + text.size());
+    char *d = out.data() + start;
+    const QChar *s = text.data();
+    const qsizetype n = text.size();
+    qsizetype w = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = s[i].unicode();
+        if (c < 0x80) {
+            d[w++] = (lineBreaksAsBlanks && (c == '\r' || c == '\n')) ? ' ' : char(c);
+            continue;
+        }
+        // A surrogate pair is one character: one replacement for it.
+        if (QChar::isHighSurrogate(c) && i + 1 < n && s[i + 1].isLowSurrogate())
+            ++i;
+        d[w++] = c == 0 ? '?' : encodeHigh(c);
+    }
+    out.resize(start + w);
+}
+
 QByteArray encode(const QString &text)
 {
     QByteArray out;
-    out.reserve(text.size());
-    for (int i = 0; i < text.size(); ++i) {
-        const char16_t c = text.at(i).unicode();
-        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
-            out.append(char(c));
-            continue;
-        }
-        char b = '?';
-        for (int k = 0; k < 32; ++k) {
-            if (kHigh[k] == c && c != 0) {
-                b = char(0x80 + k);
-                break;
-            }
-        }
-        // A surrogate pair is one character: one replacement for it.
-        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
-            ++i;
-        out.append(b);
-    }
+    appendEncoded(out, text);
     return out;
 }
 

@@ -11,6 +11,9 @@ namespace cp1252 {
 
 // Characters the code page cannot hold are written as '?'.
 QByteArray encode(const QString &text);
+// Appends the encoded text to out; lineBreaksAsBlanks writes CR and LF as
+// blanks, for fields that must stay on their line.
+void appendEncoded(QByteArray &out, QStringView text, bool lineBreaksAsBlanks = false);
 QString decode(const QByteArray &bytes);
 
 } // namespace cp1252
