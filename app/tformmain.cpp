@@ -114,9 +114,14 @@ TFormMain::TFormMain(AppState &state, UserDialogs *dialogs, QWidget *parent)
     TabControl1 = new QTabWidget(this);
     TabControl1->setTabPosition(QTabWidget::North);
     layout->addWidget(TabControl1, 1);
-    LabelStatus = new QLabel(this);
-    LabelStatus->setFixedHeight(24);
-    layout->addWidget(LabelStatus);
+    // The status line changes with every mouse move over the plan; it sits in
+    // a strip of its own so a new text does not lay out the whole window.
+    m_statusStrip = new QWidget(this);
+    m_statusStrip->setFixedHeight(24);
+    LabelStatus = new QLabel(m_statusStrip);
+    LabelStatus->setGeometry(0, 0, 424, 24);
+    m_statusStrip->installEventFilter(this);
+    layout->addWidget(m_statusStrip);
 
     buildSitzplanTab();
     buildVerwaltungTab();
@@ -333,6 +338,8 @@ bool TFormMain::eventFilter(QObject *watched, QEvent *event)
         ButonDelGastClick();
         return true;
     }
+    if (watched == m_statusStrip && event->type() == QEvent::Resize)
+        LabelStatus->setGeometry(m_statusStrip->rect());
     if (watched == Panel1 && event->type() == QEvent::Resize) {
         // The preview stays aligned to the bottom of the page, full width.
         ImageEK->setGeometry(0, Panel1->height() - 209, Panel1->width(), 209);

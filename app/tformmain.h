@@ -180,6 +180,7 @@ private:
     UserDialogs *m_dialogs = nullptr;
     std::unique_ptr<UserDialogs> m_ownDialogs;
     SeatPlanCanvas m_plan;
+    QWidget *m_statusStrip = nullptr;
     std::unique_ptr<QPrinter> m_printer;
     std::unique_ptr<TicketTemplate> m_ticketTemplate;
     QByteArray m_savedFingerprint; // the data file as last saved or read
