@@ -6,6 +6,8 @@
 #include "sorting.h"
 
 #include <QCollatorSortKey>
+
+#include <algorithm>
 #include <QFile>
 #include <QSaveFile>
 
@@ -105,7 +107,8 @@ void BM_SortVisitors10000(benchmark::State &st)
     }
 }
 
-// Every name has to be collated once at least.
+// Every name has to be collated once at least, and a comparison sort of
+// the keys cannot be avoided either.
 void BM_CollationKeys10000(benchmark::State &st)
 {
     const BigRegister &r = bigRegister();
@@ -115,6 +118,8 @@ void BM_CollationKeys10000(benchmark::State &st)
         keys.reserve(r.persons.size());
         for (int i = 1; i < r.persons.size(); ++i)
             keys.push_back(collator.sortKey(r.persons[i].Name));
+        std::sort(keys.begin(), keys.end(),
+                  [](const QCollatorSortKey &a, const QCollatorSortKey &b) { return a.compare(b) < 0; });
         benchmark::DoNotOptimize(keys);
     }
 }

@@ -70,7 +70,7 @@ const Pair kPairs[] = {
      "putting the same texts into a grid, measuring each once", "BM_TableFillPlain500", 1.5},
     {"sorting the table of 500 by name", "BM_TableSortByName500",
      "exchange sort, one collator comparison per pair", "BM_ExchangeSort500", 0.1},
-    {"sorting 10,000 visitors by name", "BM_SortVisitors10000", "one collation key per name",
+    {"sorting 10,000 visitors by name", "BM_SortVisitors10000", "one collation key per name, the keys sorted",
      "BM_CollationKeys10000", 1.5},
 };
 
