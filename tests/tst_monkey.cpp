@@ -1,0 +1,264 @@
+// Random use of the real window, seeded and reproducible: mouse work on the
+// plan, every button with the questions answered both ways, typing, tabs,
+// variants, saving and reading, sorting, the table and (rarely) printing.
+// After every step the state must still make sense. Steps and seed come
+// from PV_MONKEY_STEPS and PV_MONKEY_SEED; a failure names both.
+#include "formfixture.h"
+#include "robustnessenv.h"
+
+#include "summary.h"
+#include "wholenumberbox.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QRandomGenerator>
+#include <QTabWidget>
+
+namespace {
+
+int envNumber(const char *name, int fallback)
+{
+    bool ok = false;
+    const int v = qEnvironmentVariableIntValue(name, &ok);
+    return ok ? v : fallback;
+}
+
+const QStringList kTexts = {
+    QString(), QStringLiteral("Müller"), QStringLiteral("A;B"), QStringLiteral("Weiß, Käthe"),
+    QStringLiteral("€ 12,50"), QStringLiteral("***"), QStringLiteral("  Blank  "), QStringLiteral("x\ty"),
+    QStringLiteral("Zeder"), QStringLiteral("0x1F"), QStringLiteral("ŁódźΩ"),
+};
+
+// Types each character as a key press carrying its text, so that letters
+// beyond ASCII reach the field as an operator's keyboard would send them.
+void typeText(QWidget *w, const QString &text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(w, &release);
+    }
+}
+
+} // namespace
+
+class TstMonkey : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { QVERIFY(m_workDir.enter()); }
+    void randomUse();
+
+private:
+    WorkingDirWithTemplate m_workDir;
+};
+
+void TstMonkey::randomUse()
+{
+    const int steps = envNumber("PV_MONKEY_STEPS", 3000);
+    const quint32 seed = quint32(envNumber("PV_MONKEY_SEED", 1807));
+    qInfo("monkey: seed %u, %d steps (PV_MONKEY_SEED, PV_MONKEY_STEPS)", seed, steps);
+    QRandomGenerator rng(seed);
+    const auto chance = [&rng](int percent) { return int(rng.bounded(100)) < percent; };
+    const auto pick = [&rng](int n) { return int(rng.bounded(n)); };
+
+    FormFixture f;
+    TFormMain &w = *f.form;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.printer()->setOutputFormat(QPrinter::PdfFormat);
+    w.printer()->setOutputFileName(m_workDir.dir.filePath(QStringLiteral("karten.pdf")));
+
+    QStringList savedFiles;
+    QString action;
+    int step = 0;
+    const auto where = [&] { return QStringLiteral("seed %1 step %2 (%3): ").arg(seed).arg(step).arg(action); };
+#define MONKEY_CHECK(cond, what)                                                                   \
+    do {                                                                                           \
+        if (!(cond))                                                                               \
+            QFAIL(qPrintable(where() + (what)));                                                   \
+    } while (0)
+
+    for (step = 1; step <= steps; ++step) {
+        const QString memoBefore = w.Memo1->toPlainText();
+        const int spinBefore = w.SpinBox1->value();
+        const qsizetype visitorsBefore = f.state.Persons.size();
+        bool refreshes = false; // the step is one of the events that refresh the figures
+        f.dialogs.confirmAnswer = chance(60);
+        f.dialogs.printAnswer = chance(50);
+
+        const int kind = pick(100);
+        if (kind < 22) {
+            action = QStringLiteral("mouse");
+            const int seat = 1 + pick(180);
+            const QPointF pos = chance(80) ? f.seatPoint(seat, rng.generateDouble(), rng.generateDouble())
+                                           : QPointF(rng.bounded(w.Image1->width()), rng.bounded(w.Image1->height()));
+            if (chance(40)) {
+                f.move(pos);
+            } else {
+                const Qt::MouseButton buttons[] = {Qt::LeftButton, Qt::RightButton, Qt::RightButton, Qt::MiddleButton};
+                const Qt::MouseButton b = buttons[pick(4)];
+                action += b == Qt::LeftButton ? QStringLiteral(" left") : b == Qt::RightButton ? QStringLiteral(" right") : QStringLiteral(" middle");
+                f.press(pos, b);
+            }
+        } else if (kind < 32) {
+            QPushButton *modes[] = {w.ButtonReservPlatz, w.ButtonFreiPlatz, w.ButtonPlatzPreis};
+            QPushButton *b = modes[pick(3)];
+            action = QStringLiteral("mode ") + b->text();
+            QTest::mouseClick(b, Qt::LeftButton);
+        } else if (kind < 40) {
+            action = QStringLiteral("new visitor ") + (f.dialogs.confirmAnswer ? "yes" : "no");
+            QTest::mouseClick(w.ButtonNeuGast, Qt::LeftButton);
+        } else if (kind < 45) {
+            action = QStringLiteral("delete ") + (f.dialogs.confirmAnswer ? "yes" : "no");
+            if (chance(50))
+                QTest::mouseClick(w.ButonDelGast, Qt::LeftButton);
+            else
+                QTest::mouseClick(w.Label4, Qt::LeftButton);
+        } else if (kind < 58) {
+            QLineEdit *edits[] = {w.EditName, w.EditOrt, w.EditBem, w.EditTitel1};
+            QLineEdit *e = edits[pick(4)];
+            action = QStringLiteral("type into ") + e->toolTip();
+            if (chance(50))
+                e->selectAll();
+            typeText(e, kTexts[pick(int(kTexts.size()))]);
+        } else if (kind < 66) {
+            action = QStringLiteral("spin box");
+            w.SpinBox1->setFocus();
+            if (chance(50)) {
+                QTest::keyClick(w.SpinBox1, chance(50) ? Qt::Key_Up : Qt::Key_Down);
+            } else {
+                w.SpinBox1->selectAll();
+                QTest::keyClicks(w.SpinBox1, QString::number(pick(12)));
+                QTest::keyClick(w.SpinBox1, Qt::Key_Return);
+            }
+        } else if (kind < 71) {
+            WholeNumberBox *boxes[] = {w.TicketPreis1, w.Ticketpreis2, w.Ticketpreis3, w.NumberBoxPreis};
+            WholeNumberBox *box = boxes[pick(4)];
+            action = QStringLiteral("number box ") + box->toolTip();
+            box->setFocus();
+            box->selectAll();
+            QTest::keyClicks(box, QString::number(pick(1200)));
+            QTest::keyClick(box, Qt::Key_Return);
+            if (chance(50))
+                w.ComboBoxStuehle->setFocus(); // leaves the price box
+        } else if (kind < 77) {
+            action = QStringLiteral("tab");
+            w.TabControl1->setCurrentIndex(pick(3));
+        } else if (kind < 81) {
+            action = QStringLiteral("variant");
+            const int before = w.ComboBoxStuehle->currentIndex();
+            w.ComboBoxStuehle->setCurrentIndex(pick(3));
+            refreshes = w.ComboBoxStuehle->currentIndex() != before;
+        } else if (kind < 85) {
+            const QString name = QStringLiteral("daten%1.%2").arg(pick(3)).arg(chance(80) ? "csv" : "txt");
+            action = QStringLiteral("save ") + name;
+            w.Edit1->setText(m_workDir.dir.filePath(name));
+            const int errorsBefore = int(f.dialogs.errors.size());
+            QTest::mouseClick(w.Button3, Qt::LeftButton);
+            MONKEY_CHECK(f.dialogs.errors.size() == errorsBefore, QStringLiteral("saving failed"));
+            if (!savedFiles.contains(name))
+                savedFiles << name;
+        } else if (kind < 90) {
+            // Importing a saved data file turns its every line into a visitor;
+            // past a few hundred visitors only data files are read, so the
+            // list stays at a size where each step is quick.
+            QStringList readable = savedFiles;
+            if (f.state.Persons.size() > 300)
+                readable = readable.filter(QStringLiteral(".csv"));
+            const QString name = readable.isEmpty() || chance(10) ? QStringLiteral("fehlt.csv")
+                                                                  : readable[pick(int(readable.size()))];
+            action = QStringLiteral("read ") + name;
+            const int errorsBefore = int(f.dialogs.errors.size());
+            if (chance(50)) {
+                w.Edit1->setText(m_workDir.dir.filePath(name));
+                QTest::mouseClick(w.Button1, Qt::LeftButton);
+            } else {
+                f.dialogs.openAnswer = chance(80) ? m_workDir.dir.filePath(name) : QString();
+                action += f.dialogs.openAnswer.isEmpty() ? QStringLiteral(" (cancelled)") : QString();
+                QTest::mouseDClick(w.Edit1, Qt::LeftButton);
+            }
+            const bool read = f.dialogs.errors.size() == errorsBefore && (name != QLatin1String("fehlt.csv"))
+                              && !action.endsWith(QLatin1String("(cancelled)"));
+            MONKEY_CHECK(read || name == QLatin1String("fehlt.csv") || action.endsWith(QLatin1String("(cancelled)")),
+                         QStringLiteral("reading a saved file failed: ") + f.dialogs.errors.join(u' '));
+            refreshes = read;
+        } else if (kind < 93) {
+            action = QStringLiteral("sort");
+            if (chance(50))
+                QTest::mouseDClick(w.EditName, Qt::LeftButton);
+            else
+                w.SpinBox1DblClick();
+        } else if (kind < 99) {
+            action = QStringLiteral("table");
+            w.TabControl1->setCurrentIndex(2);
+            const int what = pick(3);
+            if (what == 0)
+                w.StringGrid1CellDblClick(pick(5), pick(5));
+            else if (what == 1)
+                w.SortNameClick();
+            else
+                w.DruckListeClick();
+        } else if (chance(30)) {
+            // Printing renders every ticket at 600 dpi: rare, and a whole
+            // batch only for short lists (or with the print dialog cancelled).
+            int which = pick(3);
+            if (which != 0 && f.dialogs.printAnswer && (f.state.Persons.size() > 13 || which == 2))
+                which = 0;
+            action = QStringLiteral("print %1").arg(which);
+            if (which == 0)
+                QTest::mouseClick(w.Button2, Qt::LeftButton);
+            else if (which == 1)
+                QTest::mouseClick(w.Button6, Qt::LeftButton);
+            else
+                QTest::mouseClick(w.Button4, Qt::LeftButton);
+        }
+
+        // --- what must hold after every step ---
+        const AppState &s = f.state;
+        MONKEY_CHECK(s.Seats.size() == 181, QStringLiteral("seat table has %1 entries").arg(s.Seats.size()));
+        const TPlatz &p0 = s.Seats[0];
+        MONKEY_CHECK(p0.Reihe == 0 && p0.PlatzNr == 0 && p0.GastNr == 0 && p0.Typ.isEmpty(),
+                     QStringLiteral("seat placeholder changed"));
+        MONKEY_CHECK(!s.Persons.isEmpty(), QStringLiteral("visitor list lost its placeholder"));
+        const TPerson &v0 = s.Persons[0];
+        MONKEY_CHECK(v0.Id == 0 && v0.Name.isEmpty() && v0.Ort.isEmpty() && v0.Bem.isEmpty(),
+                     QStringLiteral("visitor placeholder changed"));
+        const int last = int(s.Persons.size()) - 1;
+        MONKEY_CHECK(s.CurrentGuest >= 0 && s.CurrentGuest <= last,
+                     QStringLiteral("CurrentGuest %1 of %2 visitors").arg(s.CurrentGuest).arg(last));
+
+        const int value = w.SpinBox1->value();
+        // Every visitor can be chosen in the box (a deletion may leave its
+        // upper bound above the last index until the box next changes).
+        MONKEY_CHECK(w.SpinBox1->minimum() >= 0 && w.SpinBox1->minimum() <= 1 && w.SpinBox1->maximum() >= last,
+                     QStringLiteral("spin box range %1..%2 for %3 visitors")
+                         .arg(w.SpinBox1->minimum()).arg(w.SpinBox1->maximum()).arg(last));
+        // The box shows the current visitor's index, or a number that is no
+        // visitor's when none is current.
+        const int expected = value >= 1 && value <= last ? value : 0;
+        MONKEY_CHECK(s.CurrentGuest == expected, QStringLiteral("spin box shows %1, CurrentGuest is %2 of %3")
+                                                     .arg(value).arg(s.CurrentGuest).arg(last));
+        // A deletion and a change of the box's value refresh the figures; a
+        // sort moves the box along with the visitor without any change event.
+        if (s.Persons.size() < visitorsBefore || (value != spinBefore && !action.startsWith(QLatin1String("sort"))))
+            refreshes = true;
+
+        const QString fresh = bookingSummary(s.Seats, s.Persons).join(u'\n');
+        const QString memo = w.Memo1->toPlainText();
+        if (refreshes)
+            MONKEY_CHECK(memo == fresh, QStringLiteral("figures '%1' instead of '%2'").arg(memo, fresh));
+        else
+            MONKEY_CHECK(memo == memoBefore || memo == fresh,
+                         QStringLiteral("figures '%1' neither as before nor afresh").arg(memo));
+    }
+#undef MONKEY_CHECK
+    qInfo("monkey: %d steps done, %lld visitors, %d files, %lld error boxes", steps,
+          (long long)f.state.Persons.size() - 1, int(savedFiles.size()), (long long)f.dialogs.errors.size());
+}
+
+QTEST_MAIN(TstMonkey)
+#include "tst_monkey.moc"
