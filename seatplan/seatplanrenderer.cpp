@@ -62,13 +62,23 @@ SeatPlanCanvas::SeatPlanCanvas()
     m_image.fill(Qt::white);
 }
 
-SeatPlanCanvas::SeatPlanCanvas(const QImage &floorPlan)
-    : SeatPlanCanvas()
+SeatPlanCanvas::SeatPlanCanvas(QImage floorPlan)
 {
-    if (!floorPlan.isNull()) {
-        QPainter p(&m_image);
-        p.drawImage(QRectF(0, 0, plangeo::BitmapWidth, plangeo::BitmapHeight), floorPlan);
+    if (floorPlan.size() != QSize(plangeo::BitmapWidth, plangeo::BitmapHeight)) {
+        m_image = QImage(plangeo::BitmapWidth, plangeo::BitmapHeight, QImage::Format_ARGB32_Premultiplied);
+        m_image.fill(Qt::white);
+        if (!floorPlan.isNull()) {
+            QPainter p(&m_image);
+            p.drawImage(QRectF(0, 0, plangeo::BitmapWidth, plangeo::BitmapHeight), floorPlan);
+        }
+        return;
     }
+    floorPlan.convertTo(QImage::Format_ARGB32_Premultiplied);
+    m_image = std::move(floorPlan);
+    // The plan lies on white paper; its transparent strips become white.
+    QPainter p(&m_image);
+    p.setCompositionMode(QPainter::CompositionMode_DestinationOver);
+    p.fillRect(m_image.rect(), Qt::white);
 }
 
 QColor SeatPlanCanvas::stateColor(const TPlatz &seat)

@@ -43,7 +43,9 @@ class SeatPlanCanvas
 {
 public:
     SeatPlanCanvas();
-    explicit SeatPlanCanvas(const QImage &floorPlan);
+    // Takes the floor plan over as its bitmap, converted in place, so the
+    // picture is never held twice.
+    explicit SeatPlanCanvas(QImage floorPlan);
 
     void DrawAllSeats(const SeatTable &seats);
 
