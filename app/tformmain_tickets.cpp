@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
@@ -180,6 +181,10 @@ bool TFormMain::printBatch(const QVector<int> &nrs, bool showVisitors)
     };
     QString error;
     if (!runBatch(this, printer(), nrs, paint, &error)) {
+        // Qt cannot drop a PDF job it has begun; a cancelled or failed batch
+        // into a file leaves no half-printed file behind.
+        if (m_printer->outputFormat() == QPrinter::PdfFormat && !m_printer->outputFileName().isEmpty())
+            QFile::remove(m_printer->outputFileName());
         renewStuckPrinter(m_printer);
         if (!error.isEmpty())
             showError(error);

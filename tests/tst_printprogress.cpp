@@ -184,9 +184,9 @@ void TstPrintProgress::countsAndCancels()
     QVERIFY(!labels.contains(QStringLiteral("Karte %1 von %2").arg(valueAtCancel + 1).arg(total)));
     // The window repainted while the batch ran.
     QVERIFY(paintsBeforeCancel > 0);
-    // Nothing goes on after the cancel. (Qt's PDF engine cannot drop a job
-    // it has begun: the sheets up to the cancel are in the file.)
-    QVERIFY(pdfPageCount(m_pdf) <= (valueAtCancel + 11) / 12);
+    // Nothing goes on after the cancel, and the job printed into a file
+    // leaves no half-printed file.
+    QVERIFY(!QFile::exists(m_pdf));
     QVERIFY(f.dialogs.errors.isEmpty());
     QVERIFY(!f.state.TicketBitmap.isNull());
     QVERIFY(f.state.TicketBitmap != before);
