@@ -11,6 +11,16 @@ namespace numformat {
 inline QString fixed(double v, int width, int prec)
 {
     QString s = QString::asprintf("%*.*f", width, prec, v);
+    // A small negative value that rounds to zero is written like zero itself
+    // (Qt writes -0.0 without its sign): "-0,00" would read back as a zero
+    // that is then written " 0,00", and a saved file would not stay the same.
+    if (v < 0 && v > -1) {
+        bool zero = true;
+        for (const QChar c : s)
+            zero = zero && (c == QLatin1Char('-') || c == QLatin1Char('0') || c == QLatin1Char('.') || c == QLatin1Char(' '));
+        if (zero)
+            s = QString::asprintf("%*.*f", width, prec, 0.0);
+    }
     s.replace(QLatin1Char('.'), QLatin1Char(','));
     return s;
 }

@@ -142,6 +142,7 @@ private slots:
     void readsNameAsImportOrOwnFile();
 
     void seatLines_data();
+    void priceRoundingToZeroSavesAsZero();
     void seatLines();
     void badSeatPartChangesNothing_data();
     void badSeatPartChangesNothing();
@@ -430,6 +431,23 @@ void TstDataFile::readsNameAsImportOrOwnFile()
     QCOMPARE(imported.persons.size(), 1 + 1 + 1 + 180);
     QCOMPARE(dump(imported.persons).at(1), QStringLiteral("1|5|Muster|Dorf : Loge Karten"));
     QCOMPARE(dump(imported.seats), dump(loadedState().seats));
+}
+
+void TstDataFile::priceRoundingToZeroSavesAsZero()
+{
+    // Found by fuzzing: "-0,001" was saved as "-0,00", which reads back as a
+    // zero saved as " 0,00", so saving what was read changed the file.
+    SeatTable seats = startSeats();
+    seats[17].Preis = -0.001f;
+    seats[18].Preis = -0.0f;
+    const PersonList persons(1);
+    const QByteArray saved = serializeData(persons, seats);
+    QVERIFY(saved.contains("\r\n17 0 2 9 1  0,00\r\n"));
+    QVERIFY(saved.contains("\r\n18 0 2 10 1  0,00\r\n"));
+    State s = loadedState();
+    QString error;
+    QVERIFY2(parseDataBytes(saved, true, s.persons, s.seats, &error), qPrintable(error));
+    QCOMPARE(serializeData(s.persons, s.seats), saved);
 }
 
 void TstDataFile::seatLines_data()
