@@ -256,8 +256,11 @@ void TstMonkey::randomUse()
                          QStringLiteral("figures '%1' neither as before nor afresh").arg(memo));
     }
 #undef MONKEY_CHECK
-    qInfo("monkey: %d steps done, %lld visitors, %d files, %lld error boxes", steps,
-          (long long)f.state.Persons.size() - 1, int(savedFiles.size()), (long long)f.dialogs.errors.size());
+    QStringList messages = f.dialogs.errors;
+    messages.removeDuplicates();
+    qInfo("monkey: %d steps done, %lld visitors, %d files, %lld error boxes (%s)", steps,
+          (long long)f.state.Persons.size() - 1, int(savedFiles.size()), (long long)f.dialogs.errors.size(),
+          qPrintable(messages.join(QStringLiteral(" | "))));
 }
 
 QTEST_MAIN(TstMonkey)
