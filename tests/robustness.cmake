@@ -8,3 +8,9 @@ foreach(name tst_fuzzcorpus tst_damagedfiles tst_roundtrip tst_failingwrites tst
             PV_ASSETS_DIR="${PROJECT_SOURCE_DIR}/assets")
     endif()
 endforeach()
+
+# Mounting and unmounting the small disk changes the mount table under the
+# other tests; nothing else runs meanwhile.
+if(TEST tst_failingwrites)
+    set_tests_properties(tst_failingwrites PROPERTIES RUN_SERIAL TRUE)
+endif()
