@@ -1,7 +1,8 @@
 #!/bin/sh
 # Builds the fuzz targets with clang, ASan and UBSan and runs each on a copy
-# of the seed corpus. RUNS sets the executions per target (default 10 million,
-# about five minutes here); new inputs go to build-fuzz/corpus-*, not into the
+# of the seed corpus. RUNS sets the executions per target (default 10 million;
+# at 2,000 to 4,000 a second under the sanitizers that is about an hour per target
+# on two cores); new inputs go to build-fuzz/corpus-*, not into the
 # repository. Usage: sh fuzz/run.sh [datafile|import ...]
 set -e
 cd "$(dirname "$0")/.."
