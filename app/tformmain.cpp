@@ -606,18 +606,21 @@ void TFormMain::ButonDelGastClick()
     if (!m_dialogs->confirm(this, QStringLiteral("Besucher löschen ?")))
         return;
     DeletePerson(m_state.CurrentGuest);
-    m_state.CurrentGuest = m_state.Persons.size() - 1;
+    // Left at the old number, choosing that number again (in the box or by a
+    // click on a booked seat) would change nothing and leave another visitor
+    // current.
+    setCurrentQuietly(m_state.Persons.size() - 1);
     if (m_state.CurrentGuest == 0)
         clearVisitorFields(); // nothing shown may belong to a deleted visitor
-    {
-        // The box shows the visitor that is now current; left at the old
-        // number, choosing that number again (in the box or by a click on a
-        // booked seat) would change nothing and leave another visitor current.
-        const QSignalBlocker block(SpinBox1);
-        SpinBox1->setValue(m_state.CurrentGuest);
-    }
     GetPerson();
     Belegt();
+}
+
+void TFormMain::setCurrentQuietly(int index)
+{
+    m_state.CurrentGuest = index;
+    const QSignalBlocker block(SpinBox1);
+    SpinBox1->setValue(index);
 }
 
 void TFormMain::EditNameChange()

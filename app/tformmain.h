@@ -172,6 +172,9 @@ private:
     QString seatStatusText(int seat) const;
     bool isVisitorIndex(int idx) const;
     void clearVisitorFields();
+    // Makes the visitor at index current and shows its number in the spin
+    // box without selecting it anew.
+    void setCurrentQuietly(int index);
     void markSaved();
     bool paintTicket(int Nr, QImage *ticket, QString *error);
     bool printBatch(const QVector<int> &nrs, bool showVisitors);

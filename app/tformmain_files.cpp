@@ -82,22 +82,16 @@ void TFormMain::SortPersonName()
     // The shown visitor stays the current one at its new place.
     int follow = m_state.CurrentGuest;
     ::SortPersonName(m_state.Persons, userCollator(), &follow);
-    if (follow != m_state.CurrentGuest && isVisitorIndex(follow)) {
-        m_state.CurrentGuest = follow;
-        const QSignalBlocker block(SpinBox1);
-        SpinBox1->setValue(follow);
-    }
+    if (follow != m_state.CurrentGuest && isVisitorIndex(follow))
+        setCurrentQuietly(follow);
 }
 
 void TFormMain::SortPersonID()
 {
     int follow = m_state.CurrentGuest;
     ::SortPersonID(m_state.Persons, &follow);
-    if (follow != m_state.CurrentGuest && isVisitorIndex(follow)) {
-        m_state.CurrentGuest = follow;
-        const QSignalBlocker block(SpinBox1);
-        SpinBox1->setValue(follow);
-    }
+    if (follow != m_state.CurrentGuest && isVisitorIndex(follow))
+        setCurrentQuietly(follow);
 }
 
 void TFormMain::EditNameDblClick() { SortPersonName(); }
