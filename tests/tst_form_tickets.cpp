@@ -1,5 +1,6 @@
 // Ticket preview and printing, driven through the real window into PDF files.
 #include "formfixture.h"
+#include "testpdf.h"
 
 #include "halllayout.h"
 #include "wholenumberbox.h"
@@ -12,22 +13,6 @@
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-
-namespace {
-
-int pdfPageCount(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?![a-zA-Z])"));
-    int count = 0;
-    for (auto it = page.globalMatch(QString::fromLatin1(f.readAll())); it.hasNext(); it.next())
-        ++count;
-    return count;
-}
-
-} // namespace
 
 class TstFormTickets : public QObject
 {

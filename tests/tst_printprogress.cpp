@@ -1,6 +1,7 @@
 // The progress dialog of a batch print: counting, cancelling, and the
 // window staying alive while the tickets are printed.
 #include "formfixture.h"
+#include "testpdf.h"
 
 #include <QDir>
 #include <QFile>
@@ -40,18 +41,6 @@ void whileBatchRuns(const std::function<bool()> &step, QObject *owner)
             timer->stop();
     });
     timer->start();
-}
-
-int pdfPageCount(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?![a-zA-Z])"));
-    int count = 0;
-    for (auto it = page.globalMatch(QString::fromLatin1(f.readAll())); it.hasNext(); it.next())
-        ++count;
-    return count;
 }
 
 QPushButton *cancelButton(QProgressDialog *dialog)

@@ -1,4 +1,5 @@
 #include "halllayout.h"
+#include "testpdf.h"
 #include "ticketprinter.h"
 
 #include <QPageLayout>
@@ -73,18 +74,6 @@ void setUp(QPdfWriter &pdf)
     pdf.setResolution(600);
     pdf.setPageSize(QPageSize(QPageSize::A4));
     pdf.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
-}
-
-int pdfPageCount(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?![a-zA-Z])"));
-    int count = 0;
-    for (auto it = page.globalMatch(QString::fromLatin1(f.readAll())); it.hasNext(); it.next())
-        ++count;
-    return count;
 }
 
 QVector<QImage> renderPages(const QString &pdf, const QString &dir)
