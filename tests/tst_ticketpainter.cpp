@@ -287,6 +287,72 @@ private slots:
         QVERIFY(inkRect(empty, White).isNull());
     }
 
+    // The titles are written once and kept with the template; every ticket
+    // must still come out exactly as if each of its lines were written on a
+    // fresh template, also after the titles or the file change.
+    void keptTitlesGiveTheSameTicket()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("EKarteLeer.jpg"));
+        QVERIFY(writeFile(path, pngOf(White, 1700, 780)));
+        TicketTemplate vorlage(path);
+
+        SeatTable seats;
+        SetSeatPoinT(seats, hall::MaxBestuhlung);
+        SetKategoriePreis(seats, 20, 15, 10);
+        PersonList persons(3);
+        persons[1].Id = 1;
+        persons[1].Name = QStringLiteral("Meier");
+        persons[2].Id = 2;
+        persons[2].Name = QStringLiteral("Özdemir, Ayşe");
+        seats[5].GastNr = 1;
+        seats[6].GastNr = 2;
+        seats[7].GastNr = 2;
+
+        const auto lineByLine = [&](const QString &t1, const QString &t2, int nr,
+                                    QRgb background = White) {
+            QImage ref;
+            ref.loadFromData(pngOf(background, 1700, 780));
+            ref = ref.convertToFormat(QImage::Format_RGB32);
+            for (const TicketLine &line : ticketLayout(t1, t2, persons, seats, nr))
+                TextLine(ref, line.text, QStringLiteral("Arial"), Black, line.size, line.zeile,
+                         line.spalte);
+            return ref;
+        };
+        const auto ticket = [&](const QString &t1, const QString &t2, int nr) {
+            QImage out;
+            QString error;
+            if (!PaintEintrittskarte(vorlage, t1, t2, persons, seats, nr, &out, &error))
+                qWarning() << error;
+            return out;
+        };
+
+        const QString konzert = QStringLiteral("Adventskonzert");
+        const QString ort = QStringLiteral("Auenkapelle 19 Uhr");
+        // Qt draws the very first large letters of a process a shade
+        // differently from all later ones; one ticket drawn and thrown away
+        // keeps that out of the comparisons.
+        lineByLine(konzert, ort, 1);
+        QCOMPARE(ticket(konzert, ort, 1), lineByLine(konzert, ort, 1));
+        QCOMPARE(ticket(konzert, ort, 2), lineByLine(konzert, ort, 2));
+        QCOMPARE(ticket(konzert, ort, -40), lineByLine(konzert, ort, -40));
+        // A changed title, an emptied one, and back.
+        QCOMPARE(ticket(QStringLiteral("Neujahrskonzert"), ort, 2),
+                 lineByLine(QStringLiteral("Neujahrskonzert"), ort, 2));
+        QCOMPARE(ticket(konzert, QString(), 1), lineByLine(konzert, QString(), 1));
+        QCOMPARE(ticket(konzert, ort, 1), lineByLine(konzert, ort, 1));
+
+        // A new template file shows with the next ticket, titles and all.
+        QVERIFY(writeFile(path, pngOf(0xFF0000CC, 1700, 780)));
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(5),
+                                  QFileDevice::FileModificationTime));
+        }
+        QCOMPARE(ticket(konzert, ort, 1), lineByLine(konzert, ort, 1, 0xFF0000CC));
+    }
+
     // The template of the program and the ticket of a visitor with eleven
     // seats: every line stays inside the inner frame, left of the stub.
     void linesStayInsideTheFrame()

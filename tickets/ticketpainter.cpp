@@ -48,21 +48,27 @@ void TicketTemplate::setPath(const QString &path)
     m_path = path;
 }
 
-bool TicketTemplate::load(QImage *picture, QString *error)
+bool TicketTemplate::currentStamp(Stamp *stamp) const
 {
     const QFileInfo info(m_path);
-    const QString fullName = info.absoluteFilePath();
+    stamp->name = info.absoluteFilePath();
+    stamp->size = info.size();
+    stamp->modified = info.lastModified();
+    return info.exists() && !info.isDir();
+}
 
+bool TicketTemplate::load(QImage *picture, QString *error)
+{
     // Taken before reading: should the file change while it is read, the
     // next call sees a different size or time and reads it again.
-    const bool isFile = info.exists() && !info.isDir();
-    const qint64 size = info.size();
-    const QDateTime modified = info.lastModified();
-    if (isFile && !m_picture.isNull() && fullName == m_loadedFrom && size == m_size
-        && modified == m_modified) {
+    Stamp stamp;
+    const bool isFile = currentStamp(&stamp);
+    if (isFile && !m_picture.isNull() && stamp == m_stamp) {
         *picture = m_picture;
         return true;
     }
+    const QFileInfo info(m_path);
+    const QString fullName = stamp.name;
 
     QFile file(m_path);
     QString reason;
@@ -98,10 +104,34 @@ bool TicketTemplate::load(QImage *picture, QString *error)
                                               : QImage::Format_RGB32);
 
     m_picture = decoded;
-    m_loadedFrom = fullName;
-    m_size = size;
-    m_modified = modified;
+    m_stamp = stamp;
     *picture = m_picture;
+    return true;
+}
+
+bool TicketTemplate::loadTitled(const TicketLine &titel1, const TicketLine &titel2, const QString &font,
+                                QRgb farbe, QImage *picture, QString *error)
+{
+    const Titles titles{titel1, titel2, font, farbe};
+    Stamp stamp;
+    if (currentStamp(&stamp) && !m_titled.isNull() && stamp == m_titledStamp && titles == m_titles) {
+        *picture = m_titled;
+        return true;
+    }
+
+    QImage titled;
+    if (!load(&titled, error))
+        return false;
+    TextLine(titled, titel1.text, font, farbe, titel1.size, titel1.zeile, titel1.spalte);
+    TextLine(titled, titel2.text, font, farbe, titel2.size, titel2.zeile, titel2.spalte);
+
+    // Only one of the two is kept: a change of titles decodes the file again,
+    // which is rare and costs less than holding a second large picture.
+    m_titled = titled;
+    m_titledStamp = m_stamp;
+    m_titles = titles;
+    m_picture = QImage();
+    *picture = m_titled;
     return true;
 }
 
@@ -140,15 +170,20 @@ bool PaintEintrittskarte(TicketTemplate &vorlage, const QString &titel1, const Q
                          const PersonList &persons, const SeatTable &seats, int Nr,
                          QImage *ticket, QString *error)
 {
+    const QRgb black = 0xFF000000;
+    const QString font = QStringLiteral("Arial");
+    const QVector<TicketLine> lines = ticketLayout(titel1, titel2, persons, seats, Nr);
+
+    // The first two lines are the titles, the same on every ticket.
     QImage picture;
-    if (!vorlage.load(&picture, error))
+    if (!vorlage.loadTitled(lines.at(0), lines.at(1), font, black, &picture, error))
         return false;
 
     picture = vorlage.workingCopy(picture);
-    const QRgb black = 0xFF000000;
-    const QString font = QStringLiteral("Arial");
-    for (const TicketLine &line : ticketLayout(titel1, titel2, persons, seats, Nr))
+    for (int i = 2; i < lines.size(); ++i) {
+        const TicketLine &line = lines.at(i);
         TextLine(picture, line.text, font, black, line.size, line.zeile, line.spalte);
+    }
 
     vorlage.keepForReuse(picture);
     *ticket = picture;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ticketlayout.h"
 #include "tperson.h"
 #include "tplatz.h"
 
@@ -29,6 +30,14 @@ public:
     // On failure *picture is untouched and *error holds the message.
     bool load(QImage *picture, QString *error);
 
+    // The template with the two title lines already written on it in the
+    // given font and colour, as TextLine writes them. Every ticket of an
+    // evening carries the same titles, and their large letters are the
+    // slowest part of writing one, so the titled picture is kept instead of
+    // the plain one while the file and the titles stay the same.
+    bool loadTitled(const TicketLine &titel1, const TicketLine &titel2, const QString &font,
+                    QRgb farbe, QImage *picture, QString *error);
+
     // An unshared copy of picture to write a ticket on, and its return once
     // written. A batch paints ticket after ticket; reusing a picture that
     // nobody holds any more saves allocating and faulting in several
@@ -37,12 +46,43 @@ public:
     void keepForReuse(const QImage &painted);
 
 private:
+    // What identifies the file a picture was decoded from.
+    struct Stamp
+    {
+        QString name; // absolute
+        qint64 size = -1;
+        QDateTime modified;
+        bool operator==(const Stamp &o) const
+        {
+            return name == o.name && size == o.size && modified == o.modified;
+        }
+    };
+    // The stamp of the file as it is now; false if it is no readable file.
+    bool currentStamp(Stamp *stamp) const;
+
     QImage m_spares[2];
     QString m_path;
     QImage m_picture;
-    QString m_loadedFrom; // absolute name the cached picture was read from
-    qint64 m_size = -1;
-    QDateTime m_modified;
+    Stamp m_stamp; // of m_picture, taken before it was read
+
+    // What was written on m_titled.
+    struct Titles
+    {
+        TicketLine first, second;
+        QString font;
+        QRgb farbe = 0;
+        bool operator==(const Titles &o) const
+        {
+            const auto same = [](const TicketLine &a, const TicketLine &b) {
+                return a.text == b.text && a.size == b.size && a.zeile == b.zeile && a.spalte == b.spalte;
+            };
+            return same(first, o.first) && same(second, o.second) && font == o.font && farbe == o.farbe;
+        }
+    };
+
+    QImage m_titled;
+    Stamp m_titledStamp;
+    Titles m_titles;
 };
 
 // Paints ticket Nr (see ticketLayout) onto a copy of the template. On failure
