@@ -1,5 +1,6 @@
 #include "datafile.h"
 #include "halllayout.h"
+#include "textcodec.h"
 
 #include <QDir>
 #include <QFile>
@@ -134,6 +135,7 @@ private slots:
     void roundTripInCodePage1252();
     void savingReplacesOldFile();
     void lineBreaksInTextsKeepFileReadable();
+    void everyCharacterEncodedAlikeAtEveryPlace();
 
     void visitorLines_data();
     void visitorLines();
@@ -331,6 +333,43 @@ void TstDataFile::lineBreaksInTextsKeepFileReadable()
     QVERIFY2(parseDataBytes(bytes, true, s.persons, s.seats, &error), qPrintable(error));
     QCOMPARE(dump(s.persons), (QStringList{"0|||", "1|zwei Zeilen|Ort|x  ***", "2|b|c|d"}));
     QCOMPARE(dump(s.seats), dump(seats));
+}
+
+// Long texts are encoded several characters at a time; each character must
+// still come out as it does alone, wherever it stands in a text.
+void TstDataFile::everyCharacterEncodedAlikeAtEveryPlace()
+{
+    const QString plain = QStringLiteral("abcdefghijklmnopq");
+    for (uint u = 0; u <= 0xFFFF; ++u) {
+        if (QChar::isSurrogate(u))
+            continue;
+        const QChar c(char16_t(u), 0);
+        for (bool blanks : {false, true}) {
+            char alone[1];
+            QCOMPARE(cp1252::encodeInto(alone, QStringView(&c, 1), blanks), alone + 1);
+            for (int at = 0; at < 10; ++at) {
+                QString text = plain;
+                text[at] = c;
+                QByteArray expected = plain.toLatin1();
+                expected[at] = alone[0];
+                QByteArray out;
+                cp1252::appendEncoded(out, text, blanks);
+                if (out != expected)
+                    QFAIL(qPrintable(QStringLiteral("U+%1 at %2").arg(u, 4, 16, QLatin1Char('0')).arg(at)));
+            }
+        }
+    }
+    // A pair of surrogates is one character, written as one '?'.
+    for (int at = 0; at < 6; ++at) {
+        QString text = plain;
+        text.insert(at, QString::fromUcs4(U"\U0001F3B5"));
+        QByteArray expected = plain.toLatin1();
+        expected.insert(at, '?');
+        QCOMPARE(cp1252::encode(text), expected);
+    }
+    // Spot checks of the single characters.
+    QCOMPARE(cp1252::encode(QStringLiteral("\u00e4\u20ac\u0152\u00a0\u0080\u0142\u007f\t")),
+             QByteArray("\xE4\x80\x8C\xA0?" "?\x7F\t"));
 }
 
 void TstDataFile::savingReplacesOldFile()

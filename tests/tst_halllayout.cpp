@@ -1,4 +1,5 @@
 #include "halllayout.h"
+#include "numformat.h"
 
 #include <QtTest>
 
@@ -12,6 +13,8 @@ private slots:
     void numbersPerVariant();
     void variantRoundTripKeepsEverythingElse();
     void categoryPrices();
+    void numberTexts_data();
+    void numberTexts();
 };
 
 void TstHallLayout::startupTable()
@@ -158,4 +161,35 @@ void TstHallLayout::categoryPrices()
 }
 
 QTEST_GUILESS_MAIN(TstHallLayout)
+// Prices and numbers in files, tickets and the table: comma, width, exact
+// halves rounded away from zero, and no "-0,00".
+void TstHallLayout::numberTexts_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("prec");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("price") << 8.5 << 5 << 2 << " 8,50";
+    QTest::newRow("wider than field") << 123456.25 << 5 << 2 << "123456,25";
+    QTest::newRow("half up") << 0.125 << 5 << 2 << " 0,13";
+    QTest::newRow("negative half") << -0.125 << 5 << 2 << "-0,13";
+    QTest::newRow("small negative") << -0.004 << 5 << 2 << " 0,00";
+    QTest::newRow("negative zero") << -0.0 << 5 << 2 << " 0,00";
+    QTest::newRow("no decimals") << -0.4 << 3 << 0 << "  0";
+    QTest::newRow("negative") << -1.25 << 5 << 2 << "-1,25";
+    QTest::newRow("large") << 1e20 << 20 << 2 << "100000000000000000000,00";
+    QTest::newRow("sum field") << 45.0 << 20 << 2 << "               45,00";
+}
+
+void TstHallLayout::numberTexts()
+{
+    QFETCH(double, value);
+    QFETCH(int, width);
+    QFETCH(int, prec);
+    QFETCH(QString, expected);
+    QCOMPARE(numformat::fixed(value, width, prec), expected);
+    QCOMPARE(numformat::integer(-5, 4), QStringLiteral("  -5"));
+    QCOMPARE(numformat::integer(123, 2), QStringLiteral("123"));
+}
+
 #include "tst_halllayout.moc"

@@ -250,31 +250,63 @@ bool isOwnDataFileName(const QString &name)
     return upper == QLatin1String(".CSV");
 }
 
+namespace {
+
+char *writeInt(char *d, long long value)
+{
+    // 24 bytes hold any 64-bit number with its sign.
+    return std::to_chars(d, d + 24, value).ptr;
+}
+
+char *writeLatin1(char *d, const char *text)
+{
+    while (*text)
+        *d++ = *text++;
+    return d;
+}
+
+} // namespace
+
 QByteArray serializeData(const PersonList &persons, const SeatTable &seats)
 {
-    QByteArray out;
-    out.reserve(persons.size() * 48 + seats.size() * 24);
+    // The file is written into one buffer of the size it can reach at most,
+    // since saving a long list spends its time growing buffers otherwise.
+    // A character never takes more than one byte.
+    qsizetype room = 8 + seats.size() * 64; // the seat lines are appended
+    for (qsizetype i = 1; i < persons.size(); ++i) {
+        const TPerson &p = persons.at(i);
+        room += 24 + 3 + 2 + p.Name.size() + p.Ort.size() + p.Bem.size();
+    }
+    QByteArray out(room, Qt::Uninitialized);
+    char *d = out.data();
     for (qsizetype i = 1; i < persons.size(); ++i) {
         const TPerson &p = persons.at(i);
         // A line break inside a text would cut the visitor line in two, and
         // a text such as "\n***" would end the visitor part early and make
         // the whole file unreadable: it is written as a blank.
-        out += QByteArray::number(p.Id);
-        out += ';';
-        cp1252::appendEncoded(out, p.Name, true);
-        out += ';';
-        cp1252::appendEncoded(out, p.Ort, true);
-        out += ';';
-        cp1252::appendEncoded(out, p.Bem, true);
-        out += "\r\n";
+        d = writeInt(d, p.Id);
+        *d++ = ';';
+        d = cp1252::encodeInto(d, p.Name, true);
+        *d++ = ';';
+        d = cp1252::encodeInto(d, p.Ort, true);
+        *d++ = ';';
+        d = cp1252::encodeInto(d, p.Bem, true);
+        d = writeLatin1(d, "\r\n");
     }
-    out += "***\r\n";
+    d = writeLatin1(d, "***\r\n");
+    out.truncate(d - out.constData());
+
     for (qsizetype i = 1; i < seats.size(); ++i) {
         const TPlatz &s = seats.at(i);
-        const QString line = QString::asprintf("%lld %d %d %d %d ", (long long)i, s.GastNr, s.Reihe,
-                                               s.PlatzNr, s.Kategorie)
-            + numformat::fixed(double(s.Preis), 5, 2);
-        cp1252::appendEncoded(out, line);
+        char head[5 * 24];
+        char *h = head;
+        for (long long v : {(long long)i, (long long)s.GastNr, (long long)s.Reihe, (long long)s.PlatzNr,
+                            (long long)s.Kategorie}) {
+            h = writeInt(h, v);
+            *h++ = ' ';
+        }
+        out.append(head, h - head);
+        cp1252::appendEncoded(out, numformat::fixed(double(s.Preis), 5, 2));
         out += "\r\n";
     }
     return out;

@@ -1,6 +1,11 @@
 #include "textcodec.h"
 
 #include <QHash>
+#include <QtAlgorithms>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace cp1252 {
 namespace {
@@ -26,28 +31,58 @@ char encodeHigh(char16_t c)
     return '?';
 }
 
+char *encodeInto(char *d, QStringView text, bool lineBreaksAsBlanks)
+{
+    const char16_t *s = text.utf16();
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n) {
+#ifdef __SSE2__
+        // Most of a large file is printable ASCII and Latin-1 letters, which
+        // are written as the same byte: a zero high byte and bit 5 or 6 set
+        // in the low one (the controls 0x00-0x1F and 0x80-0x9F have
+        // neither). Eight are looked at together where the processor can;
+        // the plain ones at the start are kept, the first other one is
+        // decided below. There is room for eight: d never runs ahead of i.
+        if (i + 8 <= n) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + i));
+            const __m128i zero = _mm_setzero_si128();
+            const __m128i highZero = _mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(qint16(0xFF00))), zero);
+            const __m128i noBits56 = _mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(0x0060)), zero);
+            const unsigned plain = unsigned(_mm_movemask_epi8(_mm_andnot_si128(noBits56, highZero)));
+            _mm_storel_epi64(reinterpret_cast<__m128i *>(d), _mm_packus_epi16(v, v));
+            if (plain == 0xFFFF) {
+                d += 8;
+                i += 8;
+                continue;
+            }
+            const int run = qCountTrailingZeroBits(~plain) / 2;
+            d += run;
+            i += run;
+        }
+#endif
+        const char16_t c = s[i];
+        if ((c >= 0x20 && c < 0x80) || (c >= 0xA0 && c <= 0xFF)) {
+            *d++ = char(c);
+        } else if (c < 0x20) {
+            *d++ = (lineBreaksAsBlanks && (c == '\r' || c == '\n')) ? ' ' : char(c);
+        } else {
+            // A surrogate pair is one character: one replacement for it.
+            if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(s[i + 1]))
+                ++i;
+            *d++ = encodeHigh(c);
+        }
+        ++i;
+    }
+    return d;
+}
+
 void appendEncoded(QByteArray &out, QStringView text, bool lineBreaksAsBlanks)
 {
-    // Written straight into the grown buffer: saving large lists spends its
-    // time here.
     const qsizetype start = out.size();
     out.resize(start + text.size());
-    char *d = out.data() + start;
-    const QChar *s = text.data();
-    const qsizetype n = text.size();
-    qsizetype w = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = s[i].unicode();
-        if (c < 0x80) {
-            d[w++] = (lineBreaksAsBlanks && (c == '\r' || c == '\n')) ? ' ' : char(c);
-            continue;
-        }
-        // A surrogate pair is one character: one replacement for it.
-        if (QChar::isHighSurrogate(c) && i + 1 < n && s[i + 1].isLowSurrogate())
-            ++i;
-        d[w++] = c == 0 ? '?' : encodeHigh(c);
-    }
-    out.resize(start + w);
+    char *end = encodeInto(out.data() + start, text, lineBreaksAsBlanks);
+    out.resize(end - out.constData());
 }
 
 QByteArray encode(const QString &text)

@@ -14,6 +14,9 @@ QByteArray encode(const QString &text);
 // Appends the encoded text to out; lineBreaksAsBlanks writes CR and LF as
 // blanks, for fields that must stay on their line.
 void appendEncoded(QByteArray &out, QStringView text, bool lineBreaksAsBlanks = false);
+// The same, written at d, which must have room for text.size() bytes (a
+// character never takes more than one). Returns the end of what was written.
+char *encodeInto(char *d, QStringView text, bool lineBreaksAsBlanks = false);
 QString decode(const QByteArray &bytes);
 
 } // namespace cp1252
