@@ -136,6 +136,7 @@ private slots:
     void savingReplacesOldFile();
     void lineBreaksInTextsKeepFileReadable();
     void everyCharacterEncodedAlikeAtEveryPlace();
+    void everyByteDecodedAlikeAtEveryPlace();
 
     void visitorLines_data();
     void visitorLines();
@@ -370,6 +371,30 @@ void TstDataFile::everyCharacterEncodedAlikeAtEveryPlace()
     // Spot checks of the single characters.
     QCOMPARE(cp1252::encode(QStringLiteral("\u00e4\u20ac\u0152\u00a0\u0080\u0142\u007f\t")),
              QByteArray("\xE4\x80\x8C\xA0?" "?\x7F\t"));
+}
+
+// Reading decodes many bytes at a time too.
+void TstDataFile::everyByteDecodedAlikeAtEveryPlace()
+{
+    const QByteArray plain(40, 'a');
+    for (int b = 0; b < 256; ++b) {
+        const QByteArray one(1, char(b));
+        for (bool dropCr : {false, true}) {
+            const QString alone = cp1252::decode(one, dropCr);
+            QCOMPARE(alone.size(), dropCr && b == '\r' ? 0 : 1);
+            for (int at = 0; at < 34; ++at) {
+                QByteArray bytes = plain;
+                bytes[at] = char(b);
+                const QString expected = QString(at, QLatin1Char('a')) + alone
+                    + QString(plain.size() - at - 1, QLatin1Char('a'));
+                if (cp1252::decode(bytes, dropCr) != expected)
+                    QFAIL(qPrintable(QStringLiteral("byte %1 at %2").arg(b).arg(at)));
+            }
+        }
+    }
+    QCOMPARE(cp1252::decode("\x80\xE4\x81\x9F"), QStringLiteral("\u20ac\u00e4\u0081\u0178"));
+    QCOMPARE(cp1252::decode("Zeile eins ist lang\r\nzwei\r\n", true),
+             QStringLiteral("Zeile eins ist lang\nzwei\n"));
 }
 
 void TstDataFile::savingReplacesOldFile()

@@ -16,18 +16,6 @@ const QLatin1String kSeparatorLine("***");
 
 bool isBlankOrControl(QChar c) { return c.unicode() <= 32; }
 
-void trimControl(QString &line)
-{
-    qsizetype b = 0;
-    qsizetype e = line.size();
-    while (b < e && isBlankOrControl(line.at(b)))
-        ++b;
-    while (e > b && isBlankOrControl(line.at(e - 1)))
-        --e;
-    if (b > 0 || e < line.size())
-        line = line.mid(b, e - b);
-}
-
 int hexValue(QChar c)
 {
     const char16_t u = c.unicode();
@@ -181,6 +169,36 @@ bool parsePrice(QStringView text, float *out)
     return true;
 }
 
+// NextField and NextIntField on a view of the line: the same fields without
+// copying the rest of the line after each one.
+QStringView nextField(QStringView &line, QChar sep)
+{
+    qsizetype b = 0;
+    qsizetype e = line.size();
+    while (b < e && isBlankOrControl(line.at(b)))
+        ++b;
+    while (e > b && isBlankOrControl(line.at(e - 1)))
+        --e;
+    line = line.sliced(b, e - b);
+    const qsizetype at = line.indexOf(sep);
+    if (at < 0) {
+        const QStringView field = line;
+        line = QStringView();
+        return field;
+    }
+    const QStringView field = line.first(at);
+    line = line.sliced(at + 1);
+    return field;
+}
+
+qint32 nextIntField(QStringView &line, QChar sep)
+{
+    qint32 value = 0;
+    if (!parseInt32(nextField(line, sep), &value))
+        return 0;
+    return value;
+}
+
 struct Cursor
 {
     const QString &text;
@@ -189,12 +207,12 @@ struct Cursor
     bool atEnd() const { return pos >= text.size(); }
 
     // The next line without its LF; the caller checks atEnd() first.
-    QString readLine()
+    QStringView readLineView()
     {
         qsizetype nl = text.indexOf(QLatin1Char('\n'), pos);
         if (nl < 0)
             nl = text.size();
-        QString line = text.mid(pos, nl - pos);
+        const QStringView line = QStringView(text).sliced(pos, nl - pos);
         pos = nl + 1;
         return line;
     }
@@ -210,24 +228,17 @@ void fail(QString *error, const QString &message)
 
 QString NextField(QString &line, QChar sep)
 {
-    trimControl(line);
-    const qsizetype at = line.indexOf(sep);
-    if (at < 0) {
-        QString field = line;
-        line.clear();
-        return field;
-    }
-    QString field = line.left(at);
-    line.remove(0, at + 1);
+    QStringView rest = line;
+    const QString field = nextField(rest, sep).toString();
+    line = rest.toString();
     return field;
 }
 
 qint32 NextIntField(QString &line, QChar sep)
 {
-    const QString field = NextField(line, sep);
-    qint32 value = 0;
-    if (!parseInt32(field, &value))
-        return 0;
+    QStringView rest = line;
+    const qint32 value = nextIntField(rest, sep);
+    line = rest.toString();
     return value;
 }
 
@@ -321,23 +332,25 @@ bool SaveData(const QString &path, const PersonList &persons, const SeatTable &s
 bool parseDataBytes(const QByteArray &bytes, bool ownFormat, PersonList &persons,
                     SeatTable &seats, QString *error)
 {
-    QString text = cp1252::decode(bytes);
-    text.remove(QLatin1Char('\r'));
+    const QString text = cp1252::decode(bytes, true);
     Cursor in{text};
 
     PersonList read;
+    read.reserve(bytes.count('\n') + 2);
     read.append(persons.isEmpty() ? TPerson() : persons.at(0));
 
     if (!ownFormat) {
         while (!in.atEnd()) {
-            QString line = in.readLine();
+            QStringView line = in.readLineView();
             TPerson p;
-            p.Name = NextField(line, QLatin1Char(';'));
-            p.Ort = NextField(line, QLatin1Char(';'));
-            p.Bem = NextField(line, QLatin1Char(';'));
-            p.Bem += QStringLiteral(" : ") + line + QStringLiteral(" Karten");
+            p.Name = nextField(line, QLatin1Char(';')).toString();
+            p.Ort = nextField(line, QLatin1Char(';')).toString();
+            p.Bem = nextField(line, QLatin1Char(';')).toString();
+            p.Bem += QStringLiteral(" : ");
+            p.Bem += line;
+            p.Bem += QStringLiteral(" Karten");
             p.Id = qint32(read.size());
-            read.append(p);
+            read.append(std::move(p));
         }
         persons = std::move(read);
         return true;
@@ -350,15 +363,15 @@ bool parseDataBytes(const QByteArray &bytes, bool ownFormat, PersonList &persons
             fail(error, fileerrors::readBeyondEnd());
             return false;
         }
-        QString line = in.readLine();
+        QStringView line = in.readLineView();
         if (line == kSeparatorLine)
             break;
         TPerson p;
-        p.Id = NextIntField(line, QLatin1Char(';'));
-        p.Name = NextField(line, QLatin1Char(';'));
-        p.Ort = NextField(line, QLatin1Char(';'));
-        p.Bem = line;
-        read.append(p);
+        p.Id = nextIntField(line, QLatin1Char(';'));
+        p.Name = nextField(line, QLatin1Char(';')).toString();
+        p.Ort = nextField(line, QLatin1Char(';')).toString();
+        p.Bem = line.toString();
+        read.append(std::move(p));
     }
 
     // The i-th seat line belongs to seat i whatever index it states; its

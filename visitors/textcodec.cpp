@@ -92,18 +92,47 @@ QByteArray encode(const QString &text)
     return out;
 }
 
-QString decode(const QByteArray &bytes)
+QString decode(const QByteArray &bytes, bool dropCarriageReturns)
 {
     QString out;
     out.resize(bytes.size());
     QChar *d = out.data();
-    for (int i = 0; i < bytes.size(); ++i) {
-        const uchar b = uchar(bytes.at(i));
+    qsizetype w = 0;
+    const char *src = bytes.constData();
+    const qsizetype n = bytes.size();
+    qsizetype i = 0;
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i cr = _mm_set1_epi8('\r');
+#endif
+    while (i < n) {
+#ifdef __SSE2__
+        // Sixteen bytes are looked at together: those up to the first CR to
+        // drop or byte above 0x7F become the character of the same number.
+        // There is room for sixteen: w never runs ahead of i.
+        if (i + 16 <= n) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + i));
+            const __m128i crs = dropCarriageReturns ? _mm_cmpeq_epi8(v, cr) : zero;
+            const unsigned other = unsigned(_mm_movemask_epi8(_mm_or_si128(v, crs)));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(d + w), _mm_unpacklo_epi8(v, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(d + w + 8), _mm_unpackhi_epi8(v, zero));
+            if (other == 0) {
+                w += 16;
+                i += 16;
+                continue;
+            }
+            const int run = qCountTrailingZeroBits(other);
+            w += run;
+            i += run;
+        }
+#endif
+        const uchar b = uchar(src[i++]);
         if (b >= 0x80 && b <= 0x9F && kHigh[b - 0x80] != 0)
-            d[i] = QChar(kHigh[b - 0x80]);
-        else
-            d[i] = QChar(b); // undefined bytes keep their C1 control code
+            d[w++] = QChar(kHigh[b - 0x80]);
+        else if (b != '\r' || !dropCarriageReturns)
+            d[w++] = QChar(b); // undefined bytes keep their C1 control code
     }
+    out.truncate(w);
     return out;
 }
 

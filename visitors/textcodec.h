@@ -17,6 +17,7 @@ void appendEncoded(QByteArray &out, QStringView text, bool lineBreaksAsBlanks = 
 // The same, written at d, which must have room for text.size() bytes (a
 // character never takes more than one). Returns the end of what was written.
 char *encodeInto(char *d, QStringView text, bool lineBreaksAsBlanks = false);
-QString decode(const QByteArray &bytes);
+// dropCarriageReturns leaves out every CR, so lines end in LF alone.
+QString decode(const QByteArray &bytes, bool dropCarriageReturns = false);
 
 } // namespace cp1252
