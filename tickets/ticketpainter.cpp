@@ -122,15 +122,16 @@ bool TicketTemplate::loadTitled(const TicketLine &titel1, const TicketLine &tite
     QImage titled;
     if (!load(&titled, error))
         return false;
+    // Only one of the two is kept: a change of titles decodes the file again,
+    // which is rare and costs less than holding a second large picture. Let
+    // go of the plain one first, so the titles are written on it in place.
+    m_picture = QImage();
     TextLine(titled, titel1.text, font, farbe, titel1.size, titel1.zeile, titel1.spalte);
     TextLine(titled, titel2.text, font, farbe, titel2.size, titel2.zeile, titel2.spalte);
 
-    // Only one of the two is kept: a change of titles decodes the file again,
-    // which is rare and costs less than holding a second large picture.
     m_titled = titled;
     m_titledStamp = m_stamp;
     m_titles = titles;
-    m_picture = QImage();
     *picture = m_titled;
     return true;
 }
