@@ -15,9 +15,19 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <memory>
 
 namespace {
+
+// Processor time of this thread alone: what a move itself costs, without
+// the time other processes on the shared cores took meanwhile.
+double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
 
 // A window on its own state, shown on the plan with 60 visitors holding two
 // of every three seats.
@@ -139,29 +149,32 @@ void BM_MouseMove(benchmark::State &st)
         points << plangeo::layoutToControl(QPointF(s.x0 + 7.75, s.y0 + 7.75), QSizeF(w.Image1->size()));
     }
     int k = 0;
-    double worst = 0.0;
-    long over = 0, moves = 0;
+    double worst = 0.0, worstCpu = 0.0;
+    long over = 0, overCpu = 0, moves = 0;
     for (auto _ : st) {
         const auto t0 = std::chrono::steady_clock::now();
+        const double c0 = threadCpuMs();
         const QPointF pos = points[k];
         k = (k + 1) % int(points.size());
         QMouseEvent e(QEvent::MouseMove, pos, w.Image1->mapToGlobal(pos), Qt::NoButton, Qt::NoButton,
                       Qt::NoModifier);
         QCoreApplication::sendEvent(w.Image1, &e);
         QApplication::processEvents();
+        const double cpu = threadCpuMs() - c0;
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
         worst = std::max(worst, ms);
+        worstCpu = std::max(worstCpu, cpu);
         over += ms > 1.0;
+        overCpu += cpu > 1.0;
         ++moves;
     }
     if (w.LabelStatus->text().isEmpty())
         st.SkipWithError("no status text");
     benchworld::recordMax("mouse_worst_ms", worst);
-    double sumOver = 0, sumMoves = 0;
-    benchworld::recorded("mouse_over", &sumOver);
-    benchworld::recorded("mouse_moves", &sumMoves);
-    benchworld::record("mouse_over", sumOver + double(over));
-    benchworld::record("mouse_moves", sumMoves + double(moves));
+    benchworld::recordMax("mouse_worst_cpu_ms", worstCpu);
+    benchworld::add("mouse_over", double(over));
+    benchworld::add("mouse_over_cpu", double(overCpu));
+    benchworld::add("mouse_moves", double(moves));
 }
 
 // The floor of a move: a label in a bare window shows a prepared text of

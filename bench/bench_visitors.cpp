@@ -93,6 +93,43 @@ void BM_ReadRaw10000(benchmark::State &st)
     }
 }
 
+// The least any reading into a list of visitors has to do: read the bytes,
+// turn them into text and make a text of each visitor's name, place and
+// remark. No numbers, no checks, no seats.
+void BM_ReadTexts10000(benchmark::State &st)
+{
+    const BigRegister &r = bigRegister();
+    const QString path = benchworld::path(QStringLiteral("lesentexte.csv"));
+    QString error;
+    if (!SaveData(path, r.persons, r.seats, &error)) {
+        st.SkipWithError("not saved");
+        return;
+    }
+    for (auto _ : st) {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            st.SkipWithError("not opened");
+        const QString text = QString::fromLatin1(f.readAll());
+        std::vector<QString> texts;
+        texts.reserve(3 * kVisitors);
+        QStringView rest(text);
+        while (!rest.isEmpty() && !rest.startsWith(QLatin1String("***"))) {
+            const qsizetype nl = rest.indexOf(QLatin1Char('\n'));
+            const QStringView line = nl < 0 ? rest : rest.first(nl);
+            rest = nl < 0 ? QStringView() : rest.sliced(nl + 1);
+            const qsizetype a = line.indexOf(QLatin1Char(';'));
+            const qsizetype b = line.indexOf(QLatin1Char(';'), a + 1);
+            texts.push_back(line.sliced(a + 1, b - a - 1).toString());
+            const qsizetype c = line.indexOf(QLatin1Char(';'), b + 1);
+            texts.push_back(line.sliced(b + 1, c - b - 1).toString());
+            texts.push_back(line.sliced(c + 1).toString());
+        }
+        if (texts.size() != 3 * kVisitors)
+            st.SkipWithError("wrong count");
+        benchmark::DoNotOptimize(texts);
+    }
+}
+
 void BM_SortVisitors10000(benchmark::State &st)
 {
     const BigRegister &r = bigRegister();
@@ -130,5 +167,6 @@ BENCHMARK(BM_SaveData10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_WriteRaw10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReadData10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReadRaw10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReadTexts10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SortVisitors10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CollationKeys10000)->Unit(benchmark::kMillisecond)->UseRealTime();

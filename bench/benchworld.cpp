@@ -66,6 +66,11 @@ void recordMax(const std::string &key, double value)
         it->second = std::max(it->second, value);
 }
 
+void add(const std::string &key, double value)
+{
+    g_values[key] += value;
+}
+
 bool recorded(const std::string &key, double *value)
 {
     const auto it = g_values.find(key);

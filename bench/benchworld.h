@@ -22,6 +22,7 @@ QString path(const QString &name);
 // under the same names the table rows use.
 void record(const std::string &key, double value);
 void recordMax(const std::string &key, double value);
+void add(const std::string &key, double value);
 bool recorded(const std::string &key, double *value);
 
 // Shows the widget and returns once watched (the widget itself if null) has
