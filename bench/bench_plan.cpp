@@ -93,8 +93,8 @@ void BM_PlanRedraw(benchmark::State &st)
 }
 
 // The same pixels drawn by the plainest code: 180 boxes filled twice at
-// half opacity, 210 numbers in one font set once, and the bitmap scaled
-// once onto a control-sized picture.
+// half opacity (in bands, the fastest way Qt 6.4 fills them), 210 numbers in
+// one font set once, and the bitmap scaled once onto a control-sized picture.
 void BM_PlanRedrawPlain(benchmark::State &st)
 {
     const SeatTable seats = planWindow().state.Seats;
@@ -115,8 +115,8 @@ void BM_PlanRedrawPlain(benchmark::State &st)
         for (int i = 1; i < seats.size(); ++i) {
             const QRectF box = plangeo::seatBox(seats[i]);
             p.setOpacity(0.5);
-            p.fillRect(box, Qt::white);
-            p.fillRect(box, SeatPlanCanvas::stateColor(seats[i]));
+            fillInBands(p, box, Qt::white);
+            fillInBands(p, box, SeatPlanCanvas::stateColor(seats[i]));
             p.setOpacity(1.0);
             p.setPen(seats[i].Typ == QLatin1String("B") ? Qt::black : Qt::red);
             p.drawText(box, Qt::AlignCenter, texts[i]);

@@ -4,6 +4,9 @@
 
 #include <QPainter>
 
+#include <algorithm>
+#include <cmath>
+
 namespace plangeo {
 
 QRectF seatBox(const TPlatz &seat)
@@ -44,6 +47,17 @@ QPointF layoutToControl(const QPointF &layoutPos, const QSizeF &controlSize)
 }
 
 } // namespace plangeo
+
+void fillInBands(QPainter &p, const QRectF &box, const QColor &color)
+{
+    const double bottom = box.bottom();
+    double y = box.top();
+    while (y < bottom) {
+        const double next = std::min(std::floor(y) + 16.0, bottom);
+        p.fillRect(QRectF(box.left(), y, box.width(), next - y), color);
+        y = next;
+    }
+}
 
 int LocateSeat(const SeatTable &seats, float x, float y)
 {
@@ -116,8 +130,8 @@ void SeatPlanCanvas::DrawAllSeats(const SeatTable &seats)
         const QString text = seat.PlatzNr > 0 ? QString::number(seat.PlatzNr) : QStringLiteral("-");
         m_fontSize = 20;
         p.setOpacity(0.5);
-        p.fillRect(box, Qt::white);
-        p.fillRect(box, stateColor(seat));
+        fillInBands(p, box, Qt::white);
+        fillInBands(p, box, stateColor(seat));
         p.setOpacity(1.0);
         drawCentred(p, box, text, seat.Typ == QLatin1String("B") ? Qt::black : Qt::red, m_fontSize);
     }

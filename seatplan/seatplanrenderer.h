@@ -7,6 +7,9 @@
 #include <QRectF>
 #include <QSizeF>
 
+class QColor;
+class QPainter;
+
 // Geometry of the plan: layout units are drawn at PlanScale bitmap pixels,
 // offset by the plan control's position (1, 8) on its tab.
 namespace plangeo {
@@ -32,6 +35,13 @@ QPointF controlToLayout(const QPointF &controlPos, const QSizeF &controlSize);
 QPointF layoutToControl(const QPointF &layoutPos, const QSizeF &controlSize);
 
 } // namespace plangeo
+
+// QPainter::fillRect of a box with antialiased edges, done in bands of at
+// most 16 whole pixel rows. Qt 6.4 hands a fill of 96 or more spans to its
+// thread pool, and waking those threads for a seat box takes about ten times
+// as long as filling it. Every row lies in one band only, so the pixels are
+// the same as from one fill.
+void fillInBands(QPainter &p, const QRectF &box, const QColor &color);
 
 // Index of the first seat (from 1) whose drawn box contains the layout
 // point (strictly inside), -1 for none.

@@ -1,6 +1,7 @@
 #include "halllayout.h"
 #include "seatplanrenderer.h"
 
+#include <QPainter>
 #include <QtTest>
 
 namespace {
@@ -51,6 +52,8 @@ private slots:
     void locateSeat_data();
     void locateSeat();
     void mappingIsExactInverse();
+    void bandedFillGivesTheSamePixels_data();
+    void bandedFillGivesTheSamePixels();
 };
 
 void TstSeatPlanRenderer::stateColours()
@@ -185,4 +188,44 @@ void TstSeatPlanRenderer::mappingIsExactInverse()
 }
 
 QTEST_MAIN(TstSeatPlanRenderer)
+// Seat boxes are filled in bands for speed; on a busy background, at half
+// opacity and at fractional places, the pixels must be those of one fill.
+void TstSeatPlanRenderer::bandedFillGivesTheSamePixels_data()
+{
+    QTest::addColumn<QRectF>("box");
+    QTest::addColumn<double>("opacity");
+    QTest::newRow("seat box") << QRectF(41.3, 97.7, plangeo::BoxEdge, plangeo::BoxEdge) << 0.5;
+    QTest::newRow("whole pixels") << QRectF(10, 20, 34, 34) << 0.5;
+    QTest::newRow("tall and thin") << QRectF(3.5, 0.25, 2.6, 99.9) << 0.5;
+    QTest::newRow("under one row") << QRectF(5.2, 7.1, 30, 0.6) << 0.5;
+    QTest::newRow("band edge on a whole row") << QRectF(0.5, 15.0, 20, 33.0) << 1.0;
+    QTest::newRow("partly outside") << QRectF(-7.3, -4.6, 20, 40) << 0.5;
+}
+
+void TstSeatPlanRenderer::bandedFillGivesTheSamePixels()
+{
+    QFETCH(QRectF, box);
+    QFETCH(double, opacity);
+    QImage background(60, 110, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < background.height(); ++y)
+        for (int x = 0; x < background.width(); ++x)
+            background.setPixel(x, y, qRgb((x * 37) % 256, (y * 53) % 256, ((x + y) * 11) % 256));
+
+    QImage whole = background;
+    QImage banded = background;
+    const QColor colours[] = {Qt::white, QColor(0x00, 0x80, 0x00), QColor(0xFF, 0x00, 0x00)};
+    for (const QColor &c : colours) {
+        QPainter a(&whole);
+        a.setRenderHint(QPainter::Antialiasing);
+        a.setOpacity(opacity);
+        a.fillRect(box, c);
+        QPainter b(&banded);
+        b.setRenderHint(QPainter::Antialiasing);
+        b.setOpacity(opacity);
+        fillInBands(b, box, c);
+    }
+    QVERIFY(whole != background);
+    QCOMPARE(banded, whole);
+}
+
 #include "tst_seatplanrenderer.moc"
