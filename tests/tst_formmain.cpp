@@ -29,6 +29,7 @@ class TstFormMain : public QObject
 {
     Q_OBJECT
 private slots:
+    void builtInFloorPlan();
     void startupState();
     void tabChangesClearStatus();
     void variantChangeRenumbersAndRedraws();
@@ -561,4 +562,18 @@ void TstFormMain::qtDialogsSpeakGerman()
 }
 
 QTEST_MAIN(TstFormMain)
+// The floor plan built into the program: its size, the transparent strips
+// at the sides, the white nave and the black outer walls.
+void TstFormMain::builtInFloorPlan()
+{
+    QImage plan(QStringLiteral(":/floorplan.png"));
+    QCOMPARE(plan.size(), QSize(794, 1123));
+    plan.convertTo(QImage::Format_ARGB32);
+    QCOMPARE(qAlpha(plan.pixel(10, 600)), 0);
+    QCOMPARE(qAlpha(plan.pixel(780, 600)), 0);
+    QCOMPARE(plan.pixel(400, 700), 0xFFFFFFFFu);
+    QCOMPARE(plan.pixel(46, 700), 0xFF000000u);
+    QCOMPARE(plan.pixel(748, 700), 0xFF000000u);
+}
+
 #include "tst_formmain.moc"
