@@ -15,12 +15,15 @@
 
 bool TFormMain::SaveData()
 {
+    // The bytes written are also what later tells whether anything changed,
+    // so the list is put into its file form only once.
+    const QByteArray bytes = serializeData(m_state.Persons, m_state.Seats);
     QString error;
-    if (!::SaveData(Edit1->text(), m_state.Persons, m_state.Seats, &error)) {
+    if (!writeFileSafely(Edit1->text(), bytes, &error)) {
         showError(error);
         return false;
     }
-    markSaved();
+    m_savedFingerprint = bytes;
     return true;
 }
 

@@ -137,6 +137,7 @@ private slots:
     void lineBreaksInTextsKeepFileReadable();
     void everyCharacterEncodedAlikeAtEveryPlace();
     void everyByteDecodedAlikeAtEveryPlace();
+    void longTextsSavedWhole();
 
     void visitorLines_data();
     void visitorLines();
@@ -395,6 +396,22 @@ void TstDataFile::everyByteDecodedAlikeAtEveryPlace()
     QCOMPARE(cp1252::decode("\x80\xE4\x81\x9F"), QStringLiteral("\u20ac\u00e4\u0081\u0178"));
     QCOMPARE(cp1252::decode("Zeile eins ist lang\r\nzwei\r\n", true),
              QStringLiteral("Zeile eins ist lang\nzwei\n"));
+}
+
+// Texts far longer than usual lines make the save buffer grow on the way.
+void TstDataFile::longTextsSavedWhole()
+{
+    PersonList persons{TPerson()};
+    for (int i = 1; i <= 4; ++i)
+        persons << person(i, QString(30000 * i, QChar(u'\u00e4')), QStringLiteral("Ort %1").arg(i),
+                          QString(5000, QLatin1Char('x')) + QStringLiteral("\u20ac"));
+    const SeatTable seats = startSeats();
+    const QByteArray bytes = serializeData(persons, seats);
+    State s = loadedState();
+    QString error;
+    QVERIFY2(parseDataBytes(bytes, true, s.persons, s.seats, &error), qPrintable(error));
+    QCOMPARE(dump(s.persons), dump(persons));
+    QCOMPARE(dump(s.seats), dump(seats));
 }
 
 void TstDataFile::savingReplacesOldFile()

@@ -4,6 +4,7 @@
 #include "numformat.h"
 #include "textcodec.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -280,18 +281,20 @@ char *writeLatin1(char *d, const char *text)
 
 QByteArray serializeData(const PersonList &persons, const SeatTable &seats)
 {
-    // The file is written into one buffer of the size it can reach at most,
-    // since saving a long list spends its time growing buffers otherwise.
-    // A character never takes more than one byte.
-    qsizetype room = 8 + seats.size() * 64; // the seat lines are appended
-    for (qsizetype i = 1; i < persons.size(); ++i) {
-        const TPerson &p = persons.at(i);
-        room += 24 + 3 + 2 + p.Name.size() + p.Ort.size() + p.Bem.size();
-    }
-    QByteArray out(room, Qt::Uninitialized);
+    // The visitor lines are written straight into one buffer, grown only
+    // when a line would not fit: saving a long list otherwise spends its time
+    // growing buffers. A character never takes more than one byte. The first
+    // guess fits typical lines of up to 48 bytes.
+    QByteArray out(8 + persons.size() * 48 + seats.size() * 64, Qt::Uninitialized);
     char *d = out.data();
     for (qsizetype i = 1; i < persons.size(); ++i) {
         const TPerson &p = persons.at(i);
+        const qsizetype need = 24 + 3 + 2 + 5 + p.Name.size() + p.Ort.size() + p.Bem.size();
+        if (out.size() - (d - out.constData()) < need) {
+            const qsizetype used = d - out.constData();
+            out.resize(std::max(out.size() * 2, used + need));
+            d = out.data() + used;
+        }
         // A line break inside a text would cut the visitor line in two, and
         // a text such as "\n***" would end the visitor part early and make
         // the whole file unreadable: it is written as a blank.
@@ -302,8 +305,10 @@ QByteArray serializeData(const PersonList &persons, const SeatTable &seats)
         d = cp1252::encodeInto(d, p.Ort, true);
         *d++ = ';';
         d = cp1252::encodeInto(d, p.Bem, true);
-        d = writeLatin1(d, "\r\n");
+        *d++ = '\r';
+        *d++ = '\n';
     }
+    // "need" keeps room for this line too.
     d = writeLatin1(d, "***\r\n");
     out.truncate(d - out.constData());
 
