@@ -148,6 +148,10 @@ void BM_MouseMove(benchmark::State &st)
         const TPlatz &s = pw.state.Seats[i];
         points << plangeo::layoutToControl(QPointF(s.x0 + 7.75, s.y0 + 7.75), QSizeF(w.Image1->size()));
     }
+    // What the benchmark before left behind (closed windows, repaints) is
+    // handled first: it is no part of a mouse move.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
     int k = 0;
     double worst = 0.0, worstCpu = 0.0;
     long over = 0, overCpu = 0, moves = 0;
