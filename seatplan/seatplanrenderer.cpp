@@ -50,13 +50,18 @@ QPointF layoutToControl(const QPointF &layoutPos, const QSizeF &controlSize)
 
 void fillInBands(QPainter &p, const QRectF &box, const QColor &color)
 {
-    const double bottom = box.bottom();
-    double y = box.top();
-    while (y < bottom) {
-        const double next = std::min(std::floor(y) + 16.0, bottom);
-        p.fillRect(QRectF(box.left(), y, box.width(), next - y), color);
-        y = next;
+    // The whole box is filled each time, so every pixel's coverage is worked
+    // out as for one fill; the clip only lets one band of rows through.
+    const int top = int(std::floor(box.top()));
+    const int bottom = int(std::ceil(box.bottom()));
+    const int left = int(std::floor(box.left())) - 1;
+    const int width = int(std::ceil(box.width())) + 3;
+    p.save();
+    for (int y = top; y < bottom; y += 16) {
+        p.setClipRect(QRect(left, y, width, std::min(16, bottom - y)));
+        p.fillRect(box, color);
     }
+    p.restore();
 }
 
 int LocateSeat(const SeatTable &seats, float x, float y)

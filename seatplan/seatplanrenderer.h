@@ -36,11 +36,12 @@ QPointF layoutToControl(const QPointF &layoutPos, const QSizeF &controlSize);
 
 } // namespace plangeo
 
-// QPainter::fillRect of a box with antialiased edges, done in bands of at
-// most 16 whole pixel rows. Qt 6.4 hands a fill of 96 or more spans to its
-// thread pool, and waking those threads for a seat box takes about ten times
-// as long as filling it. Every row lies in one band only, so the pixels are
-// the same as from one fill.
+// QPainter::fillRect of a box with antialiased edges, done band by band of
+// at most 16 pixel rows, each band let through by a clip. Qt 6.4 hands a fill
+// of 96 or more spans to its thread pool, and waking those threads for a
+// seat box takes about ten times as long as filling it. The box is filled
+// whole each time, so the pixels are the same as from one fill (cutting the
+// box itself into bands would change the edges by a shade).
 void fillInBands(QPainter &p, const QRectF &box, const QColor &color);
 
 // Index of the first seat (from 1) whose drawn box contains the layout

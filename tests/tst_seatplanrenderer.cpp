@@ -189,41 +189,56 @@ void TstSeatPlanRenderer::mappingIsExactInverse()
 
 QTEST_MAIN(TstSeatPlanRenderer)
 // Seat boxes are filled in bands for speed; on a busy background, at half
-// opacity and at fractional places, the pixels must be those of one fill.
+// opacity, the pixels must be those of one fill: every seat box of every
+// seating variant, and a few boxes of odd shape and place.
 void TstSeatPlanRenderer::bandedFillGivesTheSamePixels_data()
 {
-    QTest::addColumn<QRectF>("box");
+    QTest::addColumn<QVector<QRectF>>("boxes");
     QTest::addColumn<double>("opacity");
-    QTest::newRow("seat box") << QRectF(41.3, 97.7, plangeo::BoxEdge, plangeo::BoxEdge) << 0.5;
-    QTest::newRow("whole pixels") << QRectF(10, 20, 34, 34) << 0.5;
-    QTest::newRow("tall and thin") << QRectF(3.5, 0.25, 2.6, 99.9) << 0.5;
-    QTest::newRow("under one row") << QRectF(5.2, 7.1, 30, 0.6) << 0.5;
-    QTest::newRow("band edge on a whole row") << QRectF(0.5, 15.0, 20, 33.0) << 1.0;
-    QTest::newRow("partly outside") << QRectF(-7.3, -4.6, 20, 40) << 0.5;
+    for (int variant = 0; variant < 3; ++variant) {
+        SeatTable seats;
+        SetSeatPoinT(seats, variant);
+        QVector<QRectF> boxes;
+        for (int i = 1; i < seats.size(); ++i)
+            boxes << plangeo::seatBox(seats[i]);
+        QTest::addRow("seats of variant %d", variant) << boxes << 0.5;
+    }
+    QTest::newRow("odd boxes") << QVector<QRectF>{QRectF(10, 20, 34, 34), QRectF(3.5, 100.25, 2.6, 99.9),
+                                                  QRectF(5.2, 7.1, 30, 0.6), QRectF(509.2, 545.900024, 34.1, 34.1),
+                                                  QRectF(-7.3, -4.6, 20, 40), QRectF(780.5, 1100.3, 30, 30)}
+                               << 0.5;
+    QTest::newRow("opaque") << QVector<QRectF>{QRectF(304.6, 486.5, 34.1, 34.1)} << 1.0;
 }
 
 void TstSeatPlanRenderer::bandedFillGivesTheSamePixels()
 {
-    QFETCH(QRectF, box);
+    QFETCH(QVector<QRectF>, boxes);
     QFETCH(double, opacity);
-    QImage background(60, 110, QImage::Format_ARGB32_Premultiplied);
+    QImage background(plangeo::BitmapWidth, plangeo::BitmapHeight, QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < background.height(); ++y)
         for (int x = 0; x < background.width(); ++x)
             background.setPixel(x, y, qRgb((x * 37) % 256, (y * 53) % 256, ((x + y) * 11) % 256));
 
     QImage whole = background;
     QImage banded = background;
-    const QColor colours[] = {Qt::white, QColor(0x00, 0x80, 0x00), QColor(0xFF, 0x00, 0x00)};
-    for (const QColor &c : colours) {
-        QPainter a(&whole);
-        a.setRenderHint(QPainter::Antialiasing);
-        a.setOpacity(opacity);
-        a.fillRect(box, c);
-        QPainter b(&banded);
-        b.setRenderHint(QPainter::Antialiasing);
-        b.setOpacity(opacity);
-        fillInBands(b, box, c);
+    QPainter a(&whole);
+    QPainter b(&banded);
+    for (QPainter *p : {&a, &b}) {
+        p->setRenderHint(QPainter::Antialiasing);
+        p->setOpacity(opacity);
     }
+    const QColor colours[] = {Qt::white, QColor(0x00, 0x80, 0x00), QColor(0xFF, 0x00, 0x00)};
+    for (const QRectF &box : boxes) {
+        for (const QColor &c : colours) {
+            a.fillRect(box, c);
+            fillInBands(b, box, c);
+        }
+    }
+    // The painter's own state is left as it was.
+    QCOMPARE(b.hasClipping(), false);
+    QCOMPARE(b.opacity(), opacity);
+    a.end();
+    b.end();
     QVERIFY(whole != background);
     QCOMPARE(banded, whole);
 }
