@@ -348,7 +348,7 @@ void TstDataFile::everyCharacterEncodedAlikeAtEveryPlace()
         const QChar c(char16_t(u), 0);
         for (bool blanks : {false, true}) {
             char alone[1];
-            QCOMPARE(cp1252::encodeInto(alone, QStringView(&c, 1), blanks), alone + 1);
+            QVERIFY(cp1252::encodeInto(alone, QStringView(&c, 1), blanks) == alone + 1);
             for (int at = 0; at < 10; ++at) {
                 QString text = plain;
                 text[at] = c;
