@@ -31,6 +31,20 @@ const BigRegister &bigRegister()
     return r;
 }
 
+// The big register saved to a file of the benchmark's folder, for reading;
+// empty, and the benchmark marked as skipped, when it cannot be written.
+QString bigRegisterFile(benchmark::State &st, const QString &name)
+{
+    const BigRegister &r = bigRegister();
+    const QString path = benchworld::path(name);
+    QString error;
+    if (!SaveData(path, r.persons, r.seats, &error)) {
+        st.SkipWithError("not saved");
+        return QString();
+    }
+    return path;
+}
+
 void BM_SaveData10000(benchmark::State &st)
 {
     const BigRegister &r = bigRegister();
@@ -58,13 +72,10 @@ void BM_WriteRaw10000(benchmark::State &st)
 
 void BM_ReadData10000(benchmark::State &st)
 {
-    const BigRegister &r = bigRegister();
-    const QString path = benchworld::path(QStringLiteral("lesen.csv"));
-    QString error;
-    if (!SaveData(path, r.persons, r.seats, &error)) {
-        st.SkipWithError("not saved");
+    const QString path = bigRegisterFile(st, QStringLiteral("lesen.csv"));
+    if (path.isEmpty())
         return;
-    }
+    QString error;
     PersonList persons;
     SeatTable seats = benchdata::seats(0, false);
     for (auto _ : st) {
@@ -77,13 +88,9 @@ void BM_ReadData10000(benchmark::State &st)
 
 void BM_ReadRaw10000(benchmark::State &st)
 {
-    const BigRegister &r = bigRegister();
-    const QString path = benchworld::path(QStringLiteral("lesenroh.csv"));
-    QString error;
-    if (!SaveData(path, r.persons, r.seats, &error)) {
-        st.SkipWithError("not saved");
+    const QString path = bigRegisterFile(st, QStringLiteral("lesenroh.csv"));
+    if (path.isEmpty())
         return;
-    }
     for (auto _ : st) {
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly))
@@ -98,13 +105,9 @@ void BM_ReadRaw10000(benchmark::State &st)
 // remark. No numbers, no checks, no seats.
 void BM_ReadTexts10000(benchmark::State &st)
 {
-    const BigRegister &r = bigRegister();
-    const QString path = benchworld::path(QStringLiteral("lesentexte.csv"));
-    QString error;
-    if (!SaveData(path, r.persons, r.seats, &error)) {
-        st.SkipWithError("not saved");
+    const QString path = bigRegisterFile(st, QStringLiteral("lesentexte.csv"));
+    if (path.isEmpty())
         return;
-    }
     for (auto _ : st) {
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly))

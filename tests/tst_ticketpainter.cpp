@@ -56,6 +56,15 @@ bool writeFile(const QString &path, const QByteArray &bytes)
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
+// The seats of the largest seating, priced by category.
+SeatTable pricedSeats(int k1, int k2, int k3)
+{
+    SeatTable seats;
+    SetSeatPoinT(seats, hall::MaxBestuhlung);
+    SetKategoriePreis(seats, k1, k2, k3);
+    return seats;
+}
+
 QByteArray pngOf(QRgb colour, int w = 60, int h = 30)
 {
     QImage img(w, h, QImage::Format_RGB32);
@@ -267,9 +276,7 @@ private slots:
         QVERIFY(writeFile(path, pngOf(White, 1700, 780)));
         TicketTemplate vorlage(path);
 
-        SeatTable seats;
-        SetSeatPoinT(seats, hall::MaxBestuhlung);
-        SetKategoriePreis(seats, 20, 20, 20);
+        SeatTable seats = pricedSeats(20, 20, 20);
         PersonList persons(2);
         persons[1].Id = 1;
         persons[1].Name = QStringLiteral("Meier");
@@ -297,9 +304,7 @@ private slots:
         QVERIFY(writeFile(path, pngOf(White, 1700, 780)));
         TicketTemplate vorlage(path);
 
-        SeatTable seats;
-        SetSeatPoinT(seats, hall::MaxBestuhlung);
-        SetKategoriePreis(seats, 20, 15, 10);
+        SeatTable seats = pricedSeats(20, 15, 10);
         PersonList persons(3);
         persons[1].Id = 1;
         persons[1].Name = QStringLiteral("Meier");
@@ -366,9 +371,7 @@ private slots:
         QVERIFY2(vorlage.load(&empty, &error), qPrintable(error));
         QVERIFY(empty.width() <= 1772 && empty.height() <= 815);
 
-        SeatTable seats;
-        SetSeatPoinT(seats, hall::MaxBestuhlung);
-        SetKategoriePreis(seats, 20, 20, 20);
+        SeatTable seats = pricedSeats(20, 20, 20);
         PersonList persons(2);
         persons[1].Id = 1;
         persons[1].Name = QStringLiteral("Jürgensen-Hagedorn, Mareike");
