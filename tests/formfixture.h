@@ -6,10 +6,14 @@
 #include "seatplanrenderer.h"
 #include "tformmain.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
+#include <QPrinter>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -61,3 +65,37 @@ struct FormFixture
         form->EditName->setText(name);
     }
 };
+
+#ifdef PV_ASSETS_DIR
+// The operator's folder for one test: a fresh folder holding the ticket
+// template, made the current one as the program runs in it. Printing into a
+// PDF goes to karten.pdf there. The folder before is current again afterwards.
+class TicketFolder
+{
+public:
+    TicketFolder()
+        : m_oldCwd(QDir::currentPath())
+        , pdf(m_dir.filePath(QStringLiteral("karten.pdf")))
+    {
+        ready = m_dir.isValid()
+            && QFile::copy(QStringLiteral(PV_ASSETS_DIR "/EKarteLeer.jpg"),
+                           m_dir.filePath(QStringLiteral("EKarteLeer.jpg")))
+            && QDir::setCurrent(m_dir.path());
+    }
+    ~TicketFolder() { QDir::setCurrent(m_oldCwd); }
+
+    void toPdf(TFormMain &w) const
+    {
+        w.printer()->setOutputFormat(QPrinter::PdfFormat);
+        w.printer()->setOutputFileName(pdf);
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_oldCwd;
+
+public:
+    const QString pdf;
+    bool ready = false;
+};
+#endif

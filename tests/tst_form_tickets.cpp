@@ -37,31 +37,19 @@ private slots:
     void seatPricesSurviveBatch();
 
 private:
-    QTemporaryDir *m_dir = nullptr;
-    QString m_oldCwd;
-    QString m_pdf;
-    void toPdf(TFormMain &w)
-    {
-        w.printer()->setOutputFormat(QPrinter::PdfFormat);
-        w.printer()->setOutputFileName(m_pdf);
-    }
+    std::unique_ptr<TicketFolder> m_folder;
+    void toPdf(TFormMain &w) { m_folder->toPdf(w); }
 };
 
 void TstFormTickets::init()
 {
-    m_dir = new QTemporaryDir;
-    QVERIFY(m_dir->isValid());
-    QVERIFY(QFile::copy(QStringLiteral(PV_ASSETS_DIR "/EKarteLeer.jpg"), m_dir->filePath(QStringLiteral("EKarteLeer.jpg"))));
-    m_oldCwd = QDir::currentPath();
-    QDir::setCurrent(m_dir->path());
-    m_pdf = m_dir->filePath(QStringLiteral("karten.pdf"));
+    m_folder = std::make_unique<TicketFolder>();
+    QVERIFY(m_folder->ready);
 }
 
 void TstFormTickets::cleanup()
 {
-    QDir::setCurrent(m_oldCwd);
-    delete m_dir;
-    m_dir = nullptr;
+    m_folder.reset();
 }
 
 void TstFormTickets::selectingPaintsPreview()
@@ -137,7 +125,7 @@ void TstFormTickets::brokenTemplateKeepsTicket()
     f.dialogs.errors.clear();
     QTest::mouseClick(w.Button2, Qt::LeftButton);
     QCOMPARE(f.dialogs.errors, QStringList{expected});
-    QVERIFY(!QFile::exists(m_pdf));
+    QVERIFY(!QFile::exists(m_folder->pdf));
 }
 
 void TstFormTickets::singleTicket()
@@ -149,7 +137,7 @@ void TstFormTickets::singleTicket()
     QTest::mouseClick(w.Button2, Qt::LeftButton);
     QVERIFY(f.dialogs.errors.isEmpty());
     QCOMPARE(f.dialogs.printDialogs, 0);
-    QCOMPARE(pdfPageCount(m_pdf), 1);
+    QCOMPARE(pdfPageCount(m_folder->pdf), 1);
 }
 
 void TstFormTickets::singleTicketWithoutVisitor()
@@ -160,7 +148,7 @@ void TstFormTickets::singleTicketWithoutVisitor()
     QTest::mouseClick(w.Button2, Qt::LeftButton);
     QCOMPARE(w.LabelStatus->text(), QStringLiteral("Kein Besucher ausgewählt."));
     QVERIFY(f.dialogs.errors.isEmpty());
-    QVERIFY(!QFile::exists(m_pdf));
+    QVERIFY(!QFile::exists(m_folder->pdf));
     QVERIFY(f.state.TicketBitmap.isNull());
 }
 
@@ -184,10 +172,10 @@ void TstFormTickets::noPrinterThenFile()
     toPdf(w);
     QTest::mouseClick(w.Button6, Qt::LeftButton);
     QVERIFY2(f.dialogs.errors.isEmpty(), qPrintable(f.dialogs.errors.join(u'|')));
-    QCOMPARE(pdfPageCount(m_pdf), 1);
+    QCOMPARE(pdfPageCount(m_folder->pdf), 1);
     QTest::mouseClick(w.Button2, Qt::LeftButton);
     QVERIFY(f.dialogs.errors.isEmpty());
-    QCOMPARE(pdfPageCount(m_pdf), 1);
+    QCOMPARE(pdfPageCount(m_folder->pdf), 1);
 }
 
 void TstFormTickets::visitorBatchPages_data()
@@ -212,7 +200,7 @@ void TstFormTickets::visitorBatchPages()
     QTest::mouseClick(w.Button6, Qt::LeftButton);
     QVERIFY(f.dialogs.errors.isEmpty());
     QCOMPARE(f.dialogs.printDialogs, 1);
-    QCOMPARE(pdfPageCount(m_pdf), pages);
+    QCOMPARE(pdfPageCount(m_folder->pdf), pages);
 }
 
 void TstFormTickets::visitorBatchNameOrderAndState()
@@ -231,7 +219,7 @@ void TstFormTickets::visitorBatchNameOrderAndState()
     QObject::connect(w.EditName, &QLineEdit::textChanged, &w, [&shown](const QString &t) { shown << t; });
     QTest::mouseClick(w.Button6, Qt::LeftButton);
     QVERIFY(f.dialogs.errors.isEmpty());
-    QCOMPARE(pdfPageCount(m_pdf), 1);
+    QCOMPARE(pdfPageCount(m_folder->pdf), 1);
     QStringList printed = shown;
     printed.removeDuplicates();
     QCOMPARE(printed.mid(0, 3), (QStringList{"Anna", "Muster", "Zeder"}));
@@ -270,7 +258,7 @@ void TstFormTickets::cancelledDialogDoesNothing()
     f.dialogs.printAnswer = false;
     QTest::mouseClick(remainder ? w.Button4 : w.Button6, Qt::LeftButton);
     QCOMPARE(f.dialogs.printDialogs, 1);
-    QVERIFY(!QFile::exists(m_pdf));
+    QVERIFY(!QFile::exists(m_folder->pdf));
     QCOMPARE(f.state.Persons[1].Name, QStringLiteral("Zeder"));
     QCOMPARE(f.state.Persons[2].Name, QStringLiteral("Anna"));
     QCOMPARE(f.state.CurrentGuest, 1);
@@ -309,7 +297,7 @@ void TstFormTickets::remainderTickets()
     toPdf(w);
     QTest::mouseClick(w.Button4, Qt::LeftButton);
     QVERIFY(f.dialogs.errors.isEmpty());
-    QCOMPARE(pdfPageCount(m_pdf), pages);
+    QCOMPARE(pdfPageCount(m_folder->pdf), pages);
     QVERIFY(!f.state.TicketBitmap.isNull());
 }
 

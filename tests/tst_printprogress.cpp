@@ -66,32 +66,19 @@ private slots:
     void runsToTheEndWhenNotCancelled();
 
 private:
-    QTemporaryDir *m_dir = nullptr;
-    QString m_oldCwd;
-    QString m_pdf;
-    void toPdf(TFormMain &w)
-    {
-        w.printer()->setOutputFormat(QPrinter::PdfFormat);
-        w.printer()->setOutputFileName(m_pdf);
-    }
+    std::unique_ptr<TicketFolder> m_folder;
+    void toPdf(TFormMain &w) { m_folder->toPdf(w); }
 };
 
 void TstPrintProgress::init()
 {
-    m_dir = new QTemporaryDir;
-    QVERIFY(m_dir->isValid());
-    QVERIFY(QFile::copy(QStringLiteral(PV_ASSETS_DIR "/EKarteLeer.jpg"),
-                        m_dir->filePath(QStringLiteral("EKarteLeer.jpg"))));
-    m_oldCwd = QDir::currentPath();
-    QDir::setCurrent(m_dir->path());
-    m_pdf = m_dir->filePath(QStringLiteral("karten.pdf"));
+    m_folder = std::make_unique<TicketFolder>();
+    QVERIFY(m_folder->ready);
 }
 
 void TstPrintProgress::cleanup()
 {
-    QDir::setCurrent(m_oldCwd);
-    delete m_dir;
-    m_dir = nullptr;
+    m_folder.reset();
 }
 
 void TstPrintProgress::countsAndCancels_data()
@@ -175,7 +162,7 @@ void TstPrintProgress::countsAndCancels()
     QVERIFY(paintsBeforeCancel > 0);
     // Nothing goes on after the cancel, and the job printed into a file
     // leaves no half-printed file.
-    QVERIFY(!QFile::exists(m_pdf));
+    QVERIFY(!QFile::exists(m_folder->pdf));
     QVERIFY(f.dialogs.errors.isEmpty());
     QVERIFY(!f.state.TicketBitmap.isNull());
     QVERIFY(f.state.TicketBitmap != before);
@@ -198,7 +185,7 @@ void TstPrintProgress::runsToTheEndWhenNotCancelled()
         &w);
     QVERIFY(w.DruckRestKarten());
     QVERIFY(labels.contains(QStringLiteral("Karte 180 von 180")));
-    QCOMPARE(pdfPageCount(m_pdf), 15);
+    QCOMPARE(pdfPageCount(m_folder->pdf), 15);
 }
 
 QTEST_MAIN(TstPrintProgress)
