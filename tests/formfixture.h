@@ -6,14 +6,11 @@
 #include "seatplanrenderer.h"
 #include "tformmain.h"
 
-#include <QDir>
-#include <QFile>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -66,36 +63,9 @@ struct FormFixture
     }
 };
 
-#ifdef PV_ASSETS_DIR
-// The operator's folder for one test: a fresh folder holding the ticket
-// template, made the current one as the program runs in it. Printing into a
-// PDF goes to karten.pdf there. The folder before is current again afterwards.
-class TicketFolder
+// Sends what the window prints into the PDF file instead of a printer.
+inline void printIntoPdf(TFormMain &w, const QString &file)
 {
-public:
-    TicketFolder()
-        : m_oldCwd(QDir::currentPath())
-        , pdf(m_dir.filePath(QStringLiteral("karten.pdf")))
-    {
-        ready = m_dir.isValid()
-            && QFile::copy(QStringLiteral(PV_ASSETS_DIR "/EKarteLeer.jpg"),
-                           m_dir.filePath(QStringLiteral("EKarteLeer.jpg")))
-            && QDir::setCurrent(m_dir.path());
-    }
-    ~TicketFolder() { QDir::setCurrent(m_oldCwd); }
-
-    void toPdf(TFormMain &w) const
-    {
-        w.printer()->setOutputFormat(QPrinter::PdfFormat);
-        w.printer()->setOutputFileName(pdf);
-    }
-
-private:
-    QTemporaryDir m_dir;
-    QString m_oldCwd;
-
-public:
-    const QString pdf;
-    bool ready = false;
-};
-#endif
+    w.printer()->setOutputFormat(QPrinter::PdfFormat);
+    w.printer()->setOutputFileName(file);
+}

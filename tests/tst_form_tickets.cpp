@@ -1,5 +1,6 @@
 // Ticket preview and printing, driven through the real window into PDF files.
 #include "formfixture.h"
+#include "workingdir.h"
 #include "testpdf.h"
 
 #include "halllayout.h"
@@ -37,14 +38,16 @@ private slots:
     void seatPricesSurviveBatch();
 
 private:
-    std::unique_ptr<TicketFolder> m_folder;
-    void toPdf(TFormMain &w) { m_folder->toPdf(w); }
+    std::unique_ptr<WorkingDirWithTemplate> m_folder;
+    QString m_pdf;
+    void toPdf(TFormMain &w) { printIntoPdf(w, m_pdf); }
 };
 
 void TstFormTickets::init()
 {
-    m_folder = std::make_unique<TicketFolder>();
-    QVERIFY(m_folder->ready);
+    m_folder = std::make_unique<WorkingDirWithTemplate>();
+    QVERIFY(m_folder->enter());
+    m_pdf = m_folder->dir.filePath(QStringLiteral("karten.pdf"));
 }
 
 void TstFormTickets::cleanup()
@@ -125,7 +128,7 @@ void TstFormTickets::brokenTemplateKeepsTicket()
     f.dialogs.errors.clear();
     QTest::mouseClick(w.Button2, Qt::LeftButton);
     QCOMPARE(f.dialogs.errors, QStringList{expected});
-    QVERIFY(!QFile::exists(m_folder->pdf));
+    QVERIFY(!QFile::exists(m_pdf));
 }
 
 void TstFormTickets::singleTicket()
@@ -137,7 +140,7 @@ void TstFormTickets::singleTicket()
     QTest::mouseClick(w.Button2, Qt::LeftButton);
     QVERIFY(f.dialogs.errors.isEmpty());
     QCOMPARE(f.dialogs.printDialogs, 0);
-    QCOMPARE(pdfPageCount(m_folder->pdf), 1);
+    QCOMPARE(pdfPageCount(m_pdf), 1);
 }
 
 void TstFormTickets::singleTicketWithoutVisitor()
@@ -148,7 +151,7 @@ void TstFormTickets::singleTicketWithoutVisitor()
     QTest::mouseClick(w.Button2, Qt::LeftButton);
     QCOMPARE(w.LabelStatus->text(), QStringLiteral("Kein Besucher ausgewählt."));
     QVERIFY(f.dialogs.errors.isEmpty());
-    QVERIFY(!QFile::exists(m_folder->pdf));
+    QVERIFY(!QFile::exists(m_pdf));
     QVERIFY(f.state.TicketBitmap.isNull());
 }
 
@@ -159,8 +162,7 @@ void TstFormTickets::noPrinterThenFile()
     f.newVisitor(QStringLiteral("Anna"));
     // A printer that cannot start a job, as on a system without printers:
     // the operator is told and nothing is printed.
-    w.printer()->setOutputFormat(QPrinter::PdfFormat);
-    w.printer()->setOutputFileName(QString());
+    printIntoPdf(w, QString());
     QTest::mouseClick(w.Button2, Qt::LeftButton);
     QCOMPARE(f.dialogs.errors, QStringList{QStringLiteral("Kein Drucker verfügbar.")});
     QTest::mouseClick(w.Button6, Qt::LeftButton);
@@ -172,10 +174,10 @@ void TstFormTickets::noPrinterThenFile()
     toPdf(w);
     QTest::mouseClick(w.Button6, Qt::LeftButton);
     QVERIFY2(f.dialogs.errors.isEmpty(), qPrintable(f.dialogs.errors.join(u'|')));
-    QCOMPARE(pdfPageCount(m_folder->pdf), 1);
+    QCOMPARE(pdfPageCount(m_pdf), 1);
     QTest::mouseClick(w.Button2, Qt::LeftButton);
     QVERIFY(f.dialogs.errors.isEmpty());
-    QCOMPARE(pdfPageCount(m_folder->pdf), 1);
+    QCOMPARE(pdfPageCount(m_pdf), 1);
 }
 
 void TstFormTickets::visitorBatchPages_data()
@@ -200,7 +202,7 @@ void TstFormTickets::visitorBatchPages()
     QTest::mouseClick(w.Button6, Qt::LeftButton);
     QVERIFY(f.dialogs.errors.isEmpty());
     QCOMPARE(f.dialogs.printDialogs, 1);
-    QCOMPARE(pdfPageCount(m_folder->pdf), pages);
+    QCOMPARE(pdfPageCount(m_pdf), pages);
 }
 
 void TstFormTickets::visitorBatchNameOrderAndState()
@@ -219,7 +221,7 @@ void TstFormTickets::visitorBatchNameOrderAndState()
     QObject::connect(w.EditName, &QLineEdit::textChanged, &w, [&shown](const QString &t) { shown << t; });
     QTest::mouseClick(w.Button6, Qt::LeftButton);
     QVERIFY(f.dialogs.errors.isEmpty());
-    QCOMPARE(pdfPageCount(m_folder->pdf), 1);
+    QCOMPARE(pdfPageCount(m_pdf), 1);
     QStringList printed = shown;
     printed.removeDuplicates();
     QCOMPARE(printed.mid(0, 3), (QStringList{"Anna", "Muster", "Zeder"}));
@@ -258,7 +260,7 @@ void TstFormTickets::cancelledDialogDoesNothing()
     f.dialogs.printAnswer = false;
     QTest::mouseClick(remainder ? w.Button4 : w.Button6, Qt::LeftButton);
     QCOMPARE(f.dialogs.printDialogs, 1);
-    QVERIFY(!QFile::exists(m_folder->pdf));
+    QVERIFY(!QFile::exists(m_pdf));
     QCOMPARE(f.state.Persons[1].Name, QStringLiteral("Zeder"));
     QCOMPARE(f.state.Persons[2].Name, QStringLiteral("Anna"));
     QCOMPARE(f.state.CurrentGuest, 1);
@@ -297,7 +299,7 @@ void TstFormTickets::remainderTickets()
     toPdf(w);
     QTest::mouseClick(w.Button4, Qt::LeftButton);
     QVERIFY(f.dialogs.errors.isEmpty());
-    QCOMPARE(pdfPageCount(m_folder->pdf), pages);
+    QCOMPARE(pdfPageCount(m_pdf), pages);
     QVERIFY(!f.state.TicketBitmap.isNull());
 }
 

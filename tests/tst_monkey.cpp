@@ -69,8 +69,7 @@ void TstMonkey::randomUse()
     TFormMain &w = *f.form;
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    w.printer()->setOutputFormat(QPrinter::PdfFormat);
-    w.printer()->setOutputFileName(m_workDir.dir.filePath(QStringLiteral("karten.pdf")));
+    printIntoPdf(w, m_workDir.dir.filePath(QStringLiteral("karten.pdf")));
 
     QStringList savedFiles;
     QString action;

@@ -1,6 +1,7 @@
 // The progress dialog of a batch print: counting, cancelling, and the
 // window staying alive while the tickets are printed.
 #include "formfixture.h"
+#include "workingdir.h"
 #include "testpdf.h"
 
 #include <QDir>
@@ -66,14 +67,16 @@ private slots:
     void runsToTheEndWhenNotCancelled();
 
 private:
-    std::unique_ptr<TicketFolder> m_folder;
-    void toPdf(TFormMain &w) { m_folder->toPdf(w); }
+    std::unique_ptr<WorkingDirWithTemplate> m_folder;
+    QString m_pdf;
+    void toPdf(TFormMain &w) { printIntoPdf(w, m_pdf); }
 };
 
 void TstPrintProgress::init()
 {
-    m_folder = std::make_unique<TicketFolder>();
-    QVERIFY(m_folder->ready);
+    m_folder = std::make_unique<WorkingDirWithTemplate>();
+    QVERIFY(m_folder->enter());
+    m_pdf = m_folder->dir.filePath(QStringLiteral("karten.pdf"));
 }
 
 void TstPrintProgress::cleanup()
@@ -162,7 +165,7 @@ void TstPrintProgress::countsAndCancels()
     QVERIFY(paintsBeforeCancel > 0);
     // Nothing goes on after the cancel, and the job printed into a file
     // leaves no half-printed file.
-    QVERIFY(!QFile::exists(m_folder->pdf));
+    QVERIFY(!QFile::exists(m_pdf));
     QVERIFY(f.dialogs.errors.isEmpty());
     QVERIFY(!f.state.TicketBitmap.isNull());
     QVERIFY(f.state.TicketBitmap != before);
@@ -185,7 +188,7 @@ void TstPrintProgress::runsToTheEndWhenNotCancelled()
         &w);
     QVERIFY(w.DruckRestKarten());
     QVERIFY(labels.contains(QStringLiteral("Karte 180 von 180")));
-    QCOMPARE(pdfPageCount(m_folder->pdf), 15);
+    QCOMPARE(pdfPageCount(m_pdf), 15);
 }
 
 QTEST_MAIN(TstPrintProgress)
