@@ -1,4 +1,5 @@
 #include "datafile.h"
+#include "testdata.h"
 #include "halllayout.h"
 #include "textcodec.h"
 
@@ -14,24 +15,6 @@
 #include <sys/sysmacros.h>
 
 namespace {
-
-SeatTable startSeats()
-{
-    SeatTable seats;
-    SetSeatPoinT(seats, hall::MaxBestuhlung);
-    SetKategoriePreis(seats, 20, 20, 20);
-    return seats;
-}
-
-TPerson person(qint32 id, const QString &name, const QString &ort, const QString &bem)
-{
-    TPerson p;
-    p.Id = id;
-    p.Name = name;
-    p.Ort = ort;
-    p.Bem = bem;
-    return p;
-}
 
 // Readable forms, so that a failing comparison shows what differs.
 QStringList dump(const PersonList &persons)
@@ -98,7 +81,7 @@ State loadedState()
 {
     State s;
     s.persons = {TPerson(), person(4, "Alt", "Altdorf", "alt"), person(9, "Zwei", "", "")};
-    s.seats = startSeats();
+    s.seats = pricedSeats();
     s.seats[1].GastNr = 4;
     s.seats[1].Preis = 12.5f;
     s.seats[180].GastNr = 9;
@@ -267,7 +250,7 @@ void TstDataFile::extension()
 
 void TstDataFile::savesStartStateByteExact()
 {
-    const SeatTable seats = startSeats();
+    const SeatTable seats = pricedSeats();
     const QString file = path(QStringLiteral("Beispieldaten.csv"));
     QString error;
     QVERIFY2(SaveData(file, PersonList{TPerson()}, seats, &error), qPrintable(error));
@@ -285,7 +268,7 @@ void TstDataFile::roundTripInCodePage1252()
     persons << person(1, QStringLiteral("Müller"), QStringLiteral("Köln"), QStringLiteral("5 € ß; Gruß"))
             << person(7, QStringLiteral("Łukasz"), QStringLiteral("Žatec"), QStringLiteral(""))
             << person(-3, QStringLiteral("A;B"), QStringLiteral("Dorf"), QStringLiteral("r"));
-    SeatTable seats = startSeats();
+    SeatTable seats = pricedSeats();
     seats[17].GastNr = 7;
     seats[17].Preis = 8.5f;
     seats[2].GastNr = 1;
@@ -306,7 +289,7 @@ void TstDataFile::roundTripInCodePage1252()
 
     State s; // read into a fresh start state
     s.persons = PersonList{TPerson()};
-    s.seats = startSeats();
+    s.seats = pricedSeats();
     QVERIFY2(ReadData(file, s.persons, s.seats, &error), qPrintable(error));
     PersonList expected = persons;
     expected[2].Name = QStringLiteral("?ukasz"); // not in the code page
@@ -326,7 +309,7 @@ void TstDataFile::lineBreaksInTextsKeepFileReadable()
 {
     const PersonList persons{TPerson(), person(1, "zwei\nZeilen", "Ort", "x\r\n***"),
                              person(2, "b", "c", "d")};
-    SeatTable seats = startSeats();
+    SeatTable seats = pricedSeats();
     seats[3].GastNr = 2;
     const QByteArray bytes = serializeData(persons, seats);
     QVERIFY(bytes.startsWith("1;zwei Zeilen;Ort;x  ***\r\n2;b;c;d\r\n***\r\n"));
@@ -405,7 +388,7 @@ void TstDataFile::longTextsSavedWhole()
     for (int i = 1; i <= 4; ++i)
         persons << person(i, QString(30000 * i, QChar(u'\u00e4')), QStringLiteral("Ort %1").arg(i),
                           QString(5000, QLatin1Char('x')) + QStringLiteral("\u20ac"));
-    const SeatTable seats = startSeats();
+    const SeatTable seats = pricedSeats();
     const QByteArray bytes = serializeData(persons, seats);
     State s = loadedState();
     QString error;
@@ -421,10 +404,10 @@ void TstDataFile::savingReplacesOldFile()
     const PersonList persons{TPerson(), person(1, "a", "b", "c")};
     QString error;
     // Saved in the own format whatever the extension.
-    QVERIFY2(SaveData(file, persons, startSeats(), &error), qPrintable(error));
+    QVERIFY2(SaveData(file, persons, pricedSeats(), &error), qPrintable(error));
     const QByteArray bytes = readBytes(file);
     QVERIFY(bytes.startsWith("1;a;b;c\r\n***\r\n1 0 1 1 1 20,00\r\n"));
-    QCOMPARE(bytes, serializeData(persons, startSeats()));
+    QCOMPARE(bytes, serializeData(persons, pricedSeats()));
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{"daten.txt"});
 }
 
@@ -450,7 +433,7 @@ void TstDataFile::visitorLines()
     QFETCH(QByteArray, line);
     QFETCH(QString, expected);
     State s = loadedState();
-    const SeatTable seats = startSeats();
+    const SeatTable seats = pricedSeats();
     QString error;
     QVERIFY2(parseDataBytes(line + "\r\n" + seatPart(seats, 180), true, s.persons, s.seats, &error),
              qPrintable(error));
@@ -495,7 +478,7 @@ void TstDataFile::importLeavesSeatsAlone()
 
 void TstDataFile::readsNameAsImportOrOwnFile()
 {
-    const SeatTable seats = startSeats();
+    const SeatTable seats = pricedSeats();
     const QByteArray bytes = "5;Muster;Dorf;Loge\r\n" + seatPart(seats, 180);
     QVERIFY(writeBytes(path("liste.Csv"), bytes));
     QVERIFY(writeBytes(path("liste.csv.bak"), bytes));
@@ -518,7 +501,7 @@ void TstDataFile::priceRoundingToZeroSavesAsZero()
 {
     // Found by fuzzing: "-0,001" was saved as "-0,00", which reads back as a
     // zero saved as " 0,00", so saving what was read changed the file.
-    SeatTable seats = startSeats();
+    SeatTable seats = pricedSeats();
     seats[17].Preis = -0.001f;
     seats[18].Preis = -0.0f;
     const PersonList persons(1);
@@ -561,7 +544,7 @@ void TstDataFile::seatLines()
     QFETCH(QByteArray, seventeen);
     QFETCH(int, gast);
     QFETCH(float, preis);
-    const SeatTable layout = startSeats();
+    const SeatTable layout = pricedSeats();
     QByteArray part = seatPart(layout, 16);
     part += seventeen;
     part += seatPart(layout, 180).mid(seatPart(layout, 17).size());
@@ -608,7 +591,7 @@ void TstDataFile::badSeatPartChangesNothing()
 {
     QFETCH(QByteArray, seventeen);
     QFETCH(QString, message);
-    const SeatTable layout = startSeats();
+    const SeatTable layout = pricedSeats();
     QByteArray part = seatPart(layout, 16) + seventeen
                       + seatPart(layout, 180).mid(seatPart(layout, 17).size());
     State s = loadedState();
@@ -625,7 +608,7 @@ void TstDataFile::readFailuresChangeNothing_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("content"); // written first unless empty
     QTest::addColumn<QString>("message");
-    const SeatTable seats = startSeats();
+    const SeatTable seats = pricedSeats();
     QTest::newRow("missing file") << "fehlt.csv" << QByteArray() << "Datei nicht gefunden";
     QTest::newRow("missing import") << "fehlt.txt" << QByteArray() << "Datei nicht gefunden";
     QTest::newRow("directory") << "ordner.csv" << QByteArray() << "Dateizugriff verweigert";
@@ -738,13 +721,13 @@ void TstDataFile::fullDiskKeepsOldFile()
     m_mount = mountPoint;
 
     const QString file = mountPoint + QStringLiteral("/Beispieldaten.csv");
-    const QByteArray old = serializeData(PersonList{TPerson()}, startSeats());
+    const QByteArray old = serializeData(PersonList{TPerson()}, pricedSeats());
     QVERIFY(writeBytes(file, old));
 
     const PersonList persons = manyVisitors(2000); // far more than 64 KiB
-    QVERIFY(serializeData(persons, startSeats()).size() > 64 * 1024);
+    QVERIFY(serializeData(persons, pricedSeats()).size() > 64 * 1024);
     QString error;
-    QVERIFY(!SaveData(file, persons, startSeats(), &error));
+    QVERIFY(!SaveData(file, persons, pricedSeats(), &error));
     QCOMPARE(error, QStringLiteral("Zu wenig Speicherplatz"));
     QCOMPARE(readBytes(file), old);
     QCOMPARE(QDir(mountPoint).entryList(QDir::Files | QDir::Hidden), QStringList{"Beispieldaten.csv"});
@@ -757,7 +740,7 @@ void TstDataFile::arbitraryBytesNeverCrash()
     const QByteArray pieces[] = {"1;a;b;c\r\n", "***\r\n", "***", "\r\n", "\n", "\r", " ", "\t",
                                  "17", "-", "$", "0x", "x", "8,50", "8.50", "e", "E9", ";",
                                  "\x80\x81\xFF", QByteArray(1, '\0'), "9999999999", "1e-50"};
-    const SeatTable layout = startSeats();
+    const SeatTable layout = pricedSeats();
     QRandomGenerator rng(7);
     for (int round = 0; round < 3000; ++round) {
         QByteArray bytes;

@@ -1,6 +1,7 @@
 // The "Tabelle" tab: building, sorting, export and column widths, driven
 // through the real window.
 #include "formfixture.h"
+#include "testdata.h"
 
 #include "visitortable.h"
 
@@ -13,16 +14,6 @@
 #include <QTemporaryDir>
 
 namespace {
-
-TPerson person(qint32 id, const QString &name, const QString &ort, const QString &bem)
-{
-    TPerson p;
-    p.Id = id;
-    p.Name = name;
-    p.Ort = ort;
-    p.Bem = bem;
-    return p;
-}
 
 // Four visitors whose order differs for every column:
 // by ID D A B C, by Name C B D A, by Ort B C A D, by Bemerkung A D C B,

@@ -1,4 +1,5 @@
 #include "halllayout.h"
+#include "testdata.h"
 #include "register.h"
 
 #include <QtTest>
@@ -17,14 +18,6 @@ PersonList makeList(std::initializer_list<qint32> ids)
         list.append(p);
     }
     return list;
-}
-
-SeatTable startSeats()
-{
-    SeatTable seats;
-    SetSeatPoinT(seats, hall::MaxBestuhlung);
-    SetKategoriePreis(seats, 20, 20, 20);
-    return seats;
 }
 
 QList<qint32> idsOf(const PersonList &list)
@@ -84,7 +77,7 @@ void TstRegister::gastIdx()
 void TstRegister::deleteInMiddleFreesSeatsAndKeepsNumbers()
 {
     PersonList list = makeList({1, 2, 3});
-    SeatTable seats = startSeats();
+    SeatTable seats = pricedSeats();
     seats[5].GastNr = 2;
     seats[5].Preis = 8.5f;
     seats[170].GastNr = 2;
@@ -119,7 +112,7 @@ void TstRegister::deleteOutOfRangeChangesNothing()
     QFETCH(int, n);
     PersonList list = makeList({1, 2});
     list[0].Name = QStringLiteral("placeholder text");
-    SeatTable seats = startSeats();
+    SeatTable seats = pricedSeats();
     seats[3].GastNr = 1;
     DeletePerson(list, seats, n);
     QCOMPARE(idsOf(list), (QList<qint32>{0, 1, 2}));
@@ -130,7 +123,7 @@ void TstRegister::deleteOutOfRangeChangesNothing()
 void TstRegister::deleteOnlyVisitorLeavesPlaceholder()
 {
     PersonList list = makeList({1});
-    SeatTable seats = startSeats();
+    SeatTable seats = pricedSeats();
     seats[1].GastNr = 1;
     DeletePerson(list, seats, 1);
     QCOMPARE(list.size(), 1);
@@ -178,7 +171,7 @@ void TstRegister::newVisitorId()
 void TstRegister::reservedSeatLines()
 {
     PersonList list = makeList({4, 7});
-    SeatTable seats = startSeats();
+    SeatTable seats = pricedSeats();
     // Seat 170 (row 14) is listed after seat 30 (row 3): seat-table order.
     int rowThreeSeat12 = 0;
     int rowFourteenSeat5 = 0;
@@ -204,7 +197,7 @@ void TstRegister::reservedSeatLines()
 void TstRegister::reservedSeatLinesForIdZeroAndBadIndex()
 {
     PersonList list = makeList({0});
-    const SeatTable seats = startSeats(); // all free, GastNr 0
+    const SeatTable seats = pricedSeats(); // all free, GastNr 0
     const QStringList headerOnly{QStringLiteral("Reihe Platz Kategorie  Preis €")};
     QCOMPARE(::reservedSeatLines(list, seats, 1), headerOnly);
     QCOMPARE(::reservedSeatLines(list, seats, 5), headerOnly);

@@ -1,17 +1,10 @@
 #include "halllayout.h"
+#include "testdata.h"
 #include "summary.h"
 
 #include <QtTest>
 
 namespace {
-
-SeatTable seatsFor(int variant)
-{
-    SeatTable seats;
-    SetSeatPoinT(seats, variant);
-    SetKategoriePreis(seats, 20, 20, 20);
-    return seats;
-}
 
 PersonList visitors(int count)
 {
@@ -64,15 +57,15 @@ void TstSummary::variants()
     QFETCH(int, variant);
     QFETCH(QStringList, expected);
     // Built for one variant, then renumbered as the variant box does.
-    SeatTable seats = seatsFor(hall::MaxBestuhlung);
+    SeatTable seats = pricedSeats(hall::MaxBestuhlung);
     ReSetPatzNr(seats, variant);
     QCOMPARE(bookingSummary(seats, PersonList{TPerson()}), expected);
-    QCOMPARE(bookingSummary(seatsFor(variant), PersonList{TPerson()}), expected);
+    QCOMPARE(bookingSummary(pricedSeats(variant), PersonList{TPerson()}), expected);
 }
 
 void TstSummary::switchedOffChairsMakeFreeNegative()
 {
-    SeatTable seats = seatsFor(hall::MaxBestuhlung);
+    SeatTable seats = pricedSeats(hall::MaxBestuhlung);
     for (int i = 1; i < seats.size(); ++i)
         seats[i].GastNr = 1 + i % 3;
     ReSetPatzNr(seats, hall::NurBaenke);
@@ -103,7 +96,7 @@ void TstSummary::money()
     QFETCH(float, price);
     QFETCH(QString, visitorLine);
     QFETCH(QString, moneyLine);
-    SeatTable seats = seatsFor(hall::MaxBestuhlung);
+    SeatTable seats = pricedSeats(hall::MaxBestuhlung);
     for (int i = 1; i <= booked; ++i) {
         seats[i].GastNr = 1;
         seats[i].Preis = price;
@@ -120,7 +113,7 @@ void TstSummary::money()
 void TstSummary::moneyIsSummedInSinglePrecision()
 {
     // 2^24 + 1 is not a single-precision value: the 1 is lost.
-    SeatTable seats = seatsFor(hall::MaxBestuhlung);
+    SeatTable seats = pricedSeats(hall::MaxBestuhlung);
     seats[1].GastNr = 1;
     seats[1].Preis = 16777216.0f;
     seats[2].GastNr = 1;
@@ -132,7 +125,7 @@ void TstSummary::moneyIsSummedInSinglePrecision()
 void TstSummary::unknownVisitorStillBooked()
 {
     // A visitor without seats counts; a seat of an unknown number is booked.
-    SeatTable seats = seatsFor(hall::MaxBestuhlung);
+    SeatTable seats = pricedSeats(hall::MaxBestuhlung);
     seats[10].GastNr = 77;
     seats[11].GastNr = -3; // not above 0: free
     QCOMPARE(bookingSummary(seats, visitors(2)).at(2),

@@ -1,4 +1,5 @@
 #include "halllayout.h"
+#include "testdata.h"
 #include "ticketpainter.h"
 
 #include <QFontMetricsF>
@@ -54,15 +55,6 @@ bool writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-// The seats of the largest seating, priced by category.
-SeatTable pricedSeats(int k1, int k2, int k3)
-{
-    SeatTable seats;
-    SetSeatPoinT(seats, hall::MaxBestuhlung);
-    SetKategoriePreis(seats, k1, k2, k3);
-    return seats;
 }
 
 QByteArray pngOf(QRgb colour, int w = 60, int h = 30)
@@ -276,7 +268,7 @@ private slots:
         QVERIFY(writeFile(path, pngOf(White, 1700, 780)));
         TicketTemplate vorlage(path);
 
-        SeatTable seats = pricedSeats(20, 20, 20);
+        SeatTable seats = pricedSeats(hall::MaxBestuhlung, 20, 20, 20);
         PersonList persons(2);
         persons[1].Id = 1;
         persons[1].Name = QStringLiteral("Meier");
@@ -304,7 +296,7 @@ private slots:
         QVERIFY(writeFile(path, pngOf(White, 1700, 780)));
         TicketTemplate vorlage(path);
 
-        SeatTable seats = pricedSeats(20, 15, 10);
+        SeatTable seats = pricedSeats(hall::MaxBestuhlung, 20, 15, 10);
         PersonList persons(3);
         persons[1].Id = 1;
         persons[1].Name = QStringLiteral("Meier");
@@ -371,7 +363,7 @@ private slots:
         QVERIFY2(vorlage.load(&empty, &error), qPrintable(error));
         QVERIFY(empty.width() <= 1772 && empty.height() <= 815);
 
-        SeatTable seats = pricedSeats(20, 20, 20);
+        SeatTable seats = pricedSeats(hall::MaxBestuhlung, 20, 20, 20);
         PersonList persons(2);
         persons[1].Id = 1;
         persons[1].Name = QStringLiteral("Jürgensen-Hagedorn, Mareike");

@@ -1,4 +1,5 @@
 #include "columnwidths.h"
+#include "testdata.h"
 #include "halllayout.h"
 #include "visitortable.h"
 
@@ -16,17 +17,6 @@ int seatIndex(int row, int j)
     for (int r = 1; r < row; ++r)
         index += hall::rowSeatCount(r);
     return index + j;
-}
-
-TPerson person(qint32 id, const QString &name, const QString &ort = QString(),
-               const QString &bem = QString())
-{
-    TPerson p;
-    p.Id = id;
-    p.Name = name;
-    p.Ort = ort;
-    p.Bem = bem;
-    return p;
 }
 
 } // namespace
