@@ -29,29 +29,15 @@ double threadCpuMs()
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
-// A window on its own state, shown on the plan with 60 visitors holding two
-// of every three seats.
-struct PlanWindow
+// Shown on the plan with 60 visitors holding two of every three seats.
+BenchWindow &planWindow()
 {
-    QuietDialogs dialogs;
-    AppState state;
-    std::unique_ptr<TFormMain> form;
-
-    PlanWindow()
-    {
-        form = std::make_unique<TFormMain>(state, &dialogs);
-        state.Persons = benchdata::visitors(60);
-        state.Seats = benchdata::seats(60, true);
-        form->TabControl1->setCurrentIndex(0);
-        benchworld::showAndWaitForPaint(form.get(), form->Image1);
-    }
-};
-
-PlanWindow &planWindow()
-{
-    // Kept to the end of the process: widgets must not outlive the
-    // application object in a static destructor.
-    static PlanWindow *w = new PlanWindow;
+    static BenchWindow *w = [] {
+        auto *pw = new BenchWindow(60);
+        pw->form->TabControl1->setCurrentIndex(0);
+        benchworld::showAndWaitForPaint(pw->form.get(), pw->form->Image1);
+        return pw;
+    }();
     return *w;
 }
 
@@ -141,7 +127,7 @@ void BM_PlanRedrawPlain(benchmark::State &st)
 // repainted. Each move is timed alone too, for the worst one.
 void BM_MouseMove(benchmark::State &st)
 {
-    PlanWindow &pw = planWindow();
+    BenchWindow &pw = planWindow();
     TFormMain &w = *pw.form;
     QVector<QPointF> points;
     for (int i = 1; i < pw.state.Seats.size(); ++i) {

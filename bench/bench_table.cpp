@@ -17,24 +17,14 @@ namespace {
 
 constexpr int kRows = 500;
 
-struct TableWindow
+// The table of 500 visitors, made once.
+BenchWindow &tableWindow()
 {
-    QuietDialogs dialogs;
-    AppState state;
-    std::unique_ptr<TFormMain> form;
-
-    TableWindow()
-    {
-        form = std::make_unique<TFormMain>(state, &dialogs);
-        state.Persons = benchdata::visitors(kRows);
-        state.Seats = benchdata::seats(kRows, true);
-        form->MachTabelle();
-    }
-};
-
-TableWindow &tableWindow()
-{
-    static TableWindow *w = new TableWindow;
+    static BenchWindow *w = [] {
+        auto *tw = new BenchWindow(kRows);
+        tw->form->MachTabelle();
+        return tw;
+    }();
     return *w;
 }
 
@@ -51,7 +41,7 @@ void BM_TableBuild500(benchmark::State &st)
 // already, each measured once for the column widths.
 void BM_TableFillPlain500(benchmark::State &st)
 {
-    TableWindow &tw = tableWindow();
+    BenchWindow &tw = tableWindow();
     const QVector<QStringList> rows = MachTabelle(tw.state.Persons, tw.state.Seats);
     static QTableWidget *grid = nullptr;
     if (!grid) {
@@ -91,7 +81,7 @@ void BM_TableSortByName500(benchmark::State &st)
 // when out of order.
 void BM_ExchangeSort500(benchmark::State &st)
 {
-    TableWindow &tw = tableWindow();
+    BenchWindow &tw = tableWindow();
     const QVector<QStringList> unsorted = MachTabelle(tw.state.Persons, tw.state.Seats);
     const QCollator collator = userCollator();
     for (auto _ : st) {

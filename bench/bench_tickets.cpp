@@ -22,29 +22,21 @@
 
 namespace {
 
-struct TicketWindow
+// With 60 visitors on the administration tab, or a fresh start.
+BenchWindow *ticketWindow(bool withVisitors)
 {
-    QuietDialogs dialogs;
-    AppState state;
-    std::unique_ptr<TFormMain> form;
-
-    explicit TicketWindow(bool withVisitors)
-    {
-        form = std::make_unique<TFormMain>(state, &dialogs);
-        if (withVisitors) {
-            state.Persons = benchdata::visitors(60);
-            state.Seats = benchdata::seats(60, true);
-            form->TabControl1->setCurrentIndex(1);
-        }
-        benchworld::showAndWaitForPaint(form.get());
-    }
-};
+    auto *tw = new BenchWindow(withVisitors ? 60 : 0);
+    if (withVisitors)
+        tw->form->TabControl1->setCurrentIndex(1);
+    benchworld::showAndWaitForPaint(tw->form.get());
+    return tw;
+}
 
 // Paints the selected visitor's ticket and shows it in the preview, two
 // visitors with three seats each in turn.
 void BM_TicketWithPreview(benchmark::State &st)
 {
-    static TicketWindow *tw = new TicketWindow(true);
+    static BenchWindow *tw = ticketWindow(true);
     TFormMain &w = *tw->form;
     int nr = 5;
     for (auto _ : st) {
@@ -74,7 +66,7 @@ void BM_DecodeTemplate(benchmark::State &st)
 // "Restkartendruck" of a fresh start: every one of the 180 seats is free.
 void BM_RemainderTickets180(benchmark::State &st)
 {
-    static TicketWindow *tw = new TicketWindow(false);
+    static BenchWindow *tw = ticketWindow(false);
     TFormMain &w = *tw->form;
     const QString pdf = benchworld::path(QStringLiteral("restkarten.pdf"));
     w.printer()->setOutputFormat(QPrinter::PdfFormat);

@@ -1,5 +1,7 @@
 #include "benchworld.h"
 
+#include "benchdata.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QEvent>
@@ -94,3 +96,12 @@ void showAndWaitForPaint(QWidget *widget, QWidget *watched)
 }
 
 } // namespace benchworld
+
+BenchWindow::BenchWindow(int visitors)
+{
+    form = std::make_unique<TFormMain>(state, &dialogs);
+    if (visitors > 0) {
+        state.Persons = benchdata::visitors(visitors);
+        state.Seats = benchdata::seats(visitors, true);
+    }
+}

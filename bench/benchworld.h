@@ -1,5 +1,7 @@
 #pragma once
 
+#include "appstate.h"
+#include "tformmain.h"
 #include "userdialogs.h"
 
 #include <QPainter>
@@ -7,6 +9,7 @@
 #include <QWidget>
 
 #include <map>
+#include <memory>
 #include <string>
 
 namespace benchworld {
@@ -55,4 +58,17 @@ protected:
         QPainter p(this);
         p.fillRect(rect(), Qt::white);
     }
+};
+
+// A window on a state of its own with the given number of visitors, who
+// hold two of every three seats (none: the state of a fresh start). Made
+// once per benchmark and kept to the end of the process: widgets must not
+// outlive the application object in a static destructor.
+struct BenchWindow
+{
+    QuietDialogs dialogs;
+    AppState state;
+    std::unique_ptr<TFormMain> form;
+
+    explicit BenchWindow(int visitors);
 };
