@@ -4,6 +4,8 @@
 #include "tperson.h"
 #include "tplatz.h"
 
+#include <QFile>
+
 // A visitor as the tests write them down.
 inline TPerson person(qint32 id, const QString &name, const QString &ort = QString(),
                       const QString &bem = QString())
@@ -24,4 +26,18 @@ inline SeatTable pricedSeats(int variant = hall::MaxBestuhlung, int k1 = 20, int
     SetSeatPoinT(seats, variant);
     SetKategoriePreis(seats, k1, k2, k3);
     return seats;
+}
+
+// The whole content of a file; empty when it cannot be read.
+inline QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Writes bytes as a file's whole content; false when that fails.
+inline bool writeFileBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size() && f.flush();
 }

@@ -63,12 +63,6 @@ QByteArray readBytes(const QString &path)
     return f.readAll();
 }
 
-bool writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
 // A loaded state that differs from a fresh start in every part a reading
 // could touch.
 struct State
@@ -400,7 +394,7 @@ void TstDataFile::longTextsSavedWhole()
 void TstDataFile::savingReplacesOldFile()
 {
     const QString file = path(QStringLiteral("daten.txt"));
-    QVERIFY(writeBytes(file, QByteArray(10000, 'x')));
+    QVERIFY(writeFileBytes(file, QByteArray(10000, 'x')));
     const PersonList persons{TPerson(), person(1, "a", "b", "c")};
     QString error;
     // Saved in the own format whatever the extension.
@@ -480,8 +474,8 @@ void TstDataFile::readsNameAsImportOrOwnFile()
 {
     const SeatTable seats = pricedSeats();
     const QByteArray bytes = "5;Muster;Dorf;Loge\r\n" + seatPart(seats, 180);
-    QVERIFY(writeBytes(path("liste.Csv"), bytes));
-    QVERIFY(writeBytes(path("liste.csv.bak"), bytes));
+    QVERIFY(writeFileBytes(path("liste.Csv"), bytes));
+    QVERIFY(writeFileBytes(path("liste.csv.bak"), bytes));
     QString error;
 
     State own = loadedState();
@@ -636,9 +630,9 @@ void TstDataFile::readFailuresChangeNothing()
     QFETCH(QByteArray, content);
     QFETCH(QString, message);
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("ordner.csv")));
-    QVERIFY(writeBytes(path("regulaer"), "data"));
+    QVERIFY(writeFileBytes(path("regulaer"), "data"));
     if (!content.isEmpty())
-        QVERIFY(writeBytes(path(name), content));
+        QVERIFY(writeFileBytes(path(name), content));
 
     State s = loadedState();
     const State before = s;
@@ -669,8 +663,8 @@ void TstDataFile::saveFailuresKeepOldFile()
     QFETCH(QString, message);
     QDir dir(m_dir->path());
     QVERIFY(dir.mkdir(QStringLiteral("ordner.csv")));
-    QVERIFY(writeBytes(path("ordner.csv/alt.csv"), "alt"));
-    QVERIFY(writeBytes(path("regulaer"), "regular file"));
+    QVERIFY(writeFileBytes(path("ordner.csv/alt.csv"), "alt"));
+    QVERIFY(writeFileBytes(path("regulaer"), "regular file"));
 
     QString file = target.isEmpty() ? target : path(target);
     const bool device = target == QLatin1String("full");
@@ -722,7 +716,7 @@ void TstDataFile::fullDiskKeepsOldFile()
 
     const QString file = mountPoint + QStringLiteral("/Beispieldaten.csv");
     const QByteArray old = serializeData(PersonList{TPerson()}, pricedSeats());
-    QVERIFY(writeBytes(file, old));
+    QVERIFY(writeFileBytes(file, old));
 
     const PersonList persons = manyVisitors(2000); // far more than 64 KiB
     QVERIFY(serializeData(persons, pricedSeats()).size() > 64 * 1024);

@@ -4,6 +4,7 @@
 // byte and changes nothing in memory. A save killed at any moment leaves the
 // old or the new file whole.
 #include "formfixture.h"
+#include "testdata.h"
 #include "robustnessenv.h"
 
 #include "datafile.h"
@@ -19,18 +20,6 @@
 #include <unistd.h>
 
 namespace {
-
-QByteArray readBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size() && f.flush();
-}
 
 PersonList visitors(int count, const QString &prefix)
 {
@@ -137,10 +126,10 @@ void TstFailingWrites::fullDiskAtEveryFreeSize()
     int steps = 0;
     for (qint64 free = 0;; free += 4096, ++steps) {
         QFile::remove(filler);
-        QVERIFY(writeBytes(target, old));
+        QVERIFY(writeFileBytes(target, old));
         const qint64 available = freeBytes(m_mount);
         QVERIFY(available > free);
-        QVERIFY(writeBytes(filler, QByteArray(available - free, 'x')));
+        QVERIFY(writeFileBytes(filler, QByteArray(available - free, 'x')));
         QCOMPARE(freeBytes(m_mount), free);
 
         const QByteArray memoryBefore = memoryOf(f);
@@ -159,14 +148,14 @@ void TstFailingWrites::fullDiskAtEveryFreeSize()
         if (ok) {
             QVERIFY(f.dialogs.errors.isEmpty());
             if (!table)
-                QCOMPARE(readBytes(target), wanted);
+                QCOMPARE(fileBytes(target), wanted);
             else
                 QCOMPARE(f.dialogs.infos, QStringList{tableDoneMessage()});
             break;
         }
         ++failures;
         QCOMPARE(f.dialogs.errors, QStringList{QStringLiteral("Zu wenig Speicherplatz.")});
-        QCOMPARE(readBytes(target), old);
+        QCOMPARE(fileBytes(target), old);
         QVERIFY2(free < 256 * 1024, "never succeeded");
     }
     QVERIFY2(failures > 2, qPrintable(QString::number(failures)));
@@ -196,7 +185,7 @@ void TstFailingWrites::unwritableTargets()
     QVERIFY(dir.isValid());
     const QString regular = dir.filePath(QStringLiteral("kein-ordner"));
     const QByteArray regularBytes = "bleibt wie es ist\r\n";
-    QVERIFY(writeBytes(regular, regularBytes));
+    QVERIFY(writeFileBytes(regular, regularBytes));
 
     FormFixture f;
     TFormMain &w = *f.form;
@@ -223,7 +212,7 @@ void TstFailingWrites::unwritableTargets()
     QVERIFY(!ok);
     QCOMPARE(f.dialogs.errors, QStringList{message});
     QCOMPARE(memoryOf(f), memoryBefore);
-    QCOMPARE(readBytes(regular), regularBytes);
+    QCOMPARE(fileBytes(regular), regularBytes);
     if (kind == QLatin1String("directory")) {
         QVERIFY(QFileInfo(target).isDir());
         QVERIFY(QDir(target).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
@@ -278,7 +267,7 @@ void TstFailingWrites::killedSaveLeavesOneWholeFile()
         int status = 0;
         QCOMPARE(::waitpid(child, &status, 0), child);
         QVERIFY(WIFSIGNALED(status));
-        const QByteArray now = readBytes(file);
+        const QByteArray now = fileBytes(file);
         QVERIFY2(now == bytesA || now == bytesB,
                  qPrintable(QStringLiteral("kill %1: file of %2 bytes is neither").arg(k).arg(now.size())));
         (now == bytesA ? sawA : sawB)++;

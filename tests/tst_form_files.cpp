@@ -1,6 +1,7 @@
 // The data file, the booking figures, the visitor order and the question
 // before closing, driven through the real window.
 #include "formfixture.h"
+#include "testdata.h"
 
 #include "halllayout.h"
 #include "wholenumberbox.h"
@@ -14,19 +15,6 @@
 #include <QTemporaryDir>
 
 namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(bytes), qint64(bytes.size()));
-}
 
 // An own data file with visitors numbered 1..count named "Gast 1" .. and the
 // given seat lines (all 180 free at 20 when empty).
@@ -157,7 +145,7 @@ void TstFormFiles::saveAndReadRoundTrip()
         f.form->Edit1->setText(file);
         QTest::mouseClick(f.form->Button3, Qt::LeftButton);
         QVERIFY2(f.dialogs.errors.isEmpty(), qPrintable(f.dialogs.errors.join(u'|')));
-        const QByteArray bytes = readAll(file);
+        const QByteArray bytes = fileBytes(file);
         // cp1252 with CR LF: "ö" is 0xF6, "ß" 0xDF, "€" 0x80.
         QVERIFY(bytes.startsWith("1;J\xF6rg M\xFC\xDFig;\xD6hringen;zahlt 5 \x80\r\n2;Anna;;\r\n***\r\n"));
         QVERIFY(bytes.contains("\r\n17 1 2 9 1 20,00\r\n18 2 2 10 1  8,50\r\n"));
@@ -197,7 +185,7 @@ void TstFormFiles::readingPastSpinBoxBound()
 {
     QFETCH(bool, throughDialog);
     const QString file = path(QStringLiteral("viele.csv"));
-    writeBytes(file, dataFile(250));
+    QVERIFY(writeFileBytes(file, dataFile(250)));
     FormFixture f;
     TFormMain &w = *f.form;
     QCOMPARE(w.SpinBox1->maximum(), 200);
@@ -233,7 +221,7 @@ void TstFormFiles::readingPastSpinBoxBound()
 void TstFormFiles::importKeepsSeats()
 {
     const QString file = path(QStringLiteral("liste.txt"));
-    writeBytes(file, "Muster;Dorf;Tel. 12;4\r\nM\xFCller;Au\r\n\r\nZeder;Berg;;2;x\n");
+    QVERIFY(writeFileBytes(file, "Muster;Dorf;Tel. 12;4\r\nM\xFCller;Au\r\n\r\nZeder;Berg;;2;x\n"));
     FormFixture f;
     TFormMain &w = *f.form;
     f.newVisitor(QStringLiteral("alt"));
@@ -261,7 +249,7 @@ void TstFormFiles::importKeepsSeats()
 void TstFormFiles::openDialogChoosesFile()
 {
     const QString file = path(QStringLiteral("gewaehlt.CSV"));
-    writeBytes(file, dataFile(3));
+    QVERIFY(writeFileBytes(file, dataFile(3)));
     FormFixture f;
     TFormMain &w = *f.form;
     f.newVisitor(QStringLiteral("bleibt"));
@@ -312,7 +300,7 @@ void TstFormFiles::failedReadChangesNothing()
     if (content == "dir")
         QVERIFY(QDir().mkpath(file));
     else if (!content.isEmpty())
-        writeBytes(file, content);
+        QVERIFY(writeFileBytes(file, content));
 
     FormFixture f;
     TFormMain &w = *f.form;
@@ -343,7 +331,7 @@ void TstFormFiles::failedSaveChangesNothing()
     QFETCH(QString, message);
     QVERIFY(QDir().mkpath(path(QStringLiteral("ordner"))));
     const QByteArray old = dataFile(1);
-    writeBytes(path(QStringLiteral("datei.csv")), old);
+    QVERIFY(writeFileBytes(path(QStringLiteral("datei.csv")), old));
 
     FormFixture f;
     TFormMain &w = *f.form;
@@ -353,7 +341,7 @@ void TstFormFiles::failedSaveChangesNothing()
     QTest::mouseClick(w.Button3, Qt::LeftButton);
     QCOMPARE(f.dialogs.errors, QStringList{message});
     QVERIFY(Snapshot::of(f) == before);
-    QCOMPARE(readAll(path(QStringLiteral("datei.csv"))), old);
+    QCOMPARE(fileBytes(path(QStringLiteral("datei.csv"))), old);
     QVERIFY(QFileInfo(path(QStringLiteral("ordner"))).isDir());
     QVERIFY(w.hasUnsavedChanges());
 }
@@ -361,7 +349,7 @@ void TstFormFiles::failedSaveChangesNothing()
 void TstFormFiles::summaryRefreshPoints()
 {
     const QString file = path(QStringLiteral("zwei.csv"));
-    writeBytes(file, dataFile(2));
+    QVERIFY(writeFileBytes(file, dataFile(2)));
     FormFixture f;
     TFormMain &w = *f.form;
     QVERIFY(w.Memo1->toPlainText().isEmpty()); // nothing until the first refresh
@@ -411,7 +399,7 @@ void TstFormFiles::nothingShownOfVisitorsGone()
 {
     QFETCH(bool, byReading);
     const QString file = path(QStringLiteral("leer.csv"));
-    writeBytes(file, dataFile(0));
+    QVERIFY(writeFileBytes(file, dataFile(0)));
     FormFixture f;
     TFormMain &w = *f.form;
     f.newVisitor(QStringLiteral("Anna"));
@@ -525,7 +513,7 @@ void TstFormFiles::closeAsksOnlyWithChanges()
     QFETCH(bool, asked);
     QFETCH(bool, closes);
     const QString file = path(QStringLiteral("ende.csv"));
-    writeBytes(file, dataFile(2));
+    QVERIFY(writeFileBytes(file, dataFile(2)));
 
     FormFixture f;
     TFormMain &w = *f.form;
@@ -562,7 +550,7 @@ void TstFormFiles::closeAsksOnlyWithChanges()
     QCOMPARE(closed, closes);
     QCOMPARE(w.isVisible(), !closes);
     if (answer == UserDialogs::Save && closes) {
-        QVERIFY(readAll(file).startsWith("1;Neu;;\r\n***\r\n"));
+        QVERIFY(fileBytes(file).startsWith("1;Neu;;\r\n***\r\n"));
     }
     if (before.endsWith(QLatin1String("bad target")))
         QCOMPARE(f.dialogs.errors, QStringList{QStringLiteral("Dateizugriff verweigert.")});

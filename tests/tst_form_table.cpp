@@ -46,12 +46,6 @@ void doubleClick(QWidget *w, const QPoint &pos)
     QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, pos);
 }
 
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 } // namespace
 
 class TstFormTable : public QObject
@@ -256,12 +250,12 @@ void TstFormTable::exportWritesVisibleOrder()
     const QByteArray c = QByteArray("       ") + "Au   " + "b    " + " 1/ 1  " + "234 " + "\r\n";
     const QByteArray d = QByteArray("Muster ") + "Dorf " + "a    " + " 1/ 5  " + "003 " + "\r\n";
     const QString file = QDir::current().absoluteFilePath(QStringLiteral("Tabelle.txt"));
-    QCOMPARE(readAll(file), a + b + c + d);
+    QCOMPARE(fileBytes(file), a + b + c + d);
 
     // A sorted table is written as it stands; the second export replaces the first.
     w.SortNameClick();
     w.DruckListeClick();
-    QCOMPARE(readAll(file), c + b + d + a);
+    QCOMPARE(fileBytes(file), c + b + d + a);
     QCOMPARE(f.dialogs.infos.size(), 2);
 }
 

@@ -6,7 +6,7 @@
 
 namespace {
 
-PersonList makeList(std::initializer_list<qint32> ids)
+PersonList makeList(const QList<qint32> &ids)
 {
     PersonList list{TPerson()};
     for (qint32 id : ids) {
@@ -65,12 +65,7 @@ void TstRegister::gastIdx()
     QFETCH(QList<qint32>, ids);
     QFETCH(int, nr);
     QFETCH(int, expected);
-    PersonList list{TPerson()};
-    for (qint32 id : ids) {
-        TPerson p;
-        p.Id = id;
-        list.append(p);
-    }
+    PersonList list = makeList(ids);
     QCOMPARE(GetGastIdx(list, nr), expected);
 }
 
@@ -153,12 +148,7 @@ void TstRegister::newVisitorId()
 {
     QFETCH(QList<qint32>, ids);
     QFETCH(int, expected);
-    PersonList list{TPerson()};
-    for (qint32 id : ids) {
-        TPerson p;
-        p.Id = id;
-        list.append(p);
-    }
+    PersonList list = makeList(ids);
     const int newIndex = int(list.size());
     QCOMPARE(::newVisitorId(list, newIndex), expected);
     // Same answer once the new all-zero record has been appended.

@@ -2,22 +2,13 @@
 // files through the window's commands, and for every fuzz seed file that
 // loads through the file functions.
 #include "formfixture.h"
+#include "testdata.h"
 #include "loadcheck.h"
 #include "robustnessenv.h"
 
 #include "datafile.h"
 
 #include <QDir>
-
-namespace {
-
-QByteArray readBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-} // namespace
 
 class TstRoundTrip : public QObject
 {
@@ -48,7 +39,7 @@ void TstRoundTrip::samplesThroughWindow()
     QFETCH(QString, source);
     QFETCH(QString, name);
     QFETCH(bool, asWritten);
-    const QByteArray original = readBytes(source);
+    const QByteArray original = fileBytes(source);
     QVERIFY(!original.isEmpty());
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -65,8 +56,8 @@ void TstRoundTrip::samplesThroughWindow()
     command(w.Button1, QStringLiteral("eins.csv"));
     command(w.Button3, QStringLiteral("zwei.csv"));
     QCOMPARE(f.dialogs.errors, QStringList());
-    const QByteArray first = readBytes(dir.filePath(QStringLiteral("eins.csv")));
-    QCOMPARE(readBytes(dir.filePath(QStringLiteral("zwei.csv"))), first);
+    const QByteArray first = fileBytes(dir.filePath(QStringLiteral("eins.csv")));
+    QCOMPARE(fileBytes(dir.filePath(QStringLiteral("zwei.csv"))), first);
     if (asWritten)
         QCOMPARE(first, original);
 }
@@ -96,7 +87,7 @@ void TstRoundTrip::corpusFilesThatLoad()
     loadcheck::State again = loadcheck::programState();
     QVERIFY2(ReadData(first, again.persons, again.seats, &error), qPrintable(error));
     QVERIFY(SaveData(second, again.persons, again.seats, &error));
-    QCOMPARE(readBytes(second), readBytes(first));
+    QCOMPARE(fileBytes(second), fileBytes(first));
 }
 
 QTEST_MAIN(TstRoundTrip)

@@ -51,12 +51,6 @@ QImage blank(int w = 900, int h = 500)
     return img;
 }
 
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
 QByteArray pngOf(QRgb colour, int w = 60, int h = 30)
 {
     QImage img(w, h, QImage::Format_RGB32);
@@ -167,11 +161,11 @@ private slots:
         if (kind == QLatin1String("directory"))
             QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("EKarteLeer.jpg")));
         else if (kind == QLatin1String("garbage"))
-            QVERIFY(writeFile(path, QByteArray("\xFF\xD8 this is no picture at all", 29)));
+            QVERIFY(writeFileBytes(path, QByteArray("\xFF\xD8 this is no picture at all", 29)));
         else if (kind == QLatin1String("empty"))
-            QVERIFY(writeFile(path, QByteArray()));
+            QVERIFY(writeFileBytes(path, QByteArray()));
         else if (kind == QLatin1String("truncated"))
-            QVERIFY(writeFile(path, pngOf(0xFF336699).left(40)));
+            QVERIFY(writeFileBytes(path, pngOf(0xFF336699).left(40)));
 
         TicketTemplate vorlage(path);
         QImage sentinel(7, 7, QImage::Format_RGB32);
@@ -213,7 +207,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("EKarteLeer.jpg"));
         const QByteArray green = pngOf(0xFF00AA00);
-        QVERIFY(writeFile(path, green));
+        QVERIFY(writeFileBytes(path, green));
         const QDateTime stamp = QDateTime::currentDateTime().addSecs(-100);
         {
             QFile f(path);
@@ -229,7 +223,7 @@ private slots:
 
         // Same size and time: the decoded picture is reused, the file is not read.
         QByteArray garbage(green.size(), 'x');
-        QVERIFY(writeFile(path, garbage));
+        QVERIFY(writeFileBytes(path, garbage));
         {
             QFile f(path);
             QVERIFY(f.open(QIODevice::ReadWrite));
@@ -248,7 +242,7 @@ private slots:
         QVERIFY(error.startsWith(QStringLiteral("Laden des Bitmaps fehlgeschlagen")));
 
         // A new picture of another size shows with the next load.
-        QVERIFY(writeFile(path, pngOf(0xFF0000CC, 80, 40)));
+        QVERIFY(writeFileBytes(path, pngOf(0xFF0000CC, 80, 40)));
         QVERIFY2(vorlage.load(&picture, &error), qPrintable(error));
         QCOMPARE(picture.size(), QSize(80, 40));
         QCOMPARE(picture.pixel(5, 5), 0xFF0000CCu);
@@ -265,7 +259,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("EKarteLeer.jpg"));
-        QVERIFY(writeFile(path, pngOf(White, 1700, 780)));
+        QVERIFY(writeFileBytes(path, pngOf(White, 1700, 780)));
         TicketTemplate vorlage(path);
 
         SeatTable seats = pricedSeats(hall::MaxBestuhlung, 20, 20, 20);
@@ -293,7 +287,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("EKarteLeer.jpg"));
-        QVERIFY(writeFile(path, pngOf(White, 1700, 780)));
+        QVERIFY(writeFileBytes(path, pngOf(White, 1700, 780)));
         TicketTemplate vorlage(path);
 
         SeatTable seats = pricedSeats(hall::MaxBestuhlung, 20, 15, 10);
@@ -340,7 +334,7 @@ private slots:
         QCOMPARE(ticket(konzert, ort, 1), lineByLine(konzert, ort, 1));
 
         // A new template file shows with the next ticket, titles and all.
-        QVERIFY(writeFile(path, pngOf(0xFF0000CC, 1700, 780)));
+        QVERIFY(writeFileBytes(path, pngOf(0xFF0000CC, 1700, 780)));
         {
             QFile f(path);
             QVERIFY(f.open(QIODevice::ReadWrite));
