@@ -1,4 +1,5 @@
 #include "halllayout.h"
+#include "imagebounds.h"
 #include "testdata.h"
 #include "ticketpainter.h"
 
@@ -13,35 +14,13 @@ const QRgb White = 0xFFFFFFFF;
 // Bounding box of all pixels that differ from the background.
 QRect inkRect(const QImage &img, QRgb background)
 {
-    int left = img.width(), top = img.height(), right = -1, bottom = -1;
-    for (int y = 0; y < img.height(); ++y) {
-        for (int x = 0; x < img.width(); ++x) {
-            if (img.pixel(x, y) != background) {
-                left = std::min(left, x);
-                right = std::max(right, x);
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
-            }
-        }
-    }
-    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+    return boundsWhere(img, [&](int x, int y) { return img.pixel(x, y) != background; });
 }
 
 // Bounding box of the pixels in which two pictures differ.
 QRect diffRect(const QImage &a, const QImage &b)
 {
-    int left = a.width(), top = a.height(), right = -1, bottom = -1;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            if (a.pixel(x, y) != b.pixel(x, y)) {
-                left = std::min(left, x);
-                right = std::max(right, x);
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
-            }
-        }
-    }
-    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+    return boundsWhere(a, [&](int x, int y) { return a.pixel(x, y) != b.pixel(x, y); });
 }
 
 QImage blank(int w = 900, int h = 500)

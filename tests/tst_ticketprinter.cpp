@@ -1,4 +1,5 @@
 #include "halllayout.h"
+#include "imagebounds.h"
 #include "testpdf.h"
 #include "ticketprinter.h"
 
@@ -42,18 +43,7 @@ QRectF expectedRect(double xMm, double yMm, int w = TicketW, int h = TicketH)
 
 QRect colourRect(const QImage &page, QRgb colour)
 {
-    int left = page.width(), top = page.height(), right = -1, bottom = -1;
-    for (int y = 0; y < page.height(); ++y) {
-        for (int x = 0; x < page.width(); ++x) {
-            if (near(page.pixel(x, y), colour)) {
-                left = std::min(left, x);
-                right = std::max(right, x);
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
-            }
-        }
-    }
-    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+    return boundsWhere(page, [&](int x, int y) { return near(page.pixel(x, y), colour); });
 }
 
 // The ticket covers the expected rectangle to within a pixel at each edge.
