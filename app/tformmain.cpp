@@ -623,6 +623,15 @@ void TFormMain::setCurrentQuietly(int index)
     SpinBox1->setValue(index);
 }
 
+void TFormMain::selectVisitor(int index)
+{
+    m_state.CurrentGuest = index;
+    const int before = SpinBox1->value();
+    SpinBox1->setValue(index);
+    if (SpinBox1->value() == before)
+        SpinBox1Change();
+}
+
 void TFormMain::EditNameChange()
 {
     if (isVisitorIndex(m_state.CurrentGuest))

@@ -175,6 +175,9 @@ private:
     // Makes the visitor at index current and shows its number in the spin
     // box without selecting it anew.
     void setCurrentQuietly(int index);
+    // Makes the visitor at index current and shows it, also when the box
+    // already showed that number (another visitor may stand there now).
+    void selectVisitor(int index);
     void markSaved();
     bool paintTicket(int Nr, QImage *ticket, QString *error);
     bool printBatch(const QVector<int> &nrs, bool showVisitors);

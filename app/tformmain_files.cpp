@@ -35,13 +35,9 @@ bool TFormMain::ReadData()
         return false;
     }
     markSaved();
-    m_state.CurrentGuest = m_state.Persons.size() - 1;
-    const int before = SpinBox1->value();
-    SpinBox1->setValue(m_state.CurrentGuest);
-    // When the number shown stays the same (the same count of visitors as
-    // before), the new visitor at that place still has to be shown.
-    if (SpinBox1->value() == before)
-        SpinBox1Change();
+    // With the same count of visitors as before the number shown stays the
+    // same, but the new visitor at that place still has to be shown.
+    selectVisitor(m_state.Persons.size() - 1);
     if (m_state.CurrentGuest == 0)
         clearVisitorFields();
     return true;

@@ -223,11 +223,7 @@ void TFormMain::Button6Click()
     DruckEintrittskarten();
     ::SortPersonID(m_state.Persons, &follow);
     if (isVisitorIndex(follow)) {
-        m_state.CurrentGuest = follow;
-        const int before = SpinBox1->value();
-        SpinBox1->setValue(follow);
-        if (SpinBox1->value() == before)
-            SpinBox1Change();
+        selectVisitor(follow);
     } else {
         GetPerson(); // the fields show the visitor at CurrentGuest
     }
