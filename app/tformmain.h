@@ -181,6 +181,8 @@ private:
     void markSaved();
     bool paintTicket(int Nr, QImage *ticket, QString *error);
     bool printBatch(const QVector<int> &nrs, bool showVisitors);
+    // The print dialog before a batch; false when the operator cancels it.
+    bool askBatchPrinter();
 
     AppState &m_state;
     UserDialogs *m_dialogs = nullptr;

@@ -209,12 +209,19 @@ bool TFormMain::DruckRestKarten()
     return printBatch(nrs, false);
 }
 
-void TFormMain::Button6Click()
+bool TFormMain::askBatchPrinter()
 {
+    // A batch is printed once, in collated order, unless the operator
+    // chooses otherwise in the dialog.
     QPrinter *p = printer();
     p->setCollateCopies(true);
     p->setCopyCount(1);
-    if (!m_dialogs->print(this, p))
+    return m_dialogs->print(this, p);
+}
+
+void TFormMain::Button6Click()
+{
+    if (!askBatchPrinter())
         return;
     // Tickets come out in name order; afterwards the list is back in number
     // order and the visitor who was current before is current again.
@@ -231,10 +238,7 @@ void TFormMain::Button6Click()
 
 void TFormMain::Button4Click()
 {
-    QPrinter *p = printer();
-    p->setCollateCopies(true);
-    p->setCopyCount(1);
-    if (!m_dialogs->print(this, p))
+    if (!askBatchPrinter())
         return;
     DruckRestKarten();
 }
