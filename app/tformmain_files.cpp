@@ -5,6 +5,7 @@
 #include "collation.h"
 #include "datafile.h"
 #include "fileerrors.h"
+#include "safefile.h"
 #include "sorting.h"
 #include "summary.h"
 #include "wholenumberbox.h"

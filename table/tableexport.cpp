@@ -1,6 +1,7 @@
 #include "tableexport.h"
 
 #include "fileerrors.h"
+#include "safefile.h"
 #include "textcodec.h"
 
 #include <algorithm>

@@ -1,6 +1,7 @@
 #include "datafile.h"
 
 #include "fileerrors.h"
+#include "safefile.h"
 #include "numformat.h"
 #include "textcodec.h"
 
