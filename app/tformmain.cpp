@@ -91,15 +91,20 @@ QPlainTextEdit *memo(QWidget *parent, const QString &hint, int x, int y, int w, 
 
 } // namespace
 
-TFormMain::TFormMain(AppState &state, UserDialogs *dialogs, QWidget *parent)
+TFormMain::TFormMain(AppState &state, UserDialogs *dialogs, PrinterProvider *printers, QWidget *parent)
     : QWidget(parent)
     , m_state(state)
     , m_dialogs(dialogs)
+    , m_printers(printers)
     , m_plan(floorPlan())
 {
     if (!m_dialogs) {
         m_ownDialogs = std::make_unique<MessageBoxDialogs>();
         m_dialogs = m_ownDialogs.get();
+    }
+    if (!m_printers) {
+        m_ownPrinters = std::make_unique<SystemPrinterProvider>();
+        m_printers = m_ownPrinters.get();
     }
     setWindowTitle(QStringLiteral("Platzverwaltung Auenkapelle "));
     // The controls are placed for a small font.

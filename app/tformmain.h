@@ -1,6 +1,7 @@
 #pragma once
 
 #include "appstate.h"
+#include "printerprovider.h"
 #include "seatplanrenderer.h"
 #include "userdialogs.h"
 
@@ -30,7 +31,9 @@ class TFormMain : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TFormMain(AppState &state, UserDialogs *dialogs = nullptr, QWidget *parent = nullptr);
+    // Without dialogs or printers the window uses the real ones.
+    explicit TFormMain(AppState &state, UserDialogs *dialogs = nullptr, PrinterProvider *printers = nullptr,
+                       QWidget *parent = nullptr);
     ~TFormMain() override;
 
     AppState &state() { return m_state; }
@@ -187,6 +190,8 @@ private:
     AppState &m_state;
     UserDialogs *m_dialogs = nullptr;
     std::unique_ptr<UserDialogs> m_ownDialogs;
+    PrinterProvider *m_printers = nullptr;
+    std::unique_ptr<PrinterProvider> m_ownPrinters;
     SeatPlanCanvas m_plan;
     QWidget *m_statusStrip = nullptr;
     std::unique_ptr<QPrinter> m_printer;

@@ -73,11 +73,11 @@ private:
 // the next choice in the print dialog would be ignored and printing would
 // fail for the rest of the run. Such a printer is replaced by a fresh one
 // with the same destination.
-void renewStuckPrinter(std::unique_ptr<QPrinter> &printer)
+void renewStuckPrinter(std::unique_ptr<QPrinter> &printer, PrinterProvider &printers)
 {
     if (!printer || printer->printerState() != QPrinter::Active)
         return;
-    auto fresh = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    std::unique_ptr<QPrinter> fresh = printers.newPrinter();
     if (printer->outputFormat() == QPrinter::NativeFormat && !printer->printerName().isEmpty()) {
         fresh->setPrinterName(printer->printerName());
     } else {
@@ -92,9 +92,9 @@ void renewStuckPrinter(std::unique_ptr<QPrinter> &printer)
 
 QPrinter *TFormMain::printer()
 {
-    renewStuckPrinter(m_printer);
+    renewStuckPrinter(m_printer, *m_printers);
     if (!m_printer)
-        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        m_printer = m_printers->newPrinter();
     return m_printer.get();
 }
 
@@ -126,7 +126,7 @@ bool TFormMain::PrintOneCard()
     p->setResolution(600);
     QString error;
     if (!::PrintOneCard(p, m_state.TicketBitmap, &error)) {
-        renewStuckPrinter(m_printer);
+        renewStuckPrinter(m_printer, *m_printers);
         showError(error);
         return false;
     }
@@ -185,7 +185,7 @@ bool TFormMain::printBatch(const QVector<int> &nrs, bool showVisitors)
         // into a file leaves no half-printed file behind.
         if (m_printer->outputFormat() == QPrinter::PdfFormat && !m_printer->outputFileName().isEmpty())
             QFile::remove(m_printer->outputFileName());
-        renewStuckPrinter(m_printer);
+        renewStuckPrinter(m_printer, *m_printers);
         if (!error.isEmpty())
             showError(error);
         return false;

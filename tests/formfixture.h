@@ -4,6 +4,7 @@
 #include "fakedialogs.h"
 #include "planview.h"
 #include "seatplanrenderer.h"
+#include "testprinters.h"
 #include "tformmain.h"
 
 #include <QLineEdit>
@@ -20,11 +21,12 @@ struct FormFixture
 {
     AppState state;
     FakeDialogs dialogs;
+    TestPrinters printers;
     std::unique_ptr<TFormMain> form;
 
     FormFixture()
     {
-        form = std::make_unique<TFormMain>(state, &dialogs);
+        form = std::make_unique<TFormMain>(state, &dialogs, &printers);
     }
 
     // A point of the plan control where the seat's square is drawn.
@@ -63,9 +65,9 @@ struct FormFixture
     }
 };
 
-// Sends what the window prints into the PDF file instead of a printer.
+// Sends what the window prints into the PDF file; an empty name stands for
+// a printer that cannot start a job.
 inline void printIntoPdf(TFormMain &w, const QString &file)
 {
-    w.printer()->setOutputFormat(QPrinter::PdfFormat);
-    w.printer()->setOutputFileName(file);
+    pointPrinterAt(w.printer(), file);
 }

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPrinter>
@@ -28,6 +29,7 @@ private slots:
     void singleTicket();
     void singleTicketWithoutVisitor();
     void noPrinterThenFile();
+    void printersComeFromTheSeam();
     void visitorBatchPages_data();
     void visitorBatchPages();
     void visitorBatchNameOrderAndState();
@@ -178,6 +180,30 @@ void TstFormTickets::noPrinterThenFile()
     QTest::mouseClick(w.Button2, Qt::LeftButton);
     QVERIFY(f.dialogs.errors.isEmpty());
     QCOMPARE(pdfPageCount(m_pdf), 1);
+}
+
+// Every printer of the window comes from the provider it was given, and the
+// suite itself runs where no print server answers, so a mistake fails
+// instead of printing on a real printer.
+void TstFormTickets::printersComeFromTheSeam()
+{
+    const QByteArray server = qgetenv("CUPS_SERVER");
+    QVERIFY2(!server.isEmpty() && !QFileInfo::exists(QString::fromLocal8Bit(server)),
+             "the tests must run with CUPS pointed where no server is");
+
+    FormFixture f;
+    TFormMain &w = *f.form;
+    f.newVisitor(QStringLiteral("Anna"));
+    QCOMPARE(f.printers.made, 0);
+    // Unpointed, a printer from the tests' provider cannot start a job.
+    QTest::mouseClick(w.Button2, Qt::LeftButton);
+    QCOMPARE(f.dialogs.errors, QStringList{QStringLiteral("Kein Drucker verfügbar.")});
+    QVERIFY(f.printers.made >= 1);
+    const int made = f.printers.made;
+    QCOMPARE(w.printer()->outputFormat(), QPrinter::PdfFormat);
+    // A stuck printer is replaced through the provider too.
+    QVERIFY(f.printers.made > made || w.printer()->printerState() != QPrinter::Active);
+    QCOMPARE(w.printer()->outputFileName(), unusablePrinterFile());
 }
 
 void TstFormTickets::visitorBatchPages_data()
