@@ -1,4 +1,4 @@
-#include "appstate.h"
+#include "bookingmodel.h"
 #include "germantranslation.h"
 #include "tformmain.h"
 
@@ -9,8 +9,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     installGermanQtTranslation(app);
 
-    AppState state;
-    TFormMain FormMain(state);
+    BookingModel model;
+    TFormMain FormMain(model);
     FormMain.show();
     return app.exec();
 }

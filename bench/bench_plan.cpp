@@ -1,5 +1,9 @@
 // Start-up, the plan redraw and the mouse over the plan.
-#include "appstate.h"
+#include "bookingmodel.h"
+#include "planview.h"
+#include "seatplanpage.h"
+#include "tformmain.h"
+#include "visitorpage.h"
 #include "benchdata.h"
 #include "benchworld.h"
 #include "halllayout.h"
@@ -34,8 +38,8 @@ BenchWindow &planWindow()
 {
     static BenchWindow *w = [] {
         auto *pw = new BenchWindow(60);
-        pw->form->TabControl1->setCurrentIndex(0);
-        benchworld::showAndWaitForPaint(pw->form.get(), pw->form->Image1);
+        pw->form->tabs->setCurrentIndex(0);
+        benchworld::showAndWaitForPaint(pw->form.get(), pw->form->plan->planView);
         return pw;
     }();
     return *w;
@@ -45,9 +49,9 @@ void BM_StartupWindow(benchmark::State &st)
 {
     for (auto _ : st) {
         QuietDialogs dialogs;
-        auto state = std::make_unique<AppState>();
+        auto state = std::make_unique<BookingModel>();
         auto form = std::make_unique<TFormMain>(*state, &dialogs);
-        benchworld::showAndWaitForPaint(form.get(), form->Image1);
+        benchworld::showAndWaitForPaint(form.get(), form->plan->planView);
         st.PauseTiming();
         form.reset();
         state.reset();
@@ -73,8 +77,8 @@ void BM_PlanRedraw(benchmark::State &st)
 {
     TFormMain &w = *planWindow().form;
     for (auto _ : st) {
-        w.DrawAllSeats();
-        w.Image1->repaint();
+        w.plan->redraw();
+        w.plan->planView->repaint();
     }
 }
 
@@ -132,7 +136,7 @@ void BM_MouseMove(benchmark::State &st)
     QVector<QPointF> points;
     for (int i = 1; i < pw.state.Seats.size(); ++i) {
         const TPlatz &s = pw.state.Seats[i];
-        points << plangeo::layoutToControl(QPointF(s.x0 + 7.75, s.y0 + 7.75), QSizeF(w.Image1->size()));
+        points << plangeo::layoutToControl(QPointF(s.x0 + 7.75, s.y0 + 7.75), QSizeF(w.plan->planView->size()));
     }
     // What the benchmark before left behind (closed windows, repaints) is
     // handled first: it is no part of a mouse move.
@@ -146,9 +150,9 @@ void BM_MouseMove(benchmark::State &st)
         const double c0 = threadCpuMs();
         const QPointF pos = points[k];
         k = (k + 1) % int(points.size());
-        QMouseEvent e(QEvent::MouseMove, pos, w.Image1->mapToGlobal(pos), Qt::NoButton, Qt::NoButton,
+        QMouseEvent e(QEvent::MouseMove, pos, w.plan->planView->mapToGlobal(pos), Qt::NoButton, Qt::NoButton,
                       Qt::NoModifier);
-        QCoreApplication::sendEvent(w.Image1, &e);
+        QCoreApplication::sendEvent(w.plan->planView, &e);
         QApplication::processEvents();
         const double cpu = threadCpuMs() - c0;
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
@@ -158,7 +162,7 @@ void BM_MouseMove(benchmark::State &st)
         overCpu += cpu > 1.0;
         ++moves;
     }
-    if (w.LabelStatus->text().isEmpty())
+    if (w.statusLine->text().isEmpty())
         st.SkipWithError("no status text");
     benchworld::recordMax("mouse_worst_ms", worst);
     benchworld::recordMax("mouse_worst_cpu_ms", worstCpu);

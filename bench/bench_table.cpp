@@ -1,5 +1,7 @@
 // The visitor table of 500 visitors: building it and sorting it by name.
-#include "appstate.h"
+#include "bookingmodel.h"
+#include "tablepage.h"
+#include "tformmain.h"
 #include "benchdata.h"
 #include "benchworld.h"
 #include "collation.h"
@@ -22,7 +24,7 @@ BenchWindow &tableWindow()
 {
     static BenchWindow *w = [] {
         auto *tw = new BenchWindow(kRows);
-        tw->form->MachTabelle();
+        tw->form->table->rebuild();
         return tw;
     }();
     return *w;
@@ -32,8 +34,8 @@ void BM_TableBuild500(benchmark::State &st)
 {
     TFormMain &w = *tableWindow().form;
     for (auto _ : st)
-        w.MachTabelle();
-    if (w.StringGrid1->rowCount() != kRows)
+        w.table->rebuild();
+    if (w.table->grid->rowCount() != kRows)
         st.SkipWithError("wrong row count");
 }
 
@@ -46,7 +48,7 @@ void BM_TableFillPlain500(benchmark::State &st)
     static QTableWidget *grid = nullptr;
     if (!grid) {
         grid = new QTableWidget(kRows, VisitorColumnCount);
-        grid->setFont(tw.form->StringGrid1->font());
+        grid->setFont(tw.form->table->grid->font());
         for (int r = 0; r < kRows; ++r)
             for (int c = 0; c < VisitorColumnCount; ++c)
                 grid->setItem(r, c, new QTableWidgetItem);
@@ -71,9 +73,9 @@ void BM_TableSortByName500(benchmark::State &st)
     TFormMain &w = *tableWindow().form;
     for (auto _ : st) {
         st.PauseTiming();
-        w.MachTabelle(); // back to number order
+        w.table->rebuild(); // back to number order
         st.ResumeTiming();
-        w.SortGrid(w.StringGrid1, ColName);
+        w.table->sortGrid(ColName);
     }
 }
 

@@ -1,5 +1,6 @@
 // One ticket with its preview, and the batch of 180 remainder tickets.
-#include "appstate.h"
+#include "bookingmodel.h"
+#include "ticketprintjob.h"
 #include "benchdata.h"
 #include "benchworld.h"
 #include "ticketpainter.h"
@@ -27,7 +28,7 @@ BenchWindow *ticketWindow(bool withVisitors)
 {
     auto *tw = new BenchWindow(withVisitors ? 60 : 0);
     if (withVisitors)
-        tw->form->TabControl1->setCurrentIndex(1);
+        tw->form->tabs->setCurrentIndex(1);
     benchworld::showAndWaitForPaint(tw->form.get());
     return tw;
 }
@@ -40,7 +41,7 @@ void BM_TicketWithPreview(benchmark::State &st)
     TFormMain &w = *tw->form;
     int nr = 5;
     for (auto _ : st) {
-        if (!w.PaintEintrittskarte(nr))
+        if (!w.model().setCurrent(nr))
             st.SkipWithError("ticket not painted");
         QApplication::processEvents();
         nr = nr == 5 ? 6 : 5;
@@ -74,7 +75,7 @@ void BM_RemainderTickets180(benchmark::State &st)
     if (remainderSeatIndices(tw->state.Seats).size() != 180)
         st.SkipWithError("not 180 free seats");
     for (auto _ : st) {
-        if (!w.DruckRestKarten())
+        if (!w.tickets->printRemainderTickets())
             st.SkipWithError("batch failed");
     }
     benchworld::record("pdf_bytes", double(QFileInfo(pdf).size()));

@@ -99,9 +99,7 @@ void showAndWaitForPaint(QWidget *widget, QWidget *watched)
 
 BenchWindow::BenchWindow(int visitors)
 {
-    form = std::make_unique<TFormMain>(state, &dialogs);
-    if (visitors > 0) {
-        state.Persons = benchdata::visitors(visitors);
-        state.Seats = benchdata::seats(visitors, true);
-    }
+    form = std::make_unique<TFormMain>(model, &dialogs);
+    if (visitors > 0)
+        model.replaceAll(benchdata::visitors(visitors), benchdata::seats(visitors, true));
 }

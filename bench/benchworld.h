@@ -1,6 +1,6 @@
 #pragma once
 
-#include "appstate.h"
+#include "bookingmodel.h"
 #include "tformmain.h"
 #include "userdialogs.h"
 
@@ -67,7 +67,8 @@ protected:
 struct BenchWindow
 {
     QuietDialogs dialogs;
-    AppState state;
+    BookingModel model;
+    const BookingState &state = model.state();
     std::unique_ptr<TFormMain> form;
 
     explicit BenchWindow(int visitors);

@@ -1,6 +1,9 @@
 #include "peakmemory.h"
 
-#include "appstate.h"
+#include "bookingmodel.h"
+#include "planview.h"
+#include "seatplanpage.h"
+#include "visitorpage.h"
 #include "benchworld.h"
 #include "planview.h"
 #include "tformmain.h"
@@ -31,16 +34,16 @@ long selfPeakKb()
 int runChild(const QString &mode, const QString &file)
 {
     QuietDialogs dialogs;
-    AppState state;
+    BookingModel state;
     std::unique_ptr<TFormMain> window;
     BareWindow bare;
     QByteArray bytes;
     if (mode.startsWith(QLatin1String("window"))) {
         window = std::make_unique<TFormMain>(state, &dialogs);
-        benchworld::showAndWaitForPaint(window.get(), window->Image1);
+        benchworld::showAndWaitForPaint(window.get(), window->plan->planView);
         if (mode == QLatin1String("window-read")) {
-            window->Edit1->setText(file);
-            if (!window->ReadData())
+            window->visitors->fileNameEdit->setText(file);
+            if (!window->visitors->readData())
                 return 2;
             QApplication::processEvents();
         }

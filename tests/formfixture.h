@@ -1,11 +1,18 @@
 #pragma once
 
-#include "appstate.h"
+#include "bookingaccess.h"
+#include "bookingmodel.h"
 #include "fakedialogs.h"
 #include "planview.h"
 #include "seatplanrenderer.h"
 #include "testprinters.h"
+#include "seatplanpage.h"
+#include "tablepage.h"
 #include "tformmain.h"
+#include "ticketprintjob.h"
+#include "visitorpage.h"
+#include "visitortable.h"
+#include "collation.h"
 
 #include <QLineEdit>
 #include <QPrinter>
@@ -19,14 +26,15 @@
 // A fresh window on a fresh state for each test.
 struct FormFixture
 {
-    AppState state;
+    BookingModel model;
+    BookingState &state = BookingModelTestAccess::state(model);
     FakeDialogs dialogs;
     TestPrinters printers;
     std::unique_ptr<TFormMain> form;
 
     FormFixture()
     {
-        form = std::make_unique<TFormMain>(state, &dialogs, &printers);
+        form = std::make_unique<TFormMain>(model, &dialogs, &printers);
     }
 
     // A point of the plan control where the seat's square is drawn.
@@ -34,24 +42,24 @@ struct FormFixture
     {
         const TPlatz &s = state.Seats[seat];
         return plangeo::layoutToControl(QPointF(s.x0 + 15.5 * fx, s.y0 + 15.5 * fy),
-                                        QSizeF(form->Image1->size()));
+                                        QSizeF(form->plan->planView->size()));
     }
 
     void press(const QPointF &pos, Qt::MouseButton button)
     {
-        QMouseEvent e(QEvent::MouseButtonPress, pos, form->Image1->mapToGlobal(pos), button, button,
+        QMouseEvent e(QEvent::MouseButtonPress, pos, form->plan->planView->mapToGlobal(pos), button, button,
                       Qt::NoModifier);
-        QCoreApplication::sendEvent(form->Image1, &e);
-        QMouseEvent r(QEvent::MouseButtonRelease, pos, form->Image1->mapToGlobal(pos), button, Qt::NoButton,
+        QCoreApplication::sendEvent(form->plan->planView, &e);
+        QMouseEvent r(QEvent::MouseButtonRelease, pos, form->plan->planView->mapToGlobal(pos), button, Qt::NoButton,
                       Qt::NoModifier);
-        QCoreApplication::sendEvent(form->Image1, &r);
+        QCoreApplication::sendEvent(form->plan->planView, &r);
     }
 
     void move(const QPointF &pos)
     {
-        QMouseEvent e(QEvent::MouseMove, pos, form->Image1->mapToGlobal(pos), Qt::NoButton, Qt::NoButton,
+        QMouseEvent e(QEvent::MouseMove, pos, form->plan->planView->mapToGlobal(pos), Qt::NoButton, Qt::NoButton,
                       Qt::NoModifier);
-        QCoreApplication::sendEvent(form->Image1, &e);
+        QCoreApplication::sendEvent(form->plan->planView, &e);
     }
 
     void clickSeat(int seat, Qt::MouseButton button = Qt::RightButton) { press(seatPoint(seat), button); }
@@ -60,8 +68,8 @@ struct FormFixture
     void newVisitor(const QString &name)
     {
         dialogs.confirmAnswer = true;
-        QTest::mouseClick(form->ButtonNeuGast, Qt::LeftButton);
-        form->EditName->setText(name);
+        QTest::mouseClick(form->visitors->newVisitorButton, Qt::LeftButton);
+        form->visitors->nameEdit->setText(name);
     }
 };
 

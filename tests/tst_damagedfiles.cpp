@@ -104,9 +104,9 @@ void TstDamagedFiles::damagedFileThroughWindow()
     TFormMain &w = *f.form;
     f.newVisitor(QStringLiteral("Anna"));
     f.newVisitor(QStringLiteral("Bert"));
-    w.ButtonReservPlatz->click();
+    w.visitors->reserveButton->click();
     f.clickSeat(12);
-    w.Edit1->setText(path);
+    w.visitors->fileNameEdit->setText(path);
     int cases = 0;
     int refused = 0;
     // Each cut at a line end and a few inside lines, each flip of the
@@ -122,13 +122,13 @@ void TstDamagedFiles::damagedFileThroughWindow()
     for (const QByteArray &version : damaged) {
         const loadcheck::State before{f.state.Persons, f.state.Seats};
         const int current = f.state.CurrentGuest;
-        const int spin = w.SpinBox1->value();
+        const int spin = w.visitors->visitorNumberBox->value();
         QFile out(path);
         QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
         out.write(version);
         out.close();
         f.dialogs.errors.clear();
-        w.Button1Click();
+        w.visitors->readData();
         ++cases;
         QCOMPARE(f.state.Seats.size(), 181);
         QVERIFY(!f.state.Persons.isEmpty());
@@ -142,7 +142,7 @@ void TstDamagedFiles::damagedFileThroughWindow()
         QVERIFY2(loadcheck::isReadingMessage(message), qPrintable(message));
         QCOMPARE(loadcheck::difference(before, {f.state.Persons, f.state.Seats}), QString());
         QCOMPARE(f.state.CurrentGuest, current);
-        QCOMPARE(w.SpinBox1->value(), spin);
+        QCOMPARE(w.visitors->visitorNumberBox->value(), spin);
     }
     qInfo("%s through the window: %d damaged versions, %d refused", qPrintable(sample), cases, refused);
 }

@@ -117,8 +117,8 @@ void TstFailingWrites::fullDiskAtEveryFreeSize()
     f.state.Persons = visitors(400, QStringLiteral("Neu"));
     f.state.Seats[3].GastNr = 2;
     f.state.Seats[90].Preis = 8.5f;
-    w.Edit1->setText(target);
-    w.TabControl1->setCurrentIndex(2); // builds the table
+    w.visitors->fileNameEdit->setText(target);
+    w.tabs->setCurrentIndex(2); // builds the table
     const QByteArray wanted = table ? QByteArray() : serializeData(f.state.Persons, f.state.Seats);
     const QByteArray old = "1;Alt;Dorf;Loge\r\n***\r\n";
 
@@ -133,15 +133,15 @@ void TstFailingWrites::fullDiskAtEveryFreeSize()
         QCOMPARE(freeBytes(m_mount), free);
 
         const QByteArray memoryBefore = memoryOf(f);
-        const QString cellBefore = w.StringGrid1->item(0, 1)->text();
+        const QString cellBefore = w.table->grid->item(0, 1)->text();
         f.dialogs.errors.clear();
         f.dialogs.infos.clear();
         // The table goes to "Tabelle.txt" in the working directory.
         QVERIFY(QDir::setCurrent(table ? m_mount : m_workDir.dir.path()));
-        const bool ok = table ? w.DruckTabelle() : w.SaveData();
+        const bool ok = table ? w.table->exportTable() : w.visitors->saveData();
         QVERIFY(QDir::setCurrent(m_workDir.dir.path()));
         QCOMPARE(memoryOf(f), memoryBefore);
-        QCOMPARE(w.StringGrid1->item(0, 1)->text(), cellBefore);
+        QCOMPARE(w.table->grid->item(0, 1)->text(), cellBefore);
         QStringList names = QDir(m_mount).entryList(QDir::Files | QDir::Hidden);
         names.sort();
         QCOMPARE(names, QStringList({QStringLiteral(".fueller"), QFileInfo(target).fileName()}));
@@ -190,7 +190,7 @@ void TstFailingWrites::unwritableTargets()
     FormFixture f;
     TFormMain &w = *f.form;
     f.state.Persons = visitors(3, QStringLiteral("Neu"));
-    w.TabControl1->setCurrentIndex(2);
+    w.tabs->setCurrentIndex(2);
 
     QString target;
     const QString work = dir.filePath(QStringLiteral("arbeit"));
@@ -204,10 +204,10 @@ void TstFailingWrites::unwritableTargets()
     QVERIFY(QDir::setCurrent(work));
     if (kind == QLatin1String("removed folder"))
         QVERIFY(QDir(work).removeRecursively());
-    w.Edit1->setText(target);
+    w.visitors->fileNameEdit->setText(target);
 
     const QByteArray memoryBefore = memoryOf(f);
-    const bool ok = table ? w.DruckTabelle() : w.SaveData();
+    const bool ok = table ? w.table->exportTable() : w.visitors->saveData();
     QVERIFY(QDir::setCurrent(m_workDir.dir.path()));
     QVERIFY(!ok);
     QCOMPARE(f.dialogs.errors, QStringList{message});

@@ -56,9 +56,9 @@ struct Snapshot
             s.preis.append(p.Preis);
         }
         s.current = f.state.CurrentGuest;
-        s.spin = f.form->SpinBox1->value();
-        s.name = f.form->EditName->text();
-        s.memo = f.form->Memo1->toPlainText();
+        s.spin = f.form->visitors->visitorNumberBox->value();
+        s.name = f.form->visitors->nameEdit->text();
+        s.memo = f.form->visitors->summaryView->toPlainText();
         return s;
     }
     bool operator==(const Snapshot &o) const
@@ -79,8 +79,8 @@ struct Snapshot
 void fillRegister(FormFixture &f)
 {
     f.newVisitor(QStringLiteral("Jörg Müßig"));
-    f.form->EditOrt->setText(QStringLiteral("Öhringen"));
-    f.form->EditBem->setText(QStringLiteral("zahlt 5 €"));
+    f.form->visitors->placeEdit->setText(QStringLiteral("Öhringen"));
+    f.form->visitors->remarkEdit->setText(QStringLiteral("zahlt 5 €"));
     f.newVisitor(QStringLiteral("Anna"));
     f.state.Seats[17].GastNr = 1;
     f.state.Seats[18].GastNr = 2;
@@ -142,8 +142,8 @@ void TstFormFiles::saveAndReadRoundTrip()
     {
         FormFixture f;
         fillRegister(f);
-        f.form->Edit1->setText(file);
-        QTest::mouseClick(f.form->Button3, Qt::LeftButton);
+        f.form->visitors->fileNameEdit->setText(file);
+        QTest::mouseClick(f.form->visitors->saveButton, Qt::LeftButton);
         QVERIFY2(f.dialogs.errors.isEmpty(), qPrintable(f.dialogs.errors.join(u'|')));
         const QByteArray bytes = fileBytes(file);
         // cp1252 with CR LF: "ö" is 0xF6, "ß" 0xDF, "€" 0x80.
@@ -154,8 +154,8 @@ void TstFormFiles::saveAndReadRoundTrip()
 
     FormFixture f;
     TFormMain &w = *f.form;
-    w.Edit1->setText(file);
-    QTest::mouseClick(w.Button1, Qt::LeftButton);
+    w.visitors->fileNameEdit->setText(file);
+    QTest::mouseClick(w.visitors->readButton, Qt::LeftButton);
     QVERIFY2(f.dialogs.errors.isEmpty(), qPrintable(f.dialogs.errors.join(u'|')));
     QCOMPARE(f.state.Persons.size(), 3);
     QCOMPARE(f.state.Persons[1].Name, QStringLiteral("Jörg Müßig"));
@@ -167,11 +167,11 @@ void TstFormFiles::saveAndReadRoundTrip()
     // Showing the last visitor keeps the price read for the single seat.
     QCOMPARE(f.state.Seats[18].Preis, 8.5f);
     QCOMPARE(f.state.CurrentGuest, 2);
-    QCOMPARE(w.SpinBox1->value(), 2);
-    QCOMPARE(w.EditName->text(), QStringLiteral("Anna"));
-    QCOMPARE(memoLines(w.Memo1).value(2), QStringLiteral("  2 Besucher   2 Plätze belegt Frei 178"));
-    QCOMPARE(memoLines(w.Memo1).value(3), QStringLiteral("28,50 Euro Eintrittsgeld"));
-    QVERIFY(!w.hasUnsavedChanges());
+    QCOMPARE(w.visitors->visitorNumberBox->value(), 2);
+    QCOMPARE(w.visitors->nameEdit->text(), QStringLiteral("Anna"));
+    QCOMPARE(memoLines(w.visitors->summaryView).value(2), QStringLiteral("  2 Besucher   2 Plätze belegt Frei 178"));
+    QCOMPARE(memoLines(w.visitors->summaryView).value(3), QStringLiteral("28,50 Euro Eintrittsgeld"));
+    QVERIFY(!w.model().hasUnsavedChanges());
 }
 
 void TstFormFiles::readingPastSpinBoxBound_data()
@@ -188,33 +188,32 @@ void TstFormFiles::readingPastSpinBoxBound()
     QVERIFY(writeFileBytes(file, dataFile(250)));
     FormFixture f;
     TFormMain &w = *f.form;
-    QCOMPARE(w.SpinBox1->maximum(), 200);
+    QCOMPARE(w.visitors->visitorNumberBox->maximum(), 200);
 
-    // One reading alone is held down by the box's designed bound ...
-    w.Edit1->setText(file);
-    QVERIFY(w.ReadData());
-    QCOMPARE(f.state.CurrentGuest, 200);
-    QCOMPARE(w.EditName->text(), QStringLiteral("Gast 200"));
+    // One reading ends on the last visitor, past the box's designed bound.
+    w.visitors->fileNameEdit->setText(file);
+    QVERIFY(w.visitors->readData());
+    QCOMPARE(f.state.CurrentGuest, 250);
+    QCOMPARE(w.visitors->nameEdit->text(), QStringLiteral("Gast 250"));
 
-    // ... the command reads twice and ends on the last visitor, also when the
-    // window starts from its designed bound again.
+    // The same through the button or the file dialog, from a fresh window.
     FormFixture g;
     if (throughDialog) {
         g.dialogs.openAnswer = file;
-        QTest::mouseDClick(g.form->Edit1, Qt::LeftButton);
-        QCOMPARE(g.form->Edit1->text(), file);
+        QTest::mouseDClick(g.form->visitors->fileNameEdit, Qt::LeftButton);
+        QCOMPARE(g.form->visitors->fileNameEdit->text(), file);
     } else {
-        g.form->Edit1->setText(file);
-        QTest::mouseClick(g.form->Button1, Qt::LeftButton);
+        g.form->visitors->fileNameEdit->setText(file);
+        QTest::mouseClick(g.form->visitors->readButton, Qt::LeftButton);
     }
     QVERIFY(g.dialogs.errors.isEmpty());
     QCOMPARE(g.state.Persons.size(), 251);
     QCOMPARE(g.state.CurrentGuest, 250);
-    QCOMPARE(g.form->SpinBox1->value(), 250);
-    QCOMPARE(g.form->EditName->text(), QStringLiteral("Gast 250"));
-    QCOMPARE(g.form->NumberBoxPerson->value(), 250);
+    QCOMPARE(g.form->visitors->visitorNumberBox->value(), 250);
+    QCOMPARE(g.form->visitors->nameEdit->text(), QStringLiteral("Gast 250"));
+    QCOMPARE(g.form->visitors->idBox->value(), 250);
     // An edit reaches the visitor shown.
-    g.form->EditBem->setText(QStringLiteral("neu"));
+    g.form->visitors->remarkEdit->setText(QStringLiteral("neu"));
     QCOMPARE(g.state.Persons[250].Bem, QStringLiteral("neu"));
 }
 
@@ -227,8 +226,8 @@ void TstFormFiles::importKeepsSeats()
     f.newVisitor(QStringLiteral("alt"));
     f.state.Seats[5].GastNr = 1;
     f.state.Seats[5].Preis = 11.0f;
-    w.Edit1->setText(file);
-    QTest::mouseClick(w.Button1, Qt::LeftButton);
+    w.visitors->fileNameEdit->setText(file);
+    QTest::mouseClick(w.visitors->readButton, Qt::LeftButton);
     QVERIFY(f.dialogs.errors.isEmpty());
     QCOMPARE(f.state.Persons.size(), 5);
     QCOMPARE(f.state.Persons[1].Name, QStringLiteral("Muster"));
@@ -243,7 +242,7 @@ void TstFormFiles::importKeepsSeats()
     QCOMPARE(f.state.Seats[5].GastNr, 1);
     QCOMPARE(f.state.Seats[5].Preis, 11.0f);
     QCOMPARE(f.state.CurrentGuest, 4);
-    QCOMPARE(w.EditName->text(), QStringLiteral("Zeder"));
+    QCOMPARE(w.visitors->nameEdit->text(), QStringLiteral("Zeder"));
 }
 
 void TstFormFiles::openDialogChoosesFile()
@@ -257,18 +256,18 @@ void TstFormFiles::openDialogChoosesFile()
     // Cancel: the name and everything else stay.
     f.dialogs.openAnswer.clear();
     const Snapshot before = Snapshot::of(f);
-    QTest::mouseDClick(w.Edit1, Qt::LeftButton);
-    QCOMPARE(w.Edit1->text(), QStringLiteral("Beispieldaten.csv"));
+    QTest::mouseDClick(w.visitors->fileNameEdit, Qt::LeftButton);
+    QCOMPARE(w.visitors->fileNameEdit->text(), QStringLiteral("Beispieldaten.csv"));
     QVERIFY(Snapshot::of(f) == before);
     QVERIFY(f.dialogs.errors.isEmpty());
 
     f.dialogs.openAnswer = file;
-    QTest::mouseDClick(w.Edit1, Qt::LeftButton);
-    QCOMPARE(w.Edit1->text(), file);
+    QTest::mouseDClick(w.visitors->fileNameEdit, Qt::LeftButton);
+    QCOMPARE(w.visitors->fileNameEdit->text(), file);
     QCOMPARE(f.state.Persons.size(), 4);
     QCOMPARE(f.state.CurrentGuest, 3);
-    QCOMPARE(w.EditName->text(), QStringLiteral("Gast 3"));
-    QCOMPARE(memoLines(w.Memo1).value(2), QStringLiteral("  3 Besucher   0 Plätze belegt Frei 180"));
+    QCOMPARE(w.visitors->nameEdit->text(), QStringLiteral("Gast 3"));
+    QCOMPARE(memoLines(w.visitors->summaryView).value(2), QStringLiteral("  3 Besucher   0 Plätze belegt Frei 180"));
 }
 
 void TstFormFiles::failedReadChangesNothing_data()
@@ -305,16 +304,15 @@ void TstFormFiles::failedReadChangesNothing()
     FormFixture f;
     TFormMain &w = *f.form;
     fillRegister(f);
-    w.SpinBox1->setValue(1);
-    w.Belegt();
+    w.visitors->visitorNumberBox->setValue(1);
     const Snapshot before = Snapshot::of(f);
-    w.Edit1->setText(file);
-    QTest::mouseClick(w.Button1, Qt::LeftButton);
+    w.visitors->fileNameEdit->setText(file);
+    QTest::mouseClick(w.visitors->readButton, Qt::LeftButton);
     QCOMPARE(f.dialogs.errors, QStringList{message});
     QVERIFY(Snapshot::of(f) == before);
-    QCOMPARE(w.EditName->text(), QStringLiteral("Jörg Müßig"));
+    QCOMPARE(w.visitors->nameEdit->text(), QStringLiteral("Jörg Müßig"));
     // The failed reading did not count as a reading: the changes are unsaved.
-    QVERIFY(w.hasUnsavedChanges());
+    QVERIFY(w.model().hasUnsavedChanges());
 }
 
 void TstFormFiles::failedSaveChangesNothing_data()
@@ -337,13 +335,13 @@ void TstFormFiles::failedSaveChangesNothing()
     TFormMain &w = *f.form;
     fillRegister(f);
     const Snapshot before = Snapshot::of(f);
-    w.Edit1->setText(path(target));
-    QTest::mouseClick(w.Button3, Qt::LeftButton);
+    w.visitors->fileNameEdit->setText(path(target));
+    QTest::mouseClick(w.visitors->saveButton, Qt::LeftButton);
     QCOMPARE(f.dialogs.errors, QStringList{message});
     QVERIFY(Snapshot::of(f) == before);
     QCOMPARE(fileBytes(path(QStringLiteral("datei.csv"))), old);
     QVERIFY(QFileInfo(path(QStringLiteral("ordner"))).isDir());
-    QVERIFY(w.hasUnsavedChanges());
+    QVERIFY(w.model().hasUnsavedChanges());
 }
 
 void TstFormFiles::summaryRefreshPoints()
@@ -352,40 +350,41 @@ void TstFormFiles::summaryRefreshPoints()
     QVERIFY(writeFileBytes(file, dataFile(2)));
     FormFixture f;
     TFormMain &w = *f.form;
-    QVERIFY(w.Memo1->toPlainText().isEmpty()); // nothing until the first refresh
+    // The figures are shown from the start.
+    QCOMPARE(memoLines(w.visitors->summaryView).value(2), QStringLiteral("  0 Besucher   0 Plätze belegt Frei 180"));
 
     f.newVisitor(QStringLiteral("A")); // selects through the spin box
-    QCOMPARE(memoLines(w.Memo1),
+    QCOMPARE(memoLines(w.visitors->summaryView),
              (QStringList{QStringLiteral(" 15 Reihen 180 Plätze insgesamt"), QStringLiteral("112 in Bänken  68 auf Stühlen"),
                           QStringLiteral("  1 Besucher   0 Plätze belegt Frei 180"),
                           QStringLiteral(" 0,00 Euro Eintrittsgeld")}));
 
-    // A reservation on the plan leaves the figures as they were.
-    w.ButtonReservPlatz->click();
+    // A reservation on the plan shows in the figures at once.
+    w.visitors->reserveButton->click();
     f.clickSeat(1);
     f.clickSeat(2);
     QCOMPARE(f.state.Seats[2].GastNr, 1);
-    QCOMPARE(memoLines(w.Memo1).value(2), QStringLiteral("  1 Besucher   0 Plätze belegt Frei 180"));
-    w.ButtonReservPlatz->click();
+    QCOMPARE(memoLines(w.visitors->summaryView).value(2), QStringLiteral("  1 Besucher   2 Plätze belegt Frei 178"));
+    w.visitors->reserveButton->click();
 
     f.newVisitor(QStringLiteral("B"));
-    QCOMPARE(memoLines(w.Memo1).value(2), QStringLiteral("  2 Besucher   2 Plätze belegt Frei 178"));
-    QCOMPARE(memoLines(w.Memo1).value(3), QStringLiteral("40,00 Euro Eintrittsgeld"));
+    QCOMPARE(memoLines(w.visitors->summaryView).value(2), QStringLiteral("  2 Besucher   2 Plätze belegt Frei 178"));
+    QCOMPARE(memoLines(w.visitors->summaryView).value(3), QStringLiteral("40,00 Euro Eintrittsgeld"));
 
-    w.ComboBoxStuehle->setCurrentIndex(hall::NurBaenke);
-    QCOMPARE(memoLines(w.Memo1).value(0), QStringLiteral(" 15 Reihen 112 Plätze insgesamt"));
-    QCOMPARE(memoLines(w.Memo1).value(1), QStringLiteral("112 in Bänken   0 auf Stühlen"));
-    QCOMPARE(memoLines(w.Memo1).value(2), QStringLiteral("  2 Besucher   2 Plätze belegt Frei 110"));
+    w.plan->variantBox->setCurrentIndex(hall::NurBaenke);
+    QCOMPARE(memoLines(w.visitors->summaryView).value(0), QStringLiteral(" 15 Reihen 112 Plätze insgesamt"));
+    QCOMPARE(memoLines(w.visitors->summaryView).value(1), QStringLiteral("112 in Bänken   0 auf Stühlen"));
+    QCOMPARE(memoLines(w.visitors->summaryView).value(2), QStringLiteral("  2 Besucher   2 Plätze belegt Frei 110"));
 
     f.dialogs.confirmAnswer = true;
-    w.SpinBox1->setValue(1);
-    w.ButonDelGastClick();
-    QCOMPARE(memoLines(w.Memo1).value(2), QStringLiteral("  1 Besucher   0 Plätze belegt Frei 112"));
+    w.visitors->visitorNumberBox->setValue(1);
+    w.visitors->deleteVisitor();
+    QCOMPARE(memoLines(w.visitors->summaryView).value(2), QStringLiteral("  1 Besucher   0 Plätze belegt Frei 112"));
 
-    w.Memo1->setPlainText(QStringLiteral("getippt"));
-    w.Edit1->setText(file);
-    QTest::mouseClick(w.Button1, Qt::LeftButton);
-    QCOMPARE(memoLines(w.Memo1).value(2), QStringLiteral("  2 Besucher   0 Plätze belegt Frei 112"));
+    w.visitors->summaryView->setPlainText(QStringLiteral("getippt"));
+    w.visitors->fileNameEdit->setText(file);
+    QTest::mouseClick(w.visitors->readButton, Qt::LeftButton);
+    QCOMPARE(memoLines(w.visitors->summaryView).value(2), QStringLiteral("  2 Besucher   0 Plätze belegt Frei 112"));
 }
 
 void TstFormFiles::nothingShownOfVisitorsGone_data()
@@ -404,29 +403,29 @@ void TstFormFiles::nothingShownOfVisitorsGone()
     TFormMain &w = *f.form;
     f.newVisitor(QStringLiteral("Anna"));
     f.state.Seats[3].GastNr = 1;
-    w.SpinBox1->setValue(1);
-    QVERIFY(!w.ImageEK->pixmap().isNull());
+    w.visitors->visitorNumberBox->setValue(1);
+    QVERIFY(!w.visitors->ticketPreview->pixmap().isNull());
 
     if (byReading) {
-        w.Edit1->setText(file);
-        QTest::mouseClick(w.Button1, Qt::LeftButton);
+        w.visitors->fileNameEdit->setText(file);
+        QTest::mouseClick(w.visitors->readButton, Qt::LeftButton);
     } else {
         f.dialogs.confirmAnswer = true;
-        QTest::mouseClick(w.ButonDelGast, Qt::LeftButton);
+        QTest::mouseClick(w.visitors->deleteVisitorButton, Qt::LeftButton);
     }
     QVERIFY(f.dialogs.errors.isEmpty());
     QCOMPARE(f.state.Persons.size(), 1);
     QCOMPARE(f.state.CurrentGuest, 0);
-    QVERIFY(w.EditName->text().isEmpty());
-    QVERIFY(w.MemoKarten->toPlainText().isEmpty());
-    QVERIFY(w.ImageEK->pixmap().isNull());
+    QVERIFY(w.visitors->nameEdit->text().isEmpty());
+    QVERIFY(w.visitors->seatListView->toPlainText().isEmpty());
+    QVERIFY(w.visitors->ticketPreview->pixmap().isNull());
     // Nor does it come back when the window changes its size.
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     w.resize(700, 760);
-    QTRY_COMPARE(w.ImageEK->width(), w.Panel1->width());
-    QVERIFY(w.ImageEK->pixmap().isNull());
-    QCOMPARE(memoLines(w.Memo1).value(2), QStringLiteral("  0 Besucher   0 Plätze belegt Frei 180"));
+    QTRY_COMPARE(w.visitors->ticketPreview->width(), w.visitors->panel->width());
+    QVERIFY(w.visitors->ticketPreview->pixmap().isNull());
+    QCOMPARE(memoLines(w.visitors->summaryView).value(2), QStringLiteral("  0 Besucher   0 Plätze belegt Frei 180"));
 }
 
 void TstFormFiles::sortKeepsShownVisitorCurrent_data()
@@ -448,18 +447,18 @@ void TstFormFiles::sortKeepsShownVisitorCurrent()
     f.newVisitor(QString());
     f.newVisitor(QStringLiteral("muster"));
     if (!byName) {
-        w.SortPersonName(); // out of number order first
-        w.SpinBox1->setValue(1);
+        w.model().sortByName(userCollator()); // out of number order first
+        w.visitors->visitorNumberBox->setValue(1);
     } else {
-        w.SpinBox1->setValue(1);
+        w.visitors->visitorNumberBox->setValue(1);
     }
-    const QString shown = w.EditName->text();
-    const int shownId = w.NumberBoxPerson->value();
+    const QString shown = w.visitors->nameEdit->text();
+    const int shownId = w.visitors->idBox->value();
 
     if (byName)
-        QTest::mouseDClick(w.EditName, Qt::LeftButton);
+        QTest::mouseDClick(w.visitors->nameEdit, Qt::LeftButton);
     else
-        QTest::mouseDClick(w.SpinBox1->findChild<QLineEdit *>(), Qt::LeftButton);
+        QTest::mouseDClick(w.visitors->visitorNumberBox->findChild<QLineEdit *>(), Qt::LeftButton);
 
     QStringList names;
     for (int i = 1; i < f.state.Persons.size(); ++i)
@@ -476,16 +475,16 @@ void TstFormFiles::sortKeepsShownVisitorCurrent()
     QCOMPARE(f.state.Persons[0].Id, 0);
 
     // The visitor shown is still the current one, at its new place.
-    QCOMPARE(w.EditName->text(), shown);
+    QCOMPARE(w.visitors->nameEdit->text(), shown);
     QCOMPARE(f.state.Persons[f.state.CurrentGuest].Id, shownId);
-    QCOMPARE(w.SpinBox1->value(), f.state.CurrentGuest);
-    w.EditBem->setText(QStringLiteral("nach dem Sortieren"));
+    QCOMPARE(w.visitors->visitorNumberBox->value(), f.state.CurrentGuest);
+    w.visitors->remarkEdit->setText(QStringLiteral("nach dem Sortieren"));
     QCOMPARE(f.state.Persons[f.state.CurrentGuest].Bem, QStringLiteral("nach dem Sortieren"));
     QCOMPARE(f.state.Persons[f.state.CurrentGuest].Name, shown);
     // Stepping the spin box goes on from the new place.
     const int next = f.state.CurrentGuest == 1 ? 2 : 1;
-    w.SpinBox1->setValue(next);
-    QCOMPARE(w.EditName->text(), f.state.Persons[next].Name);
+    w.visitors->visitorNumberBox->setValue(next);
+    QCOMPARE(w.visitors->nameEdit->text(), f.state.Persons[next].Name);
 }
 
 void TstFormFiles::closeAsksOnlyWithChanges_data()
@@ -517,29 +516,29 @@ void TstFormFiles::closeAsksOnlyWithChanges()
 
     FormFixture f;
     TFormMain &w = *f.form;
-    w.Edit1->setText(file);
+    w.visitors->fileNameEdit->setText(file);
     if (before.startsWith(QLatin1String("visitor")))
         f.newVisitor(QStringLiteral("Neu"));
     if (before == QLatin1String("booking"))
         f.state.Seats[4].GastNr = 7;
     if (before == QLatin1String("price")) {
-        w.ButtonPlatzPreis->click();
+        w.plan->seatPriceButton->click();
         f.clickSeat(4);
-        w.NumberBoxPreis->setValue(35);
+        w.plan->seatPriceBox->setValue(35);
         QCOMPARE(f.state.Seats[4].Preis, 35.0f);
     }
     if (before.startsWith(QLatin1String("save"))) {
         f.newVisitor(QStringLiteral("Neu"));
-        QTest::mouseClick(w.Button3, Qt::LeftButton);
+        QTest::mouseClick(w.visitors->saveButton, Qt::LeftButton);
     }
     if (before == QLatin1String("save, rename"))
-        w.EditName->setText(QStringLiteral("Anders"));
+        w.visitors->nameEdit->setText(QStringLiteral("Anders"));
     if (before == QLatin1String("read")) {
         f.newVisitor(QStringLiteral("verworfen"));
-        QTest::mouseClick(w.Button1, Qt::LeftButton);
+        QTest::mouseClick(w.visitors->readButton, Qt::LeftButton);
     }
     if (before.endsWith(QLatin1String("bad target")))
-        w.Edit1->setText(m_dir->path());
+        w.visitors->fileNameEdit->setText(m_dir->path());
     QVERIFY(f.dialogs.errors.isEmpty());
 
     f.dialogs.saveAnswer = UserDialogs::SaveAnswer(answer);

@@ -18,7 +18,7 @@ namespace {
 // Four visitors whose order differs for every column:
 // by ID D A B C, by Name C B D A, by Ort B C A D, by Bemerkung A D C B,
 // by Plätze B C D A.
-void fillRegister(AppState &state)
+void fillRegister(BookingState &state)
 {
     state.Persons.append(person(7, QStringLiteral("Zeder"), QStringLiteral("Bärg"), QString()));      // A
     state.Persons.append(person(42, QStringLiteral("anna"), QString(), QStringLiteral("Loge")));      // B
@@ -91,13 +91,13 @@ void TstFormTable::buildsCellsUnderTheirHeaders()
     FormFixture f;
     TFormMain &w = *f.form;
     fillRegister(f.state);
-    QTableWidget *grid = w.StringGrid1;
+    QTableWidget *grid = w.table->grid;
     QHeaderView *header = grid->horizontalHeader();
     // The operator drags "Name" to the front and "ID" to the end.
     header->moveSection(header->visualIndex(ColName), 0);
     header->moveSection(header->visualIndex(ColNr), 4);
 
-    w.TabControl1->setCurrentIndex(2);
+    w.tabs->setCurrentIndex(2);
     QCOMPARE(grid->rowCount(), 4);
     const QStringList headers = visitorTableHeaders();
     for (int c = 0; c < VisitorColumnCount; ++c)
@@ -118,8 +118,8 @@ void TstFormTable::buildsCellsUnderTheirHeaders()
     f.state.Seats[9].GastNr = 0;
     f.state.Seats[140].GastNr = 42;
     f.state.Seats[141].GastNr = 42;
-    w.TabControl1->setCurrentIndex(1);
-    w.TabControl1->setCurrentIndex(2);
+    w.tabs->setCurrentIndex(1);
+    w.tabs->setCurrentIndex(2);
     QCOMPARE(grid->rowCount(), 3);
     QCOMPARE(idColumn(grid), (QStringList{"042", "234", "003"}));
     QCOMPARE(grid->item(0, ColName)->text(), QStringLiteral("anna"));
@@ -132,8 +132,8 @@ void TstFormTable::idColumnShowsNumber()
     FormFixture f;
     TFormMain &w = *f.form;
     fillRegister(f.state);
-    w.TabControl1->setCurrentIndex(2);
-    QTableWidget *grid = w.StringGrid1;
+    w.tabs->setCurrentIndex(2);
+    QTableWidget *grid = w.table->grid;
     auto *delegate = qobject_cast<QStyledItemDelegate *>(grid->itemDelegateForColumn(ColNr));
     QVERIFY(delegate);
     const QTableWidgetItem *item = grid->item(0, ColNr);
@@ -172,14 +172,14 @@ void TstFormTable::doubleClickSortsClickedColumn()
     FormFixture f;
     TFormMain &w = *f.form;
     fillRegister(f.state);
-    QTableWidget *grid = w.StringGrid1;
+    QTableWidget *grid = w.table->grid;
     if (moved) {
         grid->horizontalHeader()->moveSection(4, 0); // "Plätze" first
         grid->horizontalHeader()->moveSection(3, 1); // then "Ort"
     }
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    w.TabControl1->setCurrentIndex(2);
+    w.tabs->setCurrentIndex(2);
     const QModelIndex index = grid->model()->index(1, column);
     grid->scrollTo(index);
     const QRect cell = grid->visualRect(index);
@@ -204,19 +204,19 @@ void TstFormTable::sortByNameWhereverItStands()
     FormFixture f;
     TFormMain &w = *f.form;
     fillRegister(f.state);
-    QHeaderView *header = w.StringGrid1->horizontalHeader();
+    QHeaderView *header = w.table->grid->horizontalHeader();
     header->moveSection(header->visualIndex(ColName), 3);
-    w.TabControl1->setCurrentIndex(2);
+    w.tabs->setCurrentIndex(2);
     QCOMPARE(header->logicalIndex(1), int(ColOrt));
-    w.SortName->trigger();
-    QCOMPARE(idColumn(w.StringGrid1), (QStringList{"234", "042", "003", "007"}));
-    QCOMPARE(w.SortName->text(), QStringLiteral("Namen sortieren"));
-    QCOMPARE(w.DruckListe->text(), QStringLiteral("Tabelle drucken"));
+    w.table->sortByNameAction->trigger();
+    QCOMPARE(idColumn(w.table->grid), (QStringList{"234", "042", "003", "007"}));
+    QCOMPARE(w.table->sortByNameAction->text(), QStringLiteral("Namen sortieren"));
+    QCOMPARE(w.table->exportAction->text(), QStringLiteral("Tabelle drucken"));
 
     // Before the first build the 100 empty rows stay as they are.
     FormFixture g;
-    g.form->SortName->trigger();
-    QCOMPARE(g.form->StringGrid1->rowCount(), 100);
+    g.form->table->sortByNameAction->trigger();
+    QCOMPARE(g.form->table->grid->rowCount(), 100);
 }
 
 void TstFormTable::reselectingRestoresRegisterOrder()
@@ -224,12 +224,12 @@ void TstFormTable::reselectingRestoresRegisterOrder()
     FormFixture f;
     TFormMain &w = *f.form;
     fillRegister(f.state);
-    w.TabControl1->setCurrentIndex(2);
-    w.SortNameClick();
-    QCOMPARE(idColumn(w.StringGrid1).first(), QStringLiteral("234"));
-    w.TabControl1->setCurrentIndex(0);
-    w.TabControl1->setCurrentIndex(2);
-    QCOMPARE(idColumn(w.StringGrid1), (QStringList{"007", "042", "234", "003"}));
+    w.tabs->setCurrentIndex(2);
+    w.table->sortGrid(ColName);
+    QCOMPARE(idColumn(w.table->grid).first(), QStringLiteral("234"));
+    w.tabs->setCurrentIndex(0);
+    w.tabs->setCurrentIndex(2);
+    QCOMPARE(idColumn(w.table->grid), (QStringList{"007", "042", "234", "003"}));
 }
 
 void TstFormTable::exportWritesVisibleOrder()
@@ -237,10 +237,10 @@ void TstFormTable::exportWritesVisibleOrder()
     FormFixture f;
     TFormMain &w = *f.form;
     fillRegister(f.state);
-    QHeaderView *header = w.StringGrid1->horizontalHeader();
+    QHeaderView *header = w.table->grid->horizontalHeader();
     header->moveSection(header->visualIndex(ColNr), 4); // "ID" last
-    w.TabControl1->setCurrentIndex(2);
-    w.DruckListe->trigger();
+    w.tabs->setCurrentIndex(2);
+    w.table->exportAction->trigger();
     QVERIFY(f.dialogs.errors.isEmpty());
     QCOMPARE(f.dialogs.infos, QStringList{QStringLiteral("Fertig Daten stehen in Datei Tabelle.txt")});
 
@@ -253,8 +253,8 @@ void TstFormTable::exportWritesVisibleOrder()
     QCOMPARE(fileBytes(file), a + b + c + d);
 
     // A sorted table is written as it stands; the second export replaces the first.
-    w.SortNameClick();
-    w.DruckListeClick();
+    w.table->sortGrid(ColName);
+    w.table->exportTable();
     QCOMPARE(fileBytes(file), c + b + d + a);
     QCOMPARE(f.dialogs.infos.size(), 2);
 }
@@ -264,9 +264,9 @@ void TstFormTable::failedExportShowsError()
     FormFixture f;
     TFormMain &w = *f.form;
     fillRegister(f.state);
-    w.TabControl1->setCurrentIndex(2);
+    w.tabs->setCurrentIndex(2);
     QVERIFY(QDir::current().mkdir(QStringLiteral("Tabelle.txt")));
-    w.DruckListe->trigger();
+    w.table->exportAction->trigger();
     QCOMPARE(f.dialogs.errors, QStringList{QStringLiteral("Dateizugriff verweigert.")});
     QVERIFY(f.dialogs.infos.isEmpty());
     QVERIFY(QFileInfo(QStringLiteral("Tabelle.txt")).isDir());
@@ -291,8 +291,8 @@ void TstFormTable::columnsFitOwnTexts()
     }
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    w.TabControl1->setCurrentIndex(2);
-    QTableWidget *grid = w.StringGrid1;
+    w.tabs->setCurrentIndex(2);
+    QTableWidget *grid = w.table->grid;
     QHeaderView *header = grid->horizontalHeader();
     const QFontMetrics cells(grid->font());
     const QFontMetrics heads(header->font());

@@ -61,34 +61,34 @@ void TstFormTickets::selectingPaintsPreview()
 {
     FormFixture f;
     TFormMain &w = *f.form;
-    QVERIFY(f.state.TicketBitmap.isNull());
-    QVERIFY(w.ImageEK->pixmap().isNull());
+    QVERIFY(f.form->visitors->previewTicket().isNull());
+    QVERIFY(w.visitors->ticketPreview->pixmap().isNull());
     const QImage blank(QStringLiteral("EKarteLeer.jpg"));
 
     f.newVisitor(QStringLiteral("Anna"));
     f.newVisitor(QStringLiteral("Bernd"));
     QVERIFY(f.dialogs.errors.isEmpty());
-    QCOMPARE(f.state.TicketBitmap.size(), blank.size());
-    QVERIFY(!w.ImageEK->pixmap().isNull());
+    QCOMPARE(f.form->visitors->previewTicket().size(), blank.size());
+    QVERIFY(!w.visitors->ticketPreview->pixmap().isNull());
 
     // Each selection paints the selected visitor's own ticket.
     f.state.Seats[3].GastNr = 1;
-    w.SpinBox1->setValue(1);
-    const QImage anna = f.state.TicketBitmap;
-    w.SpinBox1->setValue(2);
-    const QImage bernd = f.state.TicketBitmap;
+    w.visitors->visitorNumberBox->setValue(1);
+    const QImage anna = f.form->visitors->previewTicket();
+    w.visitors->visitorNumberBox->setValue(2);
+    const QImage bernd = f.form->visitors->previewTicket();
     QVERIFY(anna != bernd);
     QVERIFY(anna != blank.convertToFormat(anna.format()));
     // The preview shows the whole ticket within the control's area, also
     // after the window has been resized.
-    QCOMPARE(w.ImageEK->pixmap().size(), bernd.size().scaled(w.ImageEK->size(), Qt::KeepAspectRatio));
+    QCOMPARE(w.visitors->ticketPreview->pixmap().size(), bernd.size().scaled(w.visitors->ticketPreview->size(), Qt::KeepAspectRatio));
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    const int before = w.ImageEK->width();
+    const int before = w.visitors->ticketPreview->width();
     w.resize(900, 700);
-    QTRY_VERIFY(w.ImageEK->width() > before);
-    QCOMPARE(w.ImageEK->pixmap().size(), bernd.size().scaled(w.ImageEK->size(), Qt::KeepAspectRatio));
-    QCOMPARE(w.ImageEK->pixmap().height(), w.ImageEK->height());
+    QTRY_VERIFY(w.visitors->ticketPreview->width() > before);
+    QCOMPARE(w.visitors->ticketPreview->pixmap().size(), bernd.size().scaled(w.visitors->ticketPreview->size(), Qt::KeepAspectRatio));
+    QCOMPARE(w.visitors->ticketPreview->pixmap().height(), w.visitors->ticketPreview->height());
 }
 
 void TstFormTickets::brokenTemplateKeepsTicket_data()
@@ -104,8 +104,8 @@ void TstFormTickets::brokenTemplateKeepsTicket()
     FormFixture f;
     TFormMain &w = *f.form;
     f.newVisitor(QStringLiteral("Anna"));
-    const QImage before = f.state.TicketBitmap;
-    const qint64 previewKey = w.ImageEK->pixmap().cacheKey();
+    const QImage before = f.form->visitors->previewTicket();
+    const qint64 previewKey = w.visitors->ticketPreview->pixmap().cacheKey();
     QVERIFY(!before.isNull());
 
     const QString full = QDir::current().absoluteFilePath(QStringLiteral("EKarteLeer.jpg"));
@@ -122,13 +122,19 @@ void TstFormTickets::brokenTemplateKeepsTicket()
     f.newVisitor(QStringLiteral("Bernd"));
     QVERIFY(!f.dialogs.errors.isEmpty());
     QCOMPARE(f.dialogs.errors.first(), expected);
-    QCOMPARE(f.state.TicketBitmap, before);
-    QCOMPARE(w.ImageEK->pixmap().cacheKey(), previewKey);
+    QCOMPARE(f.form->visitors->previewTicket(), before);
+    QCOMPARE(w.visitors->ticketPreview->pixmap().cacheKey(), previewKey);
+
+    // Reading a file paints the preview once; its failure is one error box.
+    QVERIFY(w.visitors->saveData());
+    f.dialogs.errors.clear();
+    QTest::mouseClick(w.visitors->readButton, Qt::LeftButton);
+    QCOMPARE(f.dialogs.errors, QStringList{expected});
 
     // The single ticket is not printed either.
     toPdf(w);
     f.dialogs.errors.clear();
-    QTest::mouseClick(w.Button2, Qt::LeftButton);
+    QTest::mouseClick(w.visitors->printOneButton, Qt::LeftButton);
     QCOMPARE(f.dialogs.errors, QStringList{expected});
     QVERIFY(!QFile::exists(m_pdf));
 }
@@ -139,7 +145,7 @@ void TstFormTickets::singleTicket()
     TFormMain &w = *f.form;
     f.newVisitor(QStringLiteral("Anna"));
     toPdf(w);
-    QTest::mouseClick(w.Button2, Qt::LeftButton);
+    QTest::mouseClick(w.visitors->printOneButton, Qt::LeftButton);
     QVERIFY(f.dialogs.errors.isEmpty());
     QCOMPARE(f.dialogs.printDialogs, 0);
     QCOMPARE(pdfPageCount(m_pdf), 1);
@@ -150,11 +156,11 @@ void TstFormTickets::singleTicketWithoutVisitor()
     FormFixture f;
     TFormMain &w = *f.form;
     toPdf(w);
-    QTest::mouseClick(w.Button2, Qt::LeftButton);
-    QCOMPARE(w.LabelStatus->text(), QStringLiteral("Kein Besucher ausgewählt."));
+    QTest::mouseClick(w.visitors->printOneButton, Qt::LeftButton);
+    QCOMPARE(w.statusLine->text(), QStringLiteral("Kein Besucher ausgewählt."));
     QVERIFY(f.dialogs.errors.isEmpty());
     QVERIFY(!QFile::exists(m_pdf));
-    QVERIFY(f.state.TicketBitmap.isNull());
+    QVERIFY(f.form->visitors->previewTicket().isNull());
 }
 
 void TstFormTickets::noPrinterThenFile()
@@ -165,19 +171,19 @@ void TstFormTickets::noPrinterThenFile()
     // A printer that cannot start a job, as on a system without printers:
     // the operator is told and nothing is printed.
     printIntoPdf(w, QString());
-    QTest::mouseClick(w.Button2, Qt::LeftButton);
+    QTest::mouseClick(w.visitors->printOneButton, Qt::LeftButton);
     QCOMPARE(f.dialogs.errors, QStringList{QStringLiteral("Kein Drucker verfügbar.")});
-    QTest::mouseClick(w.Button6, Qt::LeftButton);
+    QTest::mouseClick(w.visitors->printAllButton, Qt::LeftButton);
     QCOMPARE(f.dialogs.errors.size(), 2);
     QCOMPARE(f.state.CurrentGuest, 1);
 
     // Then the print dialog's choice of a file takes effect.
     f.dialogs.errors.clear();
     toPdf(w);
-    QTest::mouseClick(w.Button6, Qt::LeftButton);
+    QTest::mouseClick(w.visitors->printAllButton, Qt::LeftButton);
     QVERIFY2(f.dialogs.errors.isEmpty(), qPrintable(f.dialogs.errors.join(u'|')));
     QCOMPARE(pdfPageCount(m_pdf), 1);
-    QTest::mouseClick(w.Button2, Qt::LeftButton);
+    QTest::mouseClick(w.visitors->printOneButton, Qt::LeftButton);
     QVERIFY(f.dialogs.errors.isEmpty());
     QCOMPARE(pdfPageCount(m_pdf), 1);
 }
@@ -196,7 +202,7 @@ void TstFormTickets::printersComeFromTheSeam()
     f.newVisitor(QStringLiteral("Anna"));
     QCOMPARE(f.printers.made, 0);
     // Unpointed, a printer from the tests' provider cannot start a job.
-    QTest::mouseClick(w.Button2, Qt::LeftButton);
+    QTest::mouseClick(w.visitors->printOneButton, Qt::LeftButton);
     QCOMPARE(f.dialogs.errors, QStringList{QStringLiteral("Kein Drucker verfügbar.")});
     QVERIFY(f.printers.made >= 1);
     const int made = f.printers.made;
@@ -225,7 +231,7 @@ void TstFormTickets::visitorBatchPages()
     for (int i = 0; i < visitors; ++i)
         f.newVisitor(QStringLiteral("Gast %1").arg(i + 1));
     toPdf(w);
-    QTest::mouseClick(w.Button6, Qt::LeftButton);
+    QTest::mouseClick(w.visitors->printAllButton, Qt::LeftButton);
     QVERIFY(f.dialogs.errors.isEmpty());
     QCOMPARE(f.dialogs.printDialogs, 1);
     QCOMPARE(pdfPageCount(m_pdf), pages);
@@ -239,13 +245,13 @@ void TstFormTickets::visitorBatchNameOrderAndState()
     f.newVisitor(QStringLiteral("Anna"));
     f.newVisitor(QStringLiteral("Muster"));
     f.state.Seats[20].GastNr = 3;
-    w.SpinBox1->setValue(1); // Zeder is current
+    w.visitors->visitorNumberBox->setValue(1); // Zeder is current
     toPdf(w);
 
     // The fields show each visitor as its ticket is printed.
     QStringList shown;
-    QObject::connect(w.EditName, &QLineEdit::textChanged, &w, [&shown](const QString &t) { shown << t; });
-    QTest::mouseClick(w.Button6, Qt::LeftButton);
+    QObject::connect(w.visitors->nameEdit, &QLineEdit::textChanged, &w, [&shown](const QString &t) { shown << t; });
+    QTest::mouseClick(w.visitors->printAllButton, Qt::LeftButton);
     QVERIFY(f.dialogs.errors.isEmpty());
     QCOMPARE(pdfPageCount(m_pdf), 1);
     QStringList printed = shown;
@@ -257,11 +263,11 @@ void TstFormTickets::visitorBatchNameOrderAndState()
     QCOMPARE(f.state.Persons[2].Name, QStringLiteral("Anna"));
     QCOMPARE(f.state.Persons[3].Name, QStringLiteral("Muster"));
     QCOMPARE(f.state.CurrentGuest, 1);
-    QCOMPARE(w.SpinBox1->value(), 1);
-    QCOMPARE(w.EditName->text(), QStringLiteral("Zeder"));
-    QCOMPARE(w.NumberBoxPerson->value(), 1);
-    QCOMPARE(w.MemoKarten->toPlainText(), QStringLiteral("Reihe Platz Kategorie  Preis €"));
-    w.EditBem->setText(QStringLiteral("danach"));
+    QCOMPARE(w.visitors->visitorNumberBox->value(), 1);
+    QCOMPARE(w.visitors->nameEdit->text(), QStringLiteral("Zeder"));
+    QCOMPARE(w.visitors->idBox->value(), 1);
+    QCOMPARE(w.visitors->seatListView->toPlainText(), QStringLiteral("Reihe Platz Kategorie  Preis €"));
+    w.visitors->remarkEdit->setText(QStringLiteral("danach"));
     QCOMPARE(f.state.Persons[1].Bem, QStringLiteral("danach"));
     QVERIFY(f.state.Persons[2].Bem.isEmpty() && f.state.Persons[3].Bem.isEmpty());
 }
@@ -280,18 +286,18 @@ void TstFormTickets::cancelledDialogDoesNothing()
     TFormMain &w = *f.form;
     f.newVisitor(QStringLiteral("Zeder"));
     f.newVisitor(QStringLiteral("Anna"));
-    w.SpinBox1->setValue(1);
-    const QImage ticket = f.state.TicketBitmap;
+    w.visitors->visitorNumberBox->setValue(1);
+    const QImage ticket = f.form->visitors->previewTicket();
     toPdf(w);
     f.dialogs.printAnswer = false;
-    QTest::mouseClick(remainder ? w.Button4 : w.Button6, Qt::LeftButton);
+    QTest::mouseClick(remainder ? w.visitors->printRemainderButton : w.visitors->printAllButton, Qt::LeftButton);
     QCOMPARE(f.dialogs.printDialogs, 1);
     QVERIFY(!QFile::exists(m_pdf));
     QCOMPARE(f.state.Persons[1].Name, QStringLiteral("Zeder"));
     QCOMPARE(f.state.Persons[2].Name, QStringLiteral("Anna"));
     QCOMPARE(f.state.CurrentGuest, 1);
-    QCOMPARE(w.EditName->text(), QStringLiteral("Zeder"));
-    QCOMPARE(f.state.TicketBitmap, ticket);
+    QCOMPARE(w.visitors->nameEdit->text(), QStringLiteral("Zeder"));
+    QCOMPARE(f.form->visitors->previewTicket(), ticket);
 }
 
 void TstFormTickets::remainderTickets_data()
@@ -313,7 +319,7 @@ void TstFormTickets::remainderTickets()
     QFETCH(int, pages);
     FormFixture f;
     TFormMain &w = *f.form;
-    w.ComboBoxStuehle->setCurrentIndex(variant);
+    w.plan->variantBox->setCurrentIndex(variant);
     // Book bench seats of row 1 onwards, which every variant offers.
     int done = 0;
     for (int i = 1; i <= 180 && done < booked; ++i) {
@@ -323,10 +329,12 @@ void TstFormTickets::remainderTickets()
         }
     }
     toPdf(w);
-    QTest::mouseClick(w.Button4, Qt::LeftButton);
+    QTest::mouseClick(w.visitors->printRemainderButton, Qt::LeftButton);
     QVERIFY(f.dialogs.errors.isEmpty());
     QCOMPARE(pdfPageCount(m_pdf), pages);
-    QVERIFY(!f.state.TicketBitmap.isNull());
+    // The preview keeps showing the current visitor (none here), not the
+    // free seats' tickets that went to the printer.
+    QVERIFY(f.form->visitors->previewTicket().isNull());
 }
 
 void TstFormTickets::seatPricesSurviveBatch()
@@ -338,25 +346,25 @@ void TstFormTickets::seatPricesSurviveBatch()
     f.state.Seats[10].GastNr = 1;
     f.state.Seats[11].GastNr = 2;
     // Prices set for single seats through the price panel.
-    w.ButtonPlatzPreis->click();
+    w.plan->seatPriceButton->click();
     f.clickSeat(10);
-    w.NumberBoxPreis->setValue(35);
+    w.plan->seatPriceBox->setValue(35);
     f.clickSeat(11);
-    w.NumberBoxPreis->setValue(8);
+    w.plan->seatPriceBox->setValue(8);
     f.clickSeat(12);
-    w.NumberBoxPreis->setValue(12);
-    w.ButtonPlatzPreis->click();
+    w.plan->seatPriceBox->setValue(12);
+    w.plan->seatPriceButton->click();
     QCOMPARE(f.state.Seats[10].Preis, 35.0f);
     QCOMPARE(f.state.Seats[11].Preis, 8.0f);
-    w.SpinBox1->setValue(1);
+    w.visitors->visitorNumberBox->setValue(1);
 
     toPdf(w);
-    QTest::mouseClick(w.Button6, Qt::LeftButton);
+    QTest::mouseClick(w.visitors->printAllButton, Qt::LeftButton);
     QCOMPARE(f.state.Seats[10].Preis, 35.0f);
     QCOMPARE(f.state.Seats[11].Preis, 8.0f);
     QCOMPARE(f.state.Seats[12].Preis, 12.0f);
-    QVERIFY(w.MemoKarten->toPlainText().contains(QStringLiteral("35,00")));
-    QTest::mouseClick(w.Button4, Qt::LeftButton);
+    QVERIFY(w.visitors->seatListView->toPlainText().contains(QStringLiteral("35,00")));
+    QTest::mouseClick(w.visitors->printRemainderButton, Qt::LeftButton);
     QCOMPARE(f.state.Seats[12].Preis, 12.0f);
     QVERIFY(f.dialogs.errors.isEmpty());
 }

@@ -41,6 +41,7 @@ private slots:
     void spinBoxSelectsAndNests();
     void deleteInTheMiddleAndLast();
     void deleteWithoutVisitorDeclines();
+    void fileNameLabelDeletesOnClickOnly();
     void editsReachOnlyExistingVisitors();
     void newVisitorNeverSharesNumber();
     void statusTexts();
@@ -62,27 +63,27 @@ void TstFormMain::startupState()
     FormFixture f;
     TFormMain &w = *f.form;
     QCOMPARE(w.windowTitle(), QStringLiteral("Platzverwaltung Auenkapelle "));
-    QCOMPARE(w.TabControl1->currentIndex(), 0);
-    QVERIFY(w.LabelStatus->text().isEmpty());
+    QCOMPARE(w.tabs->currentIndex(), 0);
+    QVERIFY(w.statusLine->text().isEmpty());
     QCOMPARE(f.state.Seats.size(), 181);
     QCOMPARE(f.state.Persons.size(), 1);
     QCOMPARE(f.state.CurrentGuest, 0);
     for (int i = 1; i <= 180; ++i)
         QCOMPARE(f.state.Seats[i].Preis, 20.0f);
-    QVERIFY(w.EditName->text().isEmpty());
-    QVERIFY(w.MemoKarten->toPlainText().isEmpty());
-    QCOMPARE(w.Edit1->text(), QStringLiteral("Beispieldaten.csv"));
-    QCOMPARE(w.ComboBoxStuehle->currentText(), QStringLiteral("Max. Bestuhlung"));
-    QCOMPARE(w.SpinBox1->maximum(), 200);
-    QCOMPARE(w.NumberBoxPreis->maximum(), 1000);
-    QVERIFY(!w.PanelPreis->isVisible());
-    QCOMPARE(w.ButtonReservPlatz->text(), QStringLiteral("Platz resevieren"));
-    QCOMPARE(w.ButtonReservPlatz->toolTip(), QStringLiteral("Plaätze reservieren"));
-    QVERIFY(w.ButtonReservPlatz->isCheckable());
-    QCOMPARE(w.StringGrid1->rowCount(), 100);
+    QVERIFY(w.visitors->nameEdit->text().isEmpty());
+    QVERIFY(w.visitors->seatListView->toPlainText().isEmpty());
+    QCOMPARE(w.visitors->fileNameEdit->text(), QStringLiteral("Beispieldaten.csv"));
+    QCOMPARE(w.plan->variantBox->currentText(), QStringLiteral("Max. Bestuhlung"));
+    QCOMPARE(w.visitors->visitorNumberBox->maximum(), 200);
+    QCOMPARE(w.plan->seatPriceBox->maximum(), 1000);
+    QVERIFY(!w.plan->pricePanel->isVisible());
+    QCOMPARE(w.visitors->reserveButton->text(), QStringLiteral("Platz resevieren"));
+    QCOMPARE(w.visitors->reserveButton->toolTip(), QStringLiteral("Plaätze reservieren"));
+    QVERIFY(w.visitors->reserveButton->isCheckable());
+    QCOMPARE(w.table->grid->rowCount(), 100);
 
     // Every seat is drawn green on the plan.
-    const QImage &plan = w.planImage();
+    const QImage &plan = w.plan->planImage();
     for (int i = 1; i <= 180; ++i) {
         const QRectF box = plangeo::seatBox(f.state.Seats[i]);
         const QRgb c = plan.pixel(int(box.left() + 4), int(box.top() + 4));
@@ -94,11 +95,11 @@ void TstFormMain::tabChangesClearStatus()
 {
     FormFixture f;
     TFormMain &w = *f.form;
-    w.LabelStatus->setText(QStringLiteral("x"));
-    w.TabControl1->setCurrentIndex(0); // already active: nothing runs
-    QCOMPARE(w.LabelStatus->text(), QStringLiteral("x"));
-    w.TabControl1->setCurrentIndex(1);
-    QVERIFY(w.LabelStatus->text().isEmpty());
+    w.statusLine->setText(QStringLiteral("x"));
+    w.tabs->setCurrentIndex(0); // already active: nothing runs
+    QCOMPARE(w.statusLine->text(), QStringLiteral("x"));
+    w.tabs->setCurrentIndex(1);
+    QVERIFY(w.statusLine->text().isEmpty());
     QCOMPARE(f.state.Persons.size(), 1);
 }
 
@@ -106,17 +107,17 @@ void TstFormMain::variantChangeRenumbersAndRedraws()
 {
     FormFixture f;
     TFormMain &w = *f.form;
-    w.ComboBoxStuehle->setCurrentIndex(hall::NurBaenke);
+    w.plan->variantBox->setCurrentIndex(hall::NurBaenke);
     QCOMPARE(f.state.Seats[9].PlatzNr, 0);  // row 2's first chair
     QCOMPARE(f.state.Seats[10].PlatzNr, 1);
-    QCOMPARE(w.Memo1->toPlainText().split(u'\n').value(0), QStringLiteral(" 15 Reihen 112 Plätze insgesamt"));
+    QCOMPARE(w.visitors->summaryView->toPlainText().split(u'\n').value(0), QStringLiteral(" 15 Reihen 112 Plätze insgesamt"));
     // The chair is now tinted with white only and turns pale.
     for (int i = 0; i < 6; ++i)
-        w.DrawAllSeats();
+        w.plan->redraw();
     const QRectF box = plangeo::seatBox(f.state.Seats[9]);
-    const QRgb c = w.planImage().pixel(int(box.left() + 4), int(box.top() + 4));
+    const QRgb c = w.plan->planImage().pixel(int(box.left() + 4), int(box.top() + 4));
     QVERIFY(qRed(c) > 230 && qGreen(c) > 230);
-    w.ComboBoxStuehle->setCurrentIndex(hall::MaxBestuhlung);
+    w.plan->variantBox->setCurrentIndex(hall::MaxBestuhlung);
     QCOMPARE(f.state.Seats[9].PlatzNr, 1);
 }
 
@@ -138,10 +139,10 @@ void TstFormMain::categoryBoxes()
     TFormMain &w = *f.form;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    w.TabControl1->setCurrentIndex(1);
+    w.tabs->setCurrentIndex(1);
     f.state.Seats[3].Preis = 35.0f; // priced by hand
-    typeInto(w.Ticketpreis2, typed);
-    QCOMPARE(w.Ticketpreis2->value(), int(price));
+    typeInto(w.visitors->categoryPriceBox2, typed);
+    QCOMPARE(w.visitors->categoryPriceBox2->value(), int(price));
     for (int i = 1; i <= 180; ++i) {
         const int r = f.state.Seats[i].Reihe;
         QCOMPARE(f.state.Seats[i].Preis, r >= 6 && r <= 10 ? price : 20.0f);
@@ -158,18 +159,18 @@ void TstFormMain::hitTestMatchesDrawnSquares()
                                   f.seatPoint(i, eps, 1 - eps), f.seatPoint(i, 1 - eps, 1 - eps)};
         for (const QPointF &p : points) {
             f.move(p);
-            QCOMPARE(f.state.SelectedSeat, i);
-            QVERIFY(w.LabelStatus->text().startsWith(QStringLiteral("Sitz %1 ").arg(i)));
+            QCOMPARE(f.form->plan->selectedSeat(), i);
+            QVERIFY(w.statusLine->text().startsWith(QStringLiteral("Sitz %1 ").arg(i)));
         }
         // Just outside: no seat, or the neighbour whose square is really there.
         const QPointF outside[] = {f.seatPoint(i, -eps, 0.5), f.seatPoint(i, 1 + eps, 0.5),
                                    f.seatPoint(i, 0.5, -eps), f.seatPoint(i, 0.5, 1 + eps)};
         for (const QPointF &p : outside) {
             f.move(p);
-            const int hit = f.state.SelectedSeat;
+            const int hit = f.form->plan->selectedSeat();
             QVERIFY(hit != i);
             if (hit > 0) {
-                const QPointF layout = plangeo::controlToLayout(p, QSizeF(w.Image1->size()));
+                const QPointF layout = plangeo::controlToLayout(p, QSizeF(w.plan->planView->size()));
                 const TPlatz &n = f.state.Seats[hit];
                 QVERIFY(layout.x() > n.x0 && layout.x() < n.x0 + 15.5 && layout.y() > n.y0
                         && layout.y() < n.y0 + 15.5);
@@ -177,10 +178,10 @@ void TstFormMain::hitTestMatchesDrawnSquares()
         }
     }
     // Outside the hall the status line keeps its text.
-    w.LabelStatus->setText(QStringLiteral("kept"));
+    w.statusLine->setText(QStringLiteral("kept"));
     f.move(QPointF(2, 2));
-    QCOMPARE(f.state.SelectedSeat, -1);
-    QCOMPARE(w.LabelStatus->text(), QStringLiteral("kept"));
+    QCOMPARE(f.form->plan->selectedSeat(), -1);
+    QCOMPARE(w.statusLine->text(), QStringLiteral("kept"));
 }
 
 void TstFormMain::newVisitorYesAndNo()
@@ -188,24 +189,24 @@ void TstFormMain::newVisitorYesAndNo()
     FormFixture f;
     TFormMain &w = *f.form;
     f.dialogs.confirmAnswer = true;
-    w.ButtonNeuGastClick();
+    w.visitors->newVisitor();
     QCOMPARE(f.dialogs.questions.value(0), QStringLiteral("Neuer Besucher ?"));
     QCOMPARE(f.state.Persons.size(), 2);
     QCOMPARE(f.state.Persons[1].Id, 1);
     QCOMPARE(f.state.CurrentGuest, 1);
-    QCOMPARE(w.SpinBox1->value(), 1);
-    QCOMPARE(w.SpinBox1->minimum(), 1);
-    QCOMPARE(w.SpinBox1->maximum(), 1);
-    QCOMPARE(w.MemoKarten->toPlainText(), QStringLiteral("Reihe Platz Kategorie  Preis €"));
-    QCOMPARE(w.LabelStatus->text(), QStringLiteral("Zu reservierende Plätze mit rechter Maustaste auswählen."));
-    QCOMPARE(w.TabControl1->currentIndex(), 1);
+    QCOMPARE(w.visitors->visitorNumberBox->value(), 1);
+    QCOMPARE(w.visitors->visitorNumberBox->minimum(), 1);
+    QCOMPARE(w.visitors->visitorNumberBox->maximum(), 1);
+    QCOMPARE(w.visitors->seatListView->toPlainText(), QStringLiteral("Reihe Platz Kategorie  Preis €"));
+    QCOMPARE(w.statusLine->text(), QStringLiteral("Zu reservierende Plätze mit rechter Maustaste auswählen."));
+    QCOMPARE(w.tabs->currentIndex(), 1);
 
     f.dialogs.confirmAnswer = false;
-    w.LabelStatus->clear();
-    w.ButtonNeuGastClick();
+    w.statusLine->clear();
+    w.visitors->newVisitor();
     QCOMPARE(f.state.Persons.size(), 2);
-    QCOMPARE(f.state.CurrentGuest, w.SpinBox1->value());
-    QCOMPARE(w.LabelStatus->text(), QStringLiteral("Zu reservierende Plätze mit rechter Maustaste auswählen."));
+    QCOMPARE(f.state.CurrentGuest, w.visitors->visitorNumberBox->value());
+    QCOMPARE(w.statusLine->text(), QStringLiteral("Zu reservierende Plätze mit rechter Maustaste auswählen."));
 }
 
 void TstFormMain::spinBoxSelectsAndNests()
@@ -215,17 +216,17 @@ void TstFormMain::spinBoxSelectsAndNests()
     f.newVisitor(QStringLiteral("Anna"));
     f.newVisitor(QStringLiteral("Bernd"));
     f.newVisitor(QStringLiteral("Carla"));
-    QCOMPARE(w.SpinBox1->maximum(), 3);
-    w.SpinBox1->setValue(1);
+    QCOMPARE(w.visitors->visitorNumberBox->maximum(), 3);
+    w.visitors->visitorNumberBox->setValue(1);
     QCOMPARE(f.state.CurrentGuest, 1);
-    QCOMPARE(w.EditName->text(), QStringLiteral("Anna"));
-    QCOMPARE(w.NumberBoxPerson->value(), 1);
+    QCOMPARE(w.visitors->nameEdit->text(), QStringLiteral("Anna"));
+    QCOMPARE(w.visitors->idBox->value(), 1);
     // The spin box never leaves the register's range.
-    w.SpinBox1->setValue(250);
-    QCOMPARE(w.SpinBox1->value(), 3);
-    QCOMPARE(w.EditName->text(), QStringLiteral("Carla"));
-    w.SpinBox1->setValue(0);
-    QCOMPARE(w.SpinBox1->value(), 1);
+    w.visitors->visitorNumberBox->setValue(250);
+    QCOMPARE(w.visitors->visitorNumberBox->value(), 3);
+    QCOMPARE(w.visitors->nameEdit->text(), QStringLiteral("Carla"));
+    w.visitors->visitorNumberBox->setValue(0);
+    QCOMPARE(w.visitors->visitorNumberBox->value(), 1);
     QCOMPARE(f.state.CurrentGuest, 1);
 }
 
@@ -240,14 +241,14 @@ void TstFormMain::deleteInTheMiddleAndLast()
     f.state.Seats[6].GastNr = 2;
     f.state.Seats[6].Preis = 12.5f;
     f.state.Seats[7].GastNr = 3;
-    w.SpinBox1->setValue(2);
+    w.visitors->visitorNumberBox->setValue(2);
     f.dialogs.confirmAnswer = false;
-    w.ButonDelGastClick();
+    w.visitors->deleteVisitor();
     QCOMPARE(f.dialogs.questions.last(), QStringLiteral("Besucher löschen ?"));
     QCOMPARE(f.state.Persons.size(), 4);
 
     f.dialogs.confirmAnswer = true;
-    w.ButonDelGastClick();
+    w.visitors->deleteVisitor();
     QCOMPARE(f.state.Persons.size(), 3);
     QCOMPARE(f.state.Persons[1].Id, 1);
     QCOMPARE(f.state.Persons[2].Id, 3);
@@ -256,17 +257,17 @@ void TstFormMain::deleteInTheMiddleAndLast()
     QCOMPARE(f.state.Seats[6].Preis, 12.5f); // prices stay
     QCOMPARE(f.state.Seats[7].GastNr, 3);
     QCOMPARE(f.state.CurrentGuest, 2);
-    QCOMPARE(w.EditName->text(), QStringLiteral("C"));
-    QVERIFY(w.Memo1->toPlainText().contains(QStringLiteral("  2 Besucher   1 Plätze belegt")));
+    QCOMPARE(w.visitors->nameEdit->text(), QStringLiteral("C"));
+    QVERIFY(w.visitors->summaryView->toPlainText().contains(QStringLiteral("  2 Besucher   1 Plätze belegt")));
 
     // Deleting the rest: nothing shown belongs to a deleted visitor.
-    w.ButonDelGastClick();
-    w.ButonDelGastClick();
+    w.visitors->deleteVisitor();
+    w.visitors->deleteVisitor();
     QCOMPARE(f.state.Persons.size(), 1);
     QCOMPARE(f.state.CurrentGuest, 0);
-    QVERIFY(w.EditName->text().isEmpty());
-    QVERIFY(w.MemoKarten->toPlainText().isEmpty());
-    w.EditName->setText(QStringLiteral("typed afterwards"));
+    QVERIFY(w.visitors->nameEdit->text().isEmpty());
+    QVERIFY(w.visitors->seatListView->toPlainText().isEmpty());
+    w.visitors->nameEdit->setText(QStringLiteral("typed afterwards"));
     QVERIFY(f.state.Persons[0].Name.isEmpty());
 }
 
@@ -274,35 +275,57 @@ void TstFormMain::deleteWithoutVisitorDeclines()
 {
     FormFixture f;
     TFormMain &w = *f.form;
-    w.ButonDelGastClick();
+    w.visitors->deleteVisitor();
     QVERIFY(f.dialogs.questions.isEmpty());
-    QCOMPARE(w.LabelStatus->text(), QStringLiteral("Kein Besucher ausgewählt."));
+    QCOMPARE(w.statusLine->text(), QStringLiteral("Kein Besucher ausgewählt."));
     QCOMPARE(f.state.Persons.size(), 1);
     // The label "Dateiname " runs the same command.
-    w.LabelStatus->clear();
-    QTest::mouseClick(w.Label4, Qt::LeftButton);
-    QCOMPARE(w.LabelStatus->text(), QStringLiteral("Kein Besucher ausgewählt."));
+    w.statusLine->clear();
+    QTest::mouseClick(w.visitors->fileNameLabel, Qt::LeftButton);
+    QCOMPARE(w.statusLine->text(), QStringLiteral("Kein Besucher ausgewählt."));
+}
+
+// The label "Dateiname " deletes on a click only: a press and a release on
+// the label, not a release of a press that began elsewhere or one dragged off.
+void TstFormMain::fileNameLabelDeletesOnClickOnly()
+{
+    FormFixture f;
+    TFormMain &w = *f.form;
+    f.newVisitor(QStringLiteral("Anna"));
+    QLabel *label = w.visitors->fileNameLabel;
+    const QPoint inside = label->rect().center();
+    QTest::mouseRelease(label, Qt::LeftButton, Qt::NoModifier, inside);
+    QVERIFY(f.dialogs.questions.filter(QStringLiteral("löschen")).isEmpty());
+    QTest::mousePress(label, Qt::LeftButton, Qt::NoModifier, inside);
+    QTest::mouseRelease(label, Qt::LeftButton, Qt::NoModifier, QPoint(label->width() + 30, inside.y()));
+    QVERIFY(f.dialogs.questions.filter(QStringLiteral("löschen")).isEmpty());
+    QCOMPARE(f.state.Persons.size(), 2);
+
+    f.dialogs.confirmAnswer = true;
+    QTest::mouseClick(label, Qt::LeftButton, Qt::NoModifier, inside);
+    QCOMPARE(f.dialogs.questions.last(), QStringLiteral("Besucher löschen ?"));
+    QCOMPARE(f.state.Persons.size(), 1);
 }
 
 void TstFormMain::editsReachOnlyExistingVisitors()
 {
     FormFixture f;
     TFormMain &w = *f.form;
-    w.EditName->setText(QStringLiteral("Niemand"));
-    w.EditOrt->setText(QStringLiteral("Nirgends"));
+    w.visitors->nameEdit->setText(QStringLiteral("Niemand"));
+    w.visitors->placeEdit->setText(QStringLiteral("Nirgends"));
     QVERIFY(f.state.Persons[0].Name.isEmpty());
     QVERIFY(f.state.Persons[0].Ort.isEmpty());
     f.newVisitor(QStringLiteral("Probe"));
-    w.EditBem->setText(QStringLiteral("Tel. 1"));
+    w.visitors->remarkEdit->setText(QStringLiteral("Tel. 1"));
     QCOMPARE(f.state.Persons[1].Name, QStringLiteral("Probe"));
     QCOMPARE(f.state.Persons[1].Bem, QStringLiteral("Tel. 1"));
     // Typing a ';' into name or place is refused; the remark keeps it.
-    w.EditName->setFocus();
-    w.EditName->end(false);
-    QTest::keyClicks(w.EditName, QStringLiteral(";x"));
+    w.visitors->nameEdit->setFocus();
+    w.visitors->nameEdit->end(false);
+    QTest::keyClicks(w.visitors->nameEdit, QStringLiteral(";x"));
     QCOMPARE(f.state.Persons[1].Name, QStringLiteral("Probex"));
-    w.EditBem->setFocus();
-    QTest::keyClicks(w.EditBem, QStringLiteral(";2"));
+    w.visitors->remarkEdit->setFocus();
+    QTest::keyClicks(w.visitors->remarkEdit, QStringLiteral(";2"));
     QCOMPARE(f.state.Persons[1].Bem, QStringLiteral("Tel. 1;2"));
 }
 
@@ -313,8 +336,8 @@ void TstFormMain::newVisitorNeverSharesNumber()
     f.newVisitor(QStringLiteral("A"));
     f.newVisitor(QStringLiteral("B"));
     f.newVisitor(QStringLiteral("C"));
-    w.SpinBox1->setValue(1);
-    w.ButonDelGastClick(); // A goes; B (Id 2) and C (Id 3) stay at 1 and 2
+    w.visitors->visitorNumberBox->setValue(1);
+    w.visitors->deleteVisitor(); // A goes; B (Id 2) and C (Id 3) stay at 1 and 2
     f.newVisitor(QStringLiteral("D"));
     QCOMPARE(f.state.Persons.size(), 4);
     QCOMPARE(f.state.Persons[3].Id, 4); // index 3 is taken by C
@@ -327,16 +350,16 @@ void TstFormMain::statusTexts()
     FormFixture f;
     TFormMain &w = *f.form;
     f.move(f.seatPoint(1));
-    QCOMPARE(w.LabelStatus->text(), QStringLiteral("Sitz 1 Reihe 1 Platz 1  Preis 20,00€ Frei"));
+    QCOMPARE(w.statusLine->text(), QStringLiteral("Sitz 1 Reihe 1 Platz 1  Preis 20,00€ Frei"));
     f.newVisitor(QStringLiteral("Probe"));
     f.state.Seats[1].GastNr = 1;
     f.move(f.seatPoint(1));
-    QCOMPARE(w.LabelStatus->text(), QStringLiteral("Sitz 1 Reihe 1 Platz 1 Gast Probe Preis 20,00€"));
+    QCOMPARE(w.statusLine->text(), QStringLiteral("Sitz 1 Reihe 1 Platz 1 Gast Probe Preis 20,00€"));
     // A seat the variant does not offer shows number 0.
-    w.ComboBoxStuehle->setCurrentIndex(hall::NurBaenke);
+    w.plan->variantBox->setCurrentIndex(hall::NurBaenke);
     f.state.Seats[9].Preis = 8.5f;
     f.move(f.seatPoint(9));
-    QCOMPARE(w.LabelStatus->text(), QStringLiteral("Sitz 9 Reihe 2 Platz 0  Preis  8,50€ Frei"));
+    QCOMPARE(w.statusLine->text(), QStringLiteral("Sitz 9 Reihe 2 Platz 0  Preis  8,50€ Frei"));
 }
 
 void TstFormMain::reserveFreeAndMove()
@@ -345,49 +368,49 @@ void TstFormMain::reserveFreeAndMove()
     TFormMain &w = *f.form;
     f.newVisitor(QStringLiteral("Anna"));
     f.newVisitor(QStringLiteral("Bernd"));
-    w.SpinBox1->setValue(1);
+    w.visitors->visitorNumberBox->setValue(1);
 
     // No mode: only the status line changes.
     f.clickSeat(10);
     QCOMPARE(f.state.Seats[10].GastNr, 0);
-    QVERIFY(w.LabelStatus->text().startsWith(QStringLiteral("Sitz 10 ")));
+    QVERIFY(w.statusLine->text().startsWith(QStringLiteral("Sitz 10 ")));
 
-    QTest::mouseClick(w.ButtonReservPlatz, Qt::LeftButton);
-    QVERIFY(w.ButtonReservPlatz->isChecked());
+    QTest::mouseClick(w.visitors->reserveButton, Qt::LeftButton);
+    QVERIFY(w.visitors->reserveButton->isChecked());
     f.clickSeat(10);
     f.clickSeat(11);
     QCOMPARE(f.state.Seats[10].GastNr, 1);
     QCOMPARE(f.state.Seats[11].GastNr, 1);
     // The booked seat turns red on the plan.
     const QRectF box = plangeo::seatBox(f.state.Seats[10]);
-    const QRgb c = w.planImage().pixel(int(box.left() + 4), int(box.top() + 4));
+    const QRgb c = w.plan->planImage().pixel(int(box.left() + 4), int(box.top() + 4));
     QVERIFY(qRed(c) > qGreen(c) + 60);
-    QCOMPARE(w.LabelStatus->text(), QStringLiteral("Sitz 11 Reihe 2 Platz 3 Gast Anna Preis 20,00€"));
+    QCOMPARE(w.statusLine->text(), QStringLiteral("Sitz 11 Reihe 2 Platz 3 Gast Anna Preis 20,00€"));
 
     // Another visitor cannot take a booked seat in reserve mode alone.
-    w.SpinBox1->setValue(2);
+    w.visitors->visitorNumberBox->setValue(2);
     f.clickSeat(10);
     QCOMPARE(f.state.Seats[10].GastNr, 1);
-    QVERIFY(w.LabelStatus->text().contains(QStringLiteral("Gast Anna")));
+    QVERIFY(w.statusLine->text().contains(QStringLiteral("Gast Anna")));
 
     // Free and reserve together move the seat to the current visitor.
-    w.ButtonFreiPlatz->click();
+    w.plan->freeButton->click();
     f.clickSeat(10);
     QCOMPARE(f.state.Seats[10].GastNr, 2);
 
     // Free alone frees whoever had it.
-    w.ButtonReservPlatz->click();
-    QVERIFY(!w.ButtonReservPlatz->isChecked());
+    w.visitors->reserveButton->click();
+    QVERIFY(!w.visitors->reserveButton->isChecked());
     f.clickSeat(11);
     QCOMPARE(f.state.Seats[11].GastNr, 0);
-    QCOMPARE(w.LabelStatus->text(), QStringLiteral("Sitz 11 Reihe 2 Platz 3  Preis 20,00€ Frei"));
+    QCOMPARE(w.statusLine->text(), QStringLiteral("Sitz 11 Reihe 2 Platz 3  Preis 20,00€ Frei"));
 }
 
 void TstFormMain::reserveWithoutVisitorKeepsSeatFree()
 {
     FormFixture f;
     TFormMain &w = *f.form;
-    w.ButtonReservPlatz->click();
+    w.visitors->reserveButton->click();
     f.clickSeat(1);
     QCOMPARE(f.state.Seats[1].GastNr, 0);
 }
@@ -399,18 +422,18 @@ void TstFormMain::leftClickSelectsSeatsVisitor()
     f.newVisitor(QStringLiteral("A"));
     f.newVisitor(QStringLiteral("B"));
     f.newVisitor(QStringLiteral("C"));
-    w.SpinBox1->setValue(1);
-    w.ButonDelGastClick(); // B (Id 2) at index 1, C (Id 3) at index 2
+    w.visitors->visitorNumberBox->setValue(1);
+    w.visitors->deleteVisitor(); // B (Id 2) at index 1, C (Id 3) at index 2
     f.state.Seats[30].GastNr = 3;
-    w.SpinBox1->setValue(1);
-    w.TabControl1->setCurrentIndex(0);
+    w.visitors->visitorNumberBox->setValue(1);
+    w.tabs->setCurrentIndex(0);
     f.clickSeat(30, Qt::LeftButton);
-    QCOMPARE(w.SpinBox1->value(), 2);
+    QCOMPARE(w.visitors->visitorNumberBox->value(), 2);
     QCOMPARE(f.state.CurrentGuest, 2);
-    QCOMPARE(w.TabControl1->currentIndex(), 1);
-    QCOMPARE(w.EditName->text(), QStringLiteral("C"));
-    QVERIFY(w.MemoKarten->toPlainText().contains(QStringLiteral(" 3     10       1       20,00")));
-    QCOMPARE(w.LabelStatus->text(), QStringLiteral("Sitz 30 Reihe 3 Platz 10 Gast C Preis 20,00€"));
+    QCOMPARE(w.tabs->currentIndex(), 1);
+    QCOMPARE(w.visitors->nameEdit->text(), QStringLiteral("C"));
+    QVERIFY(w.visitors->seatListView->toPlainText().contains(QStringLiteral(" 3     10       1       20,00")));
+    QCOMPARE(w.statusLine->text(), QStringLiteral("Sitz 30 Reihe 3 Platz 10 Gast C Preis 20,00€"));
 }
 
 void TstFormMain::middleClickOnlyShows()
@@ -422,7 +445,7 @@ void TstFormMain::middleClickOnlyShows()
     f.state.Seats[1].GastNr = 1;
     f.clickSeat(1, Qt::MiddleButton);
     QCOMPARE(f.state.CurrentGuest, 2);
-    QCOMPARE(w.LabelStatus->text(), QStringLiteral("Sitz 1 Reihe 1 Platz 1 Gast A Preis 20,00€"));
+    QCOMPARE(w.statusLine->text(), QStringLiteral("Sitz 1 Reihe 1 Platz 1 Gast A Preis 20,00€"));
 }
 
 void TstFormMain::showingVisitorKeepsSeatPrices()
@@ -432,17 +455,17 @@ void TstFormMain::showingVisitorKeepsSeatPrices()
     f.newVisitor(QStringLiteral("A"));
     f.newVisitor(QStringLiteral("B"));
     f.state.Seats[4].Preis = 35.0f;
-    w.SpinBox1->setValue(1);
-    w.SpinBox1->setValue(2);
+    w.visitors->visitorNumberBox->setValue(1);
+    w.visitors->visitorNumberBox->setValue(2);
     QCOMPARE(f.state.Seats[4].Preis, 35.0f);
     // The number shown is the visitor's own, also above 100.
     f.state.Persons[2].Id = 150;
-    w.SpinBox1->setValue(1);
-    w.SpinBox1->setValue(2);
-    QCOMPARE(w.NumberBoxPerson->value(), 150);
+    w.visitors->visitorNumberBox->setValue(1);
+    w.visitors->visitorNumberBox->setValue(2);
+    QCOMPARE(w.visitors->idBox->value(), 150);
     QCOMPARE(f.state.Seats[4].Preis, 35.0f);
     // A category price change still sets every seat back.
-    w.TicketPreis1->setValue(30);
+    w.visitors->categoryPriceBox1->setValue(30);
     QCOMPARE(f.state.Seats[4].Preis, 30.0f);
 }
 
@@ -452,36 +475,36 @@ void TstFormMain::pricePanel()
     TFormMain &w = *f.form;
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    w.ButtonPlatzPreis->click();
-    QVERIFY(w.PanelPreis->isVisible());
-    QCOMPARE(w.LabelStatus->text(), QStringLiteral("Platz mit rechter Maustaste auswählen und ändern."));
+    w.plan->seatPriceButton->click();
+    QVERIFY(w.plan->pricePanel->isVisible());
+    QCOMPARE(w.statusLine->text(), QStringLiteral("Platz mit rechter Maustaste auswählen und ändern."));
 
     f.clickSeat(5);
-    QCOMPARE(f.state.PriceEditSeat, 5);
-    QCOMPARE(w.NumberBoxPreis->value(), 20);
-    QVERIFY(w.NumberBoxPreis->hasFocus());
-    QTest::keyClick(w.NumberBoxPreis, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(w.NumberBoxPreis, QStringLiteral("35"));
+    QCOMPARE(f.form->plan->priceEditSeat(), 5);
+    QCOMPARE(w.plan->seatPriceBox->value(), 20);
+    QVERIFY(w.plan->seatPriceBox->hasFocus());
+    QTest::keyClick(w.plan->seatPriceBox, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(w.plan->seatPriceBox, QStringLiteral("35"));
     f.move(f.seatPoint(6)); // passing over another seat does not redirect the price
-    w.ComboBoxStuehle->setFocus();
+    w.plan->variantBox->setFocus();
     QCOMPARE(f.state.Seats[5].Preis, 35.0f);
     QCOMPARE(f.state.Seats[6].Preis, 20.0f);
-    QVERIFY(!w.PanelPreis->isVisible());
-    QCOMPARE(f.state.PriceEditSeat, 0);
+    QVERIFY(!w.plan->pricePanel->isVisible());
+    QCOMPARE(f.form->plan->priceEditSeat(), 0);
 
     f.clickSeat(7);
-    QTest::keyClick(w.NumberBoxPreis, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(w.NumberBoxPreis, QStringLiteral("1500"));
-    w.ComboBoxStuehle->setFocus();
+    QTest::keyClick(w.plan->seatPriceBox, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(w.plan->seatPriceBox, QStringLiteral("1500"));
+    w.plan->variantBox->setFocus();
     QCOMPARE(f.state.Seats[7].Preis, 1000.0f);
 
     // Any category price change sets hand-made prices back.
-    w.Ticketpreis3->setValue(21);
+    w.visitors->categoryPriceBox3->setValue(21);
     QCOMPARE(f.state.Seats[5].Preis, 20.0f);
 
     // Releasing the mode hides the panel.
-    w.ButtonPlatzPreis->click();
-    QVERIFY(!w.PanelPreis->isVisible());
+    w.plan->seatPriceButton->click();
+    QVERIFY(!w.plan->pricePanel->isVisible());
 }
 
 void TstFormMain::pricePanelRoundsFractions()
@@ -492,29 +515,29 @@ void TstFormMain::pricePanelRoundsFractions()
     QVERIFY(QTest::qWaitForWindowActive(&w));
     f.state.Seats[8].Preis = 12.5f;
     f.state.Seats[9].Preis = 13.5f;
-    w.ButtonPlatzPreis->click();
+    w.plan->seatPriceButton->click();
     f.clickSeat(8);
-    QCOMPARE(w.NumberBoxPreis->value(), 12); // halves go to the even number
-    w.ComboBoxStuehle->setFocus();
+    QCOMPARE(w.plan->seatPriceBox->value(), 12); // halves go to the even number
+    w.plan->variantBox->setFocus();
     QCOMPARE(f.state.Seats[8].Preis, 12.0f);
     f.clickSeat(9);
-    QCOMPARE(w.NumberBoxPreis->value(), 14);
+    QCOMPARE(w.plan->seatPriceBox->value(), 14);
 }
 
 void TstFormMain::modeButtonsSwitchToPlan()
 {
     FormFixture f;
     TFormMain &w = *f.form;
-    w.TabControl1->setCurrentIndex(1);
-    w.ButtonReservPlatz->click();
-    QCOMPARE(w.TabControl1->currentIndex(), 0);
-    QCOMPARE(w.LabelStatus->text(), QStringLiteral("Sitzplätze mit rechter Maustaste auswählen."));
-    w.TabControl1->setCurrentIndex(1);
-    w.ButtonReservPlatz->click(); // released: nothing
-    QCOMPARE(w.TabControl1->currentIndex(), 1);
-    w.ButtonFreiPlatz->click();
-    QCOMPARE(w.TabControl1->currentIndex(), 0);
-    QCOMPARE(w.LabelStatus->text(), QStringLiteral("Freizugebende Plätze mit rechter Maustaste auswählen."));
+    w.tabs->setCurrentIndex(1);
+    w.visitors->reserveButton->click();
+    QCOMPARE(w.tabs->currentIndex(), 0);
+    QCOMPARE(w.statusLine->text(), QStringLiteral("Sitzplätze mit rechter Maustaste auswählen."));
+    w.tabs->setCurrentIndex(1);
+    w.visitors->reserveButton->click(); // released: nothing
+    QCOMPARE(w.tabs->currentIndex(), 1);
+    w.plan->freeButton->click();
+    QCOMPARE(w.tabs->currentIndex(), 0);
+    QCOMPARE(w.statusLine->text(), QStringLiteral("Freizugebende Plätze mit rechter Maustaste auswählen."));
 }
 
 void TstFormMain::closingWithOpenPricePanelRunsNoHandler()
@@ -523,12 +546,12 @@ void TstFormMain::closingWithOpenPricePanelRunsNoHandler()
     TFormMain &w = *f.form;
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    w.ButtonPlatzPreis->click();
+    w.plan->seatPriceButton->click();
     f.clickSeat(9);
-    QVERIFY(w.NumberBoxPreis->hasFocus());
-    QTest::keyClicks(w.NumberBoxPreis, QStringLiteral("7"));
+    QVERIFY(w.plan->seatPriceBox->hasFocus());
+    QTest::keyClicks(w.plan->seatPriceBox, QStringLiteral("7"));
     f.form.reset(); // the price box loses its focus while the window is destroyed
-    QCOMPARE(f.state.PriceEditSeat, 9);
+    // No handler took the typed price on the way out.
     QCOMPARE(f.state.Seats[9].Preis, 20.0f);
 }
 
@@ -538,18 +561,18 @@ void TstFormMain::leftClickAfterDeletionSelectsSeatsVisitor()
     TFormMain &w = *f.form;
     for (const char *name : {"A", "B", "C", "D"})
         f.newVisitor(QString::fromLatin1(name));
-    w.SpinBox1->setValue(3);
-    w.ButtonReservPlatz->click();
+    w.visitors->visitorNumberBox->setValue(3);
+    w.visitors->reserveButton->click();
     f.clickSeat(20); // seat 20 for C
-    w.ButtonReservPlatz->click();
-    w.SpinBox1->setValue(2);
+    w.visitors->reserveButton->click();
+    w.visitors->visitorNumberBox->setValue(2);
     f.dialogs.confirmAnswer = true;
-    w.ButonDelGastClick(); // B goes, C moves to index 2, D is current
+    w.visitors->deleteVisitor(); // B goes, C moves to index 2, D is current
     QCOMPARE(f.state.CurrentGuest, 3);
-    QCOMPARE(w.SpinBox1->value(), 3);
+    QCOMPARE(w.visitors->visitorNumberBox->value(), 3);
     f.clickSeat(20, Qt::LeftButton);
     QCOMPARE(f.state.CurrentGuest, 2);
-    QCOMPARE(w.EditName->text(), QStringLiteral("C"));
+    QCOMPARE(w.visitors->nameEdit->text(), QStringLiteral("C"));
 }
 
 void TstFormMain::qtDialogsSpeakGerman()

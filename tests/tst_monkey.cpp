@@ -82,8 +82,8 @@ void TstMonkey::randomUse()
     } while (0)
 
     for (step = 1; step <= steps; ++step) {
-        const QString memoBefore = w.Memo1->toPlainText();
-        const int spinBefore = w.SpinBox1->value();
+        const QString memoBefore = w.visitors->summaryView->toPlainText();
+        const int spinBefore = w.visitors->visitorNumberBox->value();
         const qsizetype visitorsBefore = f.state.Persons.size();
         bool refreshes = false; // the step is one of the events that refresh the figures
         f.dialogs.confirmAnswer = chance(60);
@@ -94,7 +94,7 @@ void TstMonkey::randomUse()
             action = QStringLiteral("mouse");
             const int seat = 1 + pick(180);
             const QPointF pos = chance(80) ? f.seatPoint(seat, rng.generateDouble(), rng.generateDouble())
-                                           : QPointF(rng.bounded(w.Image1->width()), rng.bounded(w.Image1->height()));
+                                           : QPointF(rng.bounded(w.plan->planView->width()), rng.bounded(w.plan->planView->height()));
             if (chance(40)) {
                 f.move(pos);
             } else {
@@ -104,21 +104,21 @@ void TstMonkey::randomUse()
                 f.press(pos, b);
             }
         } else if (kind < 32) {
-            QPushButton *modes[] = {w.ButtonReservPlatz, w.ButtonFreiPlatz, w.ButtonPlatzPreis};
+            QPushButton *modes[] = {w.visitors->reserveButton, w.plan->freeButton, w.plan->seatPriceButton};
             QPushButton *b = modes[pick(3)];
             action = QStringLiteral("mode ") + b->text();
             QTest::mouseClick(b, Qt::LeftButton);
         } else if (kind < 40) {
             action = QStringLiteral("new visitor ") + (f.dialogs.confirmAnswer ? "yes" : "no");
-            QTest::mouseClick(w.ButtonNeuGast, Qt::LeftButton);
+            QTest::mouseClick(w.visitors->newVisitorButton, Qt::LeftButton);
         } else if (kind < 45) {
             action = QStringLiteral("delete ") + (f.dialogs.confirmAnswer ? "yes" : "no");
             if (chance(50))
-                QTest::mouseClick(w.ButonDelGast, Qt::LeftButton);
+                QTest::mouseClick(w.visitors->deleteVisitorButton, Qt::LeftButton);
             else
-                QTest::mouseClick(w.Label4, Qt::LeftButton);
+                QTest::mouseClick(w.visitors->fileNameLabel, Qt::LeftButton);
         } else if (kind < 58) {
-            QLineEdit *edits[] = {w.EditName, w.EditOrt, w.EditBem, w.EditTitel1};
+            QLineEdit *edits[] = {w.visitors->nameEdit, w.visitors->placeEdit, w.visitors->remarkEdit, w.visitors->titleEdit1};
             QLineEdit *e = edits[pick(4)];
             action = QStringLiteral("type into ") + e->toolTip();
             if (chance(50))
@@ -126,16 +126,16 @@ void TstMonkey::randomUse()
             typeText(e, kTexts[pick(int(kTexts.size()))]);
         } else if (kind < 66) {
             action = QStringLiteral("spin box");
-            w.SpinBox1->setFocus();
+            w.visitors->visitorNumberBox->setFocus();
             if (chance(50)) {
-                QTest::keyClick(w.SpinBox1, chance(50) ? Qt::Key_Up : Qt::Key_Down);
+                QTest::keyClick(w.visitors->visitorNumberBox, chance(50) ? Qt::Key_Up : Qt::Key_Down);
             } else {
-                w.SpinBox1->selectAll();
-                QTest::keyClicks(w.SpinBox1, QString::number(pick(12)));
-                QTest::keyClick(w.SpinBox1, Qt::Key_Return);
+                w.visitors->visitorNumberBox->selectAll();
+                QTest::keyClicks(w.visitors->visitorNumberBox, QString::number(pick(12)));
+                QTest::keyClick(w.visitors->visitorNumberBox, Qt::Key_Return);
             }
         } else if (kind < 71) {
-            WholeNumberBox *boxes[] = {w.TicketPreis1, w.Ticketpreis2, w.Ticketpreis3, w.NumberBoxPreis};
+            WholeNumberBox *boxes[] = {w.visitors->categoryPriceBox1, w.visitors->categoryPriceBox2, w.visitors->categoryPriceBox3, w.plan->seatPriceBox};
             WholeNumberBox *box = boxes[pick(4)];
             action = QStringLiteral("number box ") + box->toolTip();
             box->setFocus();
@@ -143,21 +143,21 @@ void TstMonkey::randomUse()
             QTest::keyClicks(box, QString::number(pick(1200)));
             QTest::keyClick(box, Qt::Key_Return);
             if (chance(50))
-                w.ComboBoxStuehle->setFocus(); // leaves the price box
+                w.plan->variantBox->setFocus(); // leaves the price box
         } else if (kind < 77) {
             action = QStringLiteral("tab");
-            w.TabControl1->setCurrentIndex(pick(3));
+            w.tabs->setCurrentIndex(pick(3));
         } else if (kind < 81) {
             action = QStringLiteral("variant");
-            const int before = w.ComboBoxStuehle->currentIndex();
-            w.ComboBoxStuehle->setCurrentIndex(pick(3));
-            refreshes = w.ComboBoxStuehle->currentIndex() != before;
+            const int before = w.plan->variantBox->currentIndex();
+            w.plan->variantBox->setCurrentIndex(pick(3));
+            refreshes = w.plan->variantBox->currentIndex() != before;
         } else if (kind < 85) {
             const QString name = QStringLiteral("daten%1.%2").arg(pick(3)).arg(chance(80) ? "csv" : "txt");
             action = QStringLiteral("save ") + name;
-            w.Edit1->setText(m_workDir.dir.filePath(name));
+            w.visitors->fileNameEdit->setText(m_workDir.dir.filePath(name));
             const int errorsBefore = int(f.dialogs.errors.size());
-            QTest::mouseClick(w.Button3, Qt::LeftButton);
+            QTest::mouseClick(w.visitors->saveButton, Qt::LeftButton);
             MONKEY_CHECK(f.dialogs.errors.size() == errorsBefore, QStringLiteral("saving failed"));
             if (!savedFiles.contains(name))
                 savedFiles << name;
@@ -173,12 +173,12 @@ void TstMonkey::randomUse()
             action = QStringLiteral("read ") + name;
             const int errorsBefore = int(f.dialogs.errors.size());
             if (chance(50)) {
-                w.Edit1->setText(m_workDir.dir.filePath(name));
-                QTest::mouseClick(w.Button1, Qt::LeftButton);
+                w.visitors->fileNameEdit->setText(m_workDir.dir.filePath(name));
+                QTest::mouseClick(w.visitors->readButton, Qt::LeftButton);
             } else {
                 f.dialogs.openAnswer = chance(80) ? m_workDir.dir.filePath(name) : QString();
                 action += f.dialogs.openAnswer.isEmpty() ? QStringLiteral(" (cancelled)") : QString();
-                QTest::mouseDClick(w.Edit1, Qt::LeftButton);
+                QTest::mouseDClick(w.visitors->fileNameEdit, Qt::LeftButton);
             }
             const bool read = f.dialogs.errors.size() == errorsBefore && (name != QLatin1String("fehlt.csv"))
                               && !action.endsWith(QLatin1String("(cancelled)"));
@@ -188,19 +188,19 @@ void TstMonkey::randomUse()
         } else if (kind < 93) {
             action = QStringLiteral("sort");
             if (chance(50))
-                QTest::mouseDClick(w.EditName, Qt::LeftButton);
+                QTest::mouseDClick(w.visitors->nameEdit, Qt::LeftButton);
             else
-                w.SpinBox1DblClick();
+                w.model().sortById();
         } else if (kind < 99) {
             action = QStringLiteral("table");
-            w.TabControl1->setCurrentIndex(2);
+            w.tabs->setCurrentIndex(2);
             const int what = pick(3);
             if (what == 0)
-                w.StringGrid1CellDblClick(pick(5), pick(5));
+                w.table->sortGrid(pick(5));
             else if (what == 1)
-                w.SortNameClick();
+                w.table->sortGrid(ColName);
             else
-                w.DruckListeClick();
+                w.table->exportTable();
         } else if (chance(30)) {
             // Printing renders every ticket at 600 dpi: rare, and a whole
             // batch only for short lists (or with the print dialog cancelled).
@@ -209,15 +209,15 @@ void TstMonkey::randomUse()
                 which = 0;
             action = QStringLiteral("print %1").arg(which);
             if (which == 0)
-                QTest::mouseClick(w.Button2, Qt::LeftButton);
+                QTest::mouseClick(w.visitors->printOneButton, Qt::LeftButton);
             else if (which == 1)
-                QTest::mouseClick(w.Button6, Qt::LeftButton);
+                QTest::mouseClick(w.visitors->printAllButton, Qt::LeftButton);
             else
-                QTest::mouseClick(w.Button4, Qt::LeftButton);
+                QTest::mouseClick(w.visitors->printRemainderButton, Qt::LeftButton);
         }
 
         // --- what must hold after every step ---
-        const AppState &s = f.state;
+        const BookingState &s = f.state;
         MONKEY_CHECK(s.Seats.size() == 181, QStringLiteral("seat table has %1 entries").arg(s.Seats.size()));
         const TPlatz &p0 = s.Seats[0];
         MONKEY_CHECK(p0.Reihe == 0 && p0.PlatzNr == 0 && p0.GastNr == 0 && p0.Typ.isEmpty(),
@@ -230,12 +230,12 @@ void TstMonkey::randomUse()
         MONKEY_CHECK(s.CurrentGuest >= 0 && s.CurrentGuest <= last,
                      QStringLiteral("CurrentGuest %1 of %2 visitors").arg(s.CurrentGuest).arg(last));
 
-        const int value = w.SpinBox1->value();
+        const int value = w.visitors->visitorNumberBox->value();
         // Every visitor can be chosen in the box (a deletion may leave its
         // upper bound above the last index until the box next changes).
-        MONKEY_CHECK(w.SpinBox1->minimum() >= 0 && w.SpinBox1->minimum() <= 1 && w.SpinBox1->maximum() >= last,
+        MONKEY_CHECK(w.visitors->visitorNumberBox->minimum() >= 0 && w.visitors->visitorNumberBox->minimum() <= 1 && w.visitors->visitorNumberBox->maximum() >= last,
                      QStringLiteral("spin box range %1..%2 for %3 visitors")
-                         .arg(w.SpinBox1->minimum()).arg(w.SpinBox1->maximum()).arg(last));
+                         .arg(w.visitors->visitorNumberBox->minimum()).arg(w.visitors->visitorNumberBox->maximum()).arg(last));
         // The box shows the current visitor's index, or a number that is no
         // visitor's when none is current.
         const int expected = value >= 1 && value <= last ? value : 0;
@@ -247,7 +247,7 @@ void TstMonkey::randomUse()
             refreshes = true;
 
         const QString fresh = bookingSummary(s.Seats, s.Persons).join(u'\n');
-        const QString memo = w.Memo1->toPlainText();
+        const QString memo = w.visitors->summaryView->toPlainText();
         if (refreshes)
             MONKEY_CHECK(memo == fresh, QStringLiteral("figures '%1' instead of '%2'").arg(memo, fresh));
         else

@@ -150,9 +150,9 @@ void TstPrintProgress::countsAndCancels()
         },
         &w);
 
-    const QImage before = f.state.TicketBitmap;
+    const QImage before = f.form->visitors->previewTicket();
     f.dialogs.printAnswer = true;
-    QTest::mouseClick(visitors ? w.Button6 : w.Button4, Qt::LeftButton);
+    QTest::mouseClick(visitors ? w.visitors->printAllButton : w.visitors->printRemainderButton, Qt::LeftButton);
 
     QVERIFY(clicked);
     QVERIFY2(labels.contains(QStringLiteral("Karte %1 von %2").arg(cancelAt).arg(total)),
@@ -167,8 +167,8 @@ void TstPrintProgress::countsAndCancels()
     // leaves no half-printed file.
     QVERIFY(!QFile::exists(m_pdf));
     QVERIFY(f.dialogs.errors.isEmpty());
-    QVERIFY(!f.state.TicketBitmap.isNull());
-    QVERIFY(f.state.TicketBitmap != before);
+    // The preview shows the current visitor's ticket as before the batch.
+    QVERIFY(f.form->visitors->previewTicket() == before);
     // The dialog is gone with the batch.
     QVERIFY(!w.findChild<QProgressDialog *>() || !w.findChild<QProgressDialog *>()->isVisible());
 }
@@ -186,7 +186,7 @@ void TstPrintProgress::runsToTheEndWhenNotCancelled()
             return true;
         },
         &w);
-    QVERIFY(w.DruckRestKarten());
+    QVERIFY(w.tickets->printRemainderTickets());
     QVERIFY(labels.contains(QStringLiteral("Karte 180 von 180")));
     QCOMPARE(pdfPageCount(m_pdf), 15);
 }

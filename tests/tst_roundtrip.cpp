@@ -48,13 +48,13 @@ void TstRoundTrip::samplesThroughWindow()
     FormFixture f;
     TFormMain &w = *f.form;
     const auto command = [&](QPushButton *button, const QString &file) {
-        w.Edit1->setText(dir.filePath(file));
+        w.visitors->fileNameEdit->setText(dir.filePath(file));
         QTest::mouseClick(button, Qt::LeftButton);
     };
-    command(w.Button1, name);
-    command(w.Button3, QStringLiteral("eins.csv"));
-    command(w.Button1, QStringLiteral("eins.csv"));
-    command(w.Button3, QStringLiteral("zwei.csv"));
+    command(w.visitors->readButton, name);
+    command(w.visitors->saveButton, QStringLiteral("eins.csv"));
+    command(w.visitors->readButton, QStringLiteral("eins.csv"));
+    command(w.visitors->saveButton, QStringLiteral("zwei.csv"));
     QCOMPARE(f.dialogs.errors, QStringList());
     const QByteArray first = fileBytes(dir.filePath(QStringLiteral("eins.csv")));
     QCOMPARE(fileBytes(dir.filePath(QStringLiteral("zwei.csv"))), first);

@@ -1,15 +1,19 @@
-// The visitor table: building, sorting and writing it to "Tabelle.txt".
-#include "tformmain.h"
+#include "tablepage.h"
 
 #include "collation.h"
 #include "columnwidths.h"
+#include "fileerrors.h"
 #include "tableexport.h"
 #include "tablesort.h"
+#include "userdialogs.h"
 #include "visitortable.h"
 
+#include <QAction>
 #include <QHeaderView>
+#include <QMenu>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -83,25 +87,70 @@ void setGridRows(QTableWidget *grid, const QVector<QStringList> &rows)
 
 } // namespace
 
-void TFormMain::MachTabelle()
+TablePage::TablePage(BookingModel &model, UserDialogs &dialogs, QWidget *parent)
+    : QWidget(parent)
+    , m_model(model)
+    , m_dialogs(dialogs)
+{
+    auto *pageLayout = new QVBoxLayout(this);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+
+    grid = new QTableWidget(100, 5, this);
+    grid->setHorizontalHeaderLabels({QStringLiteral("ID"), QStringLiteral("Name"), QStringLiteral("Ort"),
+                                     QStringLiteral("Bemerkung"), QStringLiteral("Plätze")});
+    grid->setColumnWidth(0, 34);
+    grid->setColumnWidth(1, 127);
+    grid->setColumnWidth(2, 87);
+    grid->horizontalHeader()->setSectionsMovable(true);
+    grid->horizontalHeader()->setSectionsClickable(true);
+    grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionBehavior(QAbstractItemView::SelectItems);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setTabKeyNavigation(true);
+    grid->setShowGrid(true);
+    grid->setAlternatingRowColors(false);
+    grid->verticalHeader()->setVisible(false);
+    pageLayout->addWidget(grid);
+
+    menu = new QMenu(this);
+    sortByNameAction = menu->addAction(QStringLiteral("Namen sortieren"));
+    exportAction = menu->addAction(QStringLiteral("Tabelle drucken"));
+    grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grid, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &pos) { menu->popup(grid->viewport()->mapToGlobal(pos)); });
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &pos) { menu->popup(mapToGlobal(pos)); });
+
+    connect(grid, &QTableWidget::cellDoubleClicked, this, [this](int, int column) { sortGrid(column); });
+    connect(sortByNameAction, &QAction::triggered, this, [this] { sortGrid(ColName); });
+    connect(exportAction, &QAction::triggered, this, &TablePage::exportTable);
+    connect(&m_model, &BookingModel::changed, this, [this] {
+        if (isVisible())
+            rebuild();
+    });
+}
+
+void TablePage::rebuild()
 {
     // Cells are written by their logical column, so each value stays under
     // its own header wherever the operator has dragged the column.
-    const QVector<QStringList> rows = ::MachTabelle(m_state.Persons, m_state.Seats);
-    setGridRows(StringGrid1, rows);
-    const QFontMetrics fm(StringGrid1->font());
+    const QVector<QStringList> rows = MachTabelle(m_model.persons(), m_model.seats());
+    setGridRows(grid, rows);
+    const QFontMetrics fm(grid->font());
     const QVector<int> widths = fittedColumnWidths(
         rows, visitorTableHeaders(), [&fm](const QString &t) { return fm.horizontalAdvance(t); }, 12);
-    for (int c = 0; c < widths.size() && c < StringGrid1->columnCount(); ++c)
-        StringGrid1->setColumnWidth(c, widths[c]);
+    for (int c = 0; c < widths.size() && c < grid->columnCount(); ++c)
+        grid->setColumnWidth(c, widths[c]);
     // Rows as high as one line of text, so a screenful shows many visitors.
-    QHeaderView *rowHeader = StringGrid1->verticalHeader();
+    QHeaderView *rowHeader = grid->verticalHeader();
     const int rowHeight = fm.height() + 6;
     rowHeader->setMinimumSectionSize(rowHeight);
     rowHeader->setDefaultSectionSize(rowHeight);
 }
 
-void TFormMain::SortGrid(QTableWidget *grid, int column)
+void TablePage::sortGrid(int column)
 {
     const int n = grid->rowCount();
     if (n < 2 || column < 0 || column >= grid->columnCount())
@@ -128,32 +177,17 @@ void TFormMain::SortGrid(QTableWidget *grid, int column)
     grid->sortItems(column, Qt::AscendingOrder);
 }
 
-void TFormMain::StringGrid1CellDblClick(int column, int)
-{
-    SortGrid(StringGrid1, column);
-}
-
-void TFormMain::SortNameClick()
-{
-    SortGrid(StringGrid1, ColName);
-}
-
-void TFormMain::DruckListeClick()
-{
-    DruckTabelle();
-}
-
-bool TFormMain::DruckTabelle()
+bool TablePage::exportTable()
 {
     QVector<int> order;
-    const QHeaderView *header = StringGrid1->horizontalHeader();
-    for (int v = 0; v < StringGrid1->columnCount(); ++v)
+    const QHeaderView *header = grid->horizontalHeader();
+    for (int v = 0; v < grid->columnCount(); ++v)
         order.append(header->logicalIndex(v));
     QString error;
-    if (!::DruckTabelle(tableFileName(), gridRows(StringGrid1), order, &error)) {
-        showError(error);
+    if (!DruckTabelle(tableFileName(), gridRows(grid), order, &error)) {
+        m_dialogs.error(this, fileerrors::withFullStop(error));
         return false;
     }
-    m_dialogs->information(this, tableDoneMessage());
+    m_dialogs.information(this, tableDoneMessage());
     return true;
 }

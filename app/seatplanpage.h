@@ -1,0 +1,62 @@
+#pragma once
+
+#include "bookingmodel.h"
+#include "seatplanrenderer.h"
+
+#include <QWidget>
+
+class PlanView;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QPushButton;
+class WholeNumberBox;
+
+// The "Sitzplan" tab: the drawn plan, the seating variant, the modes for
+// freeing seats and pricing one seat, and the seat price panel. Reserving is
+// switched on from the visitor page (setReserveMode).
+class SeatPlanPage : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit SeatPlanPage(BookingModel &model, QWidget *parent = nullptr);
+
+    const QImage &planImage() const { return m_plan.image(); }
+    int selectedSeat() const { return m_selectedSeat; }
+    int priceEditSeat() const { return m_priceEditSeat; }
+    void setReserveMode(bool on) { m_reserveMode = on; }
+    // Draws the plan anew from the seats as they are.
+    void redraw();
+
+    PlanView *planView = nullptr;
+    QFrame *pricePanel = nullptr;
+    QLabel *pricePanelLabel = nullptr;
+    WholeNumberBox *seatPriceBox = nullptr;
+    QComboBox *variantBox = nullptr;
+    QPushButton *freeButton = nullptr;
+    QPushButton *seatPriceButton = nullptr;
+
+signals:
+    void statusMessage(const QString &text);
+    // A mode was switched on: the plan should be the page shown.
+    void showRequested();
+    // A left click on a booked seat chose its visitor.
+    void visitorChosen(int index);
+
+private:
+    void onModelChanged(BookingModel::Changes what);
+    void pressOnPlan(Qt::MouseButton button, const QPointF &pos);
+    void moveOnPlan(const QPointF &pos);
+    void freeModeClicked();
+    void priceModeClicked();
+    void commitTypedPrice();
+    void priceBoxLeft();
+    QString seatStatusText(int seat) const;
+    BookingModel::SeatModes modes() const;
+
+    BookingModel &m_model;
+    SeatPlanCanvas m_plan;
+    bool m_reserveMode = false;
+    int m_selectedSeat = 0;  // last hit test, -1 = no seat
+    int m_priceEditSeat = 0; // seat whose price the panel edits, 0 = none
+};

@@ -1,0 +1,170 @@
+#include "ticketprintjob.h"
+
+#include "collation.h"
+#include "fileerrors.h"
+#include "printerprovider.h"
+#include "sorting.h"
+#include "ticketpainter.h"
+#include "ticketprinter.h"
+#include "userdialogs.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QPrinter>
+#include <QProgressDialog>
+#include <QWidget>
+
+namespace {
+
+// A printer whose job could not begin (no printer, an output file that
+// cannot be created) stays marked active and refuses every new setting, so
+// the next choice in the print dialog would be ignored and printing would
+// fail for the rest of the run. Such a printer is replaced by a fresh one
+// with the same destination.
+void renewStuckPrinter(std::unique_ptr<QPrinter> &printer, PrinterProvider &printers)
+{
+    if (!printer || printer->printerState() != QPrinter::Active)
+        return;
+    std::unique_ptr<QPrinter> fresh = printers.newPrinter();
+    if (printer->outputFormat() == QPrinter::NativeFormat && !printer->printerName().isEmpty()) {
+        fresh->setPrinterName(printer->printerName());
+    } else {
+        fresh->setOutputFormat(QPrinter::PdfFormat);
+        fresh->setOutputFileName(printer->outputFileName());
+    }
+    fresh->setPageLayout(printer->pageLayout());
+    printer = std::move(fresh);
+}
+
+} // namespace
+
+TicketPrintJob::TicketPrintJob(BookingModel &model, UserDialogs &dialogs, PrinterProvider &printers, Titles titles,
+                               QWidget *window)
+    : QObject(window)
+    , m_model(model)
+    , m_dialogs(dialogs)
+    , m_printers(printers)
+    , m_titles(std::move(titles))
+    , m_window(window)
+{
+}
+
+TicketPrintJob::~TicketPrintJob() = default;
+
+QPrinter *TicketPrintJob::printer()
+{
+    renewStuckPrinter(m_printer, m_printers);
+    if (!m_printer)
+        m_printer = m_printers.newPrinter();
+    return m_printer.get();
+}
+
+void TicketPrintJob::showError(const QString &message)
+{
+    m_dialogs.error(m_window, fileerrors::withFullStop(message));
+}
+
+bool TicketPrintJob::paintTicket(int nr, QImage *ticket, QString *error)
+{
+    if (!m_template)
+        m_template = std::make_unique<TicketTemplate>(QStringLiteral("EKarteLeer.jpg"));
+    const QPair<QString, QString> titles = m_titles();
+    return PaintEintrittskarte(*m_template, titles.first, titles.second, m_model.persons(), m_model.seats(), nr,
+                               ticket, error);
+}
+
+bool TicketPrintJob::printCurrentTicket()
+{
+    if (!m_model.isVisitorIndex(m_model.currentGuest())) {
+        emit statusMessage(QStringLiteral("Kein Besucher ausgewählt."));
+        return false;
+    }
+    QImage ticket;
+    QString error;
+    if (!paintTicket(m_model.currentGuest(), &ticket, &error)) {
+        showError(error);
+        return false;
+    }
+    QPrinter *p = printer();
+    p->setResolution(600);
+    if (!PrintOneCard(p, ticket, &error)) {
+        renewStuckPrinter(m_printer, m_printers);
+        showError(error);
+        return false;
+    }
+    return true;
+}
+
+bool TicketPrintJob::askBatchPrinter()
+{
+    // A batch is printed once, in collated order, unless the operator
+    // chooses otherwise in the dialog.
+    QPrinter *p = printer();
+    p->setCollateCopies(true);
+    p->setCopyCount(1);
+    return m_dialogs.print(m_window, p);
+}
+
+bool TicketPrintJob::printBatch(const QVector<int> &nrs, bool showVisitors)
+{
+    QPrinter *p = printer();
+    p->setResolution(600);
+    QProgressDialog progress(m_window);
+    progress.setWindowTitle(QStringLiteral("Kartendruck"));
+    progress.setCancelButtonText(QStringLiteral("Abbrechen"));
+    progress.setRange(0, int(nrs.size()));
+    progress.setMinimumDuration(500);
+    progress.setWindowModality(Qt::WindowModal);
+    const auto onProgress = [&](int done, int total) {
+        progress.setValue(done);
+        progress.setLabelText(QStringLiteral("Karte %1 von %2").arg(done).arg(total));
+        QApplication::processEvents();
+        return !progress.wasCanceled();
+    };
+    const auto paint = [this, showVisitors](int nr, QImage *ticket, QString *error) {
+        if (!paintTicket(nr, ticket, error))
+            return false;
+        // Show the visitor being printed, as the operator would select it.
+        if (showVisitors)
+            emit printingVisitor(nr);
+        return true;
+    };
+    QString error;
+    const bool ok = printTicketBatch(p, nrs, paint, onProgress, &error, [p] { p->abort(); });
+    if (!ok) {
+        // Qt cannot drop a PDF job it has begun; a cancelled or failed batch
+        // into a file leaves no half-printed file behind.
+        if (p->outputFormat() == QPrinter::PdfFormat && !p->outputFileName().isEmpty())
+            QFile::remove(p->outputFileName());
+        renewStuckPrinter(m_printer, m_printers);
+        if (!error.isEmpty())
+            showError(error);
+    }
+    emit batchEnded();
+    return ok;
+}
+
+bool TicketPrintJob::printVisitorTickets()
+{
+    if (!askBatchPrinter())
+        return false;
+    // Tickets come out in name order; the list itself keeps its order.
+    PersonList byName = m_model.persons();
+    for (int i = 0; i < byName.size(); ++i)
+        byName[i].Id = i; // carries the index through the sort, which compares names only
+    SortPersonName(byName, userCollator());
+    QVector<int> nrs;
+    for (int i = 1; i < byName.size(); ++i)
+        nrs.append(byName[i].Id);
+    return printBatch(nrs, true);
+}
+
+bool TicketPrintJob::printRemainderTickets()
+{
+    if (!askBatchPrinter())
+        return false;
+    QVector<int> nrs;
+    for (int seat : remainderSeatIndices(m_model.seats()))
+        nrs.append(-seat);
+    return printBatch(nrs, false);
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "bookingmodel.h"
+
+#include <QObject>
+#include <QVector>
+
+#include <functional>
+#include <memory>
+
+class PrinterProvider;
+class QPrinter;
+class QWidget;
+class TicketTemplate;
+class UserDialogs;
+
+// Painting and printing the admission tickets: the printer of the run, the
+// print dialog before a batch, the batch with its progress, and the ticket
+// template read from the working folder.
+class TicketPrintJob : public QObject
+{
+    Q_OBJECT
+public:
+    using Titles = std::function<QPair<QString, QString>()>;
+
+    TicketPrintJob(BookingModel &model, UserDialogs &dialogs, PrinterProvider &printers, Titles titles,
+                   QWidget *window);
+    ~TicketPrintJob() override;
+
+    // The printer the tickets go to; it keeps the print dialog's choices for
+    // the rest of the run.
+    QPrinter *printer();
+
+    // Ticket nr (a visitor's index, or minus a free seat's index) as a
+    // picture; on failure *error says why.
+    bool paintTicket(int nr, QImage *ticket, QString *error);
+
+    // "Einzelkarte": the current visitor's ticket, without a dialog.
+    bool printCurrentTicket();
+    // "Kartendruck": every visitor's ticket, in name order.
+    bool printVisitorTickets();
+    // "Restkartendruck": a ticket for every free seat offered.
+    bool printRemainderTickets();
+
+signals:
+    void statusMessage(const QString &text);
+    // The batch is printing the ticket of the visitor at this index.
+    void printingVisitor(int index);
+    // A batch has ended; the window shows the current visitor again.
+    void batchEnded();
+
+private:
+    bool askBatchPrinter();
+    bool printBatch(const QVector<int> &nrs, bool showVisitors);
+    void showError(const QString &message);
+
+    BookingModel &m_model;
+    UserDialogs &m_dialogs;
+    PrinterProvider &m_printers;
+    Titles m_titles;
+    QWidget *m_window;
+    std::unique_ptr<QPrinter> m_printer;
+    std::unique_ptr<TicketTemplate> m_template;
+};

@@ -1,0 +1,300 @@
+#include "visitorpage.h"
+
+#include "collation.h"
+#include "controls.h"
+#include "fileerrors.h"
+#include "register.h"
+#include "summary.h"
+#include "ticketpreview.h"
+#include "userdialogs.h"
+#include "wholenumberbox.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+#include <climits>
+
+VisitorPage::VisitorPage(BookingModel &model, UserDialogs &dialogs, QWidget *parent)
+    : QWidget(parent)
+    , m_model(model)
+    , m_dialogs(dialogs)
+{
+    buildControls();
+    connectControls();
+    onModelChanged(BookingModel::EverythingChanged);
+}
+
+void VisitorPage::buildControls()
+{
+    using namespace controls;
+    panel = new QFrame(this);
+    auto *pageLayout = new QVBoxLayout(this);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    pageLayout->addWidget(panel);
+    QWidget *p = panel;
+
+    headerLabel = label(p, QStringLiteral("Idx               Name                                       Ort"), 37, 8, 339, 17);
+    visitorNumberBox = numberBox(p, 0, 200, 0, QStringLiteral("Besuchernummer"), 2, 25, 75, 22);
+    visitorNumberBox->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
+    nameEdit = edit(p, QString(), QStringLiteral("Besuchername"), 85, 25, 153, 22);
+    placeEdit = edit(p, QString(), QStringLiteral("Besucherort"), 243, 25, 168, 22);
+    // A ';' would split the field in the data file.
+    const QRegularExpression noSemicolon(QStringLiteral("[^;]*"));
+    nameEdit->setValidator(new QRegularExpressionValidator(noSemicolon, nameEdit));
+    placeEdit->setValidator(new QRegularExpressionValidator(noSemicolon, placeEdit));
+    idLabel = label(p, QStringLiteral("Nr"), 90, 47, 32, 17);
+    remarkLabel = label(p, QStringLiteral("Bemerkung"), 243, 47, 74, 17);
+    idBox = numberBox(p, INT_MIN, INT_MAX, 0, QString(), 85, 63, 37, 22);
+    idBox->setReadOnly(true);
+    idBox->setFocusPolicy(Qt::NoFocus);
+    remarkEdit = edit(p, QString(), QStringLiteral("Bemerkungen zb. Telefon/Mail"), 245, 63, 169, 22);
+    seatsLabel = label(p, QStringLiteral("Eintrittskarten"), 8, 84, 82, 17);
+    categoryPriceLabel = label(p, QStringLiteral("Kat. Preis €"), 247, 90, 109, 17);
+    newVisitorButton = button(p, QStringLiteral("Neuer Besucher"), QStringLiteral("Legt neuen Besucher an."), 316, 93,
+                              100, 22);
+    seatListView = memo(p, QStringLiteral("Reservierte Karten"), 8, 104, 231, 77);
+    categoryLabel1 = label(p, QStringLiteral("1"), 249, 114, 11, 17);
+    categoryPriceBox1 = numberBox(p, 0, 100, 20, QStringLiteral("Preis Kategorie 1"), 268, 115, 40, 22);
+    deleteVisitorButton = button(p, QStringLiteral("Besucher löschen"),
+                                 QStringLiteral("Besucher löschen und Plätze freigeben"), 316, 123, 100, 22);
+    categoryPriceBox2 = numberBox(p, 0, 100, 20, QStringLiteral("Preis Kategorie 2"), 268, 137, 40, 22);
+    categoryLabel2 = label(p, QStringLiteral("2"), 249, 139, 11, 17);
+    reserveButton = button(p, QStringLiteral("Platz resevieren"), QStringLiteral("Plaätze reservieren"), 316, 153,
+                           100, 22, true);
+    categoryPriceBox3 = numberBox(p, 0, 100, 20, QStringLiteral("Preis Kategorie 3"), 268, 159, 40, 22);
+    categoryLabel3 = label(p, QStringLiteral("3"), 249, 164, 11, 17);
+    fileNameLabel = label(p, QStringLiteral("Dateiname "), 8, 195);
+    readButton = button(p, QStringLiteral("Daten lesen"), QStringLiteral("Daten einlesen"), 316, 201, 100, 20);
+    fileNameEdit = edit(p, QStringLiteral("Beispieldaten.csv"), QStringLiteral("Dateiauswahl mit Doppelklick links"),
+                        8, 213, 300, 20);
+    saveButton = button(p, QStringLiteral("Daten sichern"), QStringLiteral("Daten speichern"), 316, 229, 100, 20);
+    titleLabel = label(p, QStringLiteral("Titel"), 8, 232, 33, 17);
+    titleEdit1 = edit(p, QStringLiteral("Solvane Konzert"), QStringLiteral("Konzerttitel"), 8, 250, 300, 22);
+    titleEdit2 = edit(p, QStringLiteral("8.9.2024 18 Uhr  Auenkapelle Brennholm"),
+                      QStringLiteral("Datum,Uhrzeit, Ort"), 8, 274, 300, 22);
+    printAllButton = button(p, QStringLiteral("Kartendruck"), QStringLiteral("Druckt alle Eintrittskarten"), 316, 290,
+                            100, 22);
+    summaryView = memo(p, QStringLiteral("Buchungsinformationen"), 8, 301, 300, 72);
+    printOneButton = button(p, QStringLiteral("Einzelkarte"), QStringLiteral("Druckt aktuelle Eintrittskarte"), 316,
+                            320, 100, 22);
+    printRemainderButton = button(p, QStringLiteral("Restkartendruck"), QStringLiteral("Druckt alle Restkarten"), 316,
+                                  350, 100, 22);
+
+    // The ticket preview fills the lower part of the page.
+    ticketPreview = new QLabel(p);
+    ticketPreview->setAlignment(Qt::AlignCenter);
+    ticketPreview->setGeometry(0, 381, 424, 209);
+    m_preview = new TicketPreview(ticketPreview);
+}
+
+void VisitorPage::connectControls()
+{
+    connect(&m_model, &BookingModel::changed, this, &VisitorPage::onModelChanged);
+    connect(visitorNumberBox, &QSpinBox::valueChanged, &m_model, &BookingModel::setCurrent);
+    connect(visitorNumberBox, &WholeNumberBox::doubleClicked, &m_model, &BookingModel::sortById);
+    // Fields shown for another visitor than the current one (while a batch
+    // prints) must not write into the current one.
+    connect(nameEdit, &QLineEdit::textChanged, this, [this](const QString &t) {
+        if (!m_showingOther)
+            m_model.setName(t);
+    });
+    connect(placeEdit, &QLineEdit::textChanged, this, [this](const QString &t) {
+        if (!m_showingOther)
+            m_model.setPlace(t);
+    });
+    connect(remarkEdit, &QLineEdit::textChanged, this, [this](const QString &t) {
+        if (!m_showingOther)
+            m_model.setRemark(t);
+    });
+    for (WholeNumberBox *box : {categoryPriceBox1, categoryPriceBox2, categoryPriceBox3}) {
+        connect(box, &QSpinBox::valueChanged, this, [this] {
+            m_model.setCategoryPrices(categoryPriceBox1->value(), categoryPriceBox2->value(),
+                                      categoryPriceBox3->value());
+        });
+    }
+    connect(newVisitorButton, &QPushButton::clicked, this, &VisitorPage::newVisitor);
+    connect(deleteVisitorButton, &QPushButton::clicked, this, &VisitorPage::deleteVisitor);
+    connect(reserveButton, &QPushButton::clicked, this, [this] {
+        if (!reserveButton->isChecked())
+            return;
+        emit reserveModeRequested();
+        emit statusMessage(QStringLiteral("Sitzplätze mit rechter Maustaste auswählen."));
+    });
+    connect(readButton, &QPushButton::clicked, this, &VisitorPage::readData);
+    connect(saveButton, &QPushButton::clicked, this, &VisitorPage::saveData);
+    // The ticket carries the titles.
+    connect(titleEdit1, &QLineEdit::textChanged, this, [this] { refreshPreview(false); });
+    connect(titleEdit2, &QLineEdit::textChanged, this, [this] { refreshPreview(false); });
+    fileNameEdit->installEventFilter(this);
+    nameEdit->installEventFilter(this);
+    fileNameLabel->installEventFilter(this);
+    panel->installEventFilter(this);
+}
+
+bool VisitorPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        if (watched == fileNameEdit) {
+            chooseAndReadFile();
+            return true;
+        }
+        if (watched == nameEdit)
+            m_model.sortByName(userCollator());
+    }
+    // A click on the file name label deletes the visitor, as the button does:
+    // a press and a release on the label.
+    if (watched == fileNameLabel) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            m_fileNameLabelPressed = true;
+            return true;
+        }
+        if (event->type() == QEvent::MouseButtonRelease) {
+            const auto *release = static_cast<QMouseEvent *>(event);
+            const bool click = m_fileNameLabelPressed && fileNameLabel->rect().contains(release->position().toPoint());
+            m_fileNameLabelPressed = false;
+            if (click)
+                deleteVisitor();
+            return true;
+        }
+    }
+    if (watched == panel && event->type() == QEvent::Resize) {
+        // The preview stays aligned to the bottom of the page, full width.
+        ticketPreview->setGeometry(0, panel->height() - 209, panel->width(), 209);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void VisitorPage::onModelChanged(BookingModel::Changes what)
+{
+    {
+        // The box shows the current visitor; it selects only when operated.
+        const QSignalBlocker block(visitorNumberBox);
+        const int count = m_model.visitorCount();
+        if (count > 0)
+            visitorNumberBox->setRange(1, count);
+        visitorNumberBox->setValue(m_model.currentGuest());
+    }
+    if (what & BookingModel::PricesChanged) {
+        const QSignalBlocker b1(categoryPriceBox1), b2(categoryPriceBox2), b3(categoryPriceBox3);
+        categoryPriceBox1->setRoundedValue(m_model.categoryPrice(1));
+        categoryPriceBox2->setRoundedValue(m_model.categoryPrice(2));
+        categoryPriceBox3->setRoundedValue(m_model.categoryPrice(3));
+    }
+    showVisitorFields(m_model.currentGuest());
+    summaryView->setPlainText(bookingSummary(m_model.seats(), m_model.persons()).join(u'\n'));
+    if (what & BookingModel::CurrentChanged)
+        refreshPreview(true);
+    else if (what & ~BookingModel::Changes(BookingModel::CurrentChanged))
+        refreshPreview(false);
+}
+
+void VisitorPage::showVisitorFields(int index)
+{
+    const bool known = m_model.isVisitorIndex(index);
+    const TPerson person = known ? m_model.persons().at(index) : TPerson();
+    m_showingOther = index != m_model.currentGuest();
+    idBox->setValue(person.Id);
+    const auto show = [](QLineEdit *edit, const QString &text) {
+        if (edit->text() != text)
+            edit->setText(text);
+    };
+    show(nameEdit, person.Name);
+    show(placeEdit, person.Ort);
+    show(remarkEdit, person.Bem);
+    const QString seats =
+        known ? reservedSeatLines(m_model.persons(), m_model.seats(), index).join(u'\n') : QString();
+    if (seatListView->toPlainText() != seats)
+        seatListView->setPlainText(seats);
+    m_showingOther = false;
+}
+
+void VisitorPage::showCurrent()
+{
+    showVisitorFields(m_model.currentGuest());
+    refreshPreview(false);
+}
+
+void VisitorPage::refreshPreview(bool reportFailure)
+{
+    if (!m_model.isVisitorIndex(m_model.currentGuest())) {
+        m_preview->clear(); // nothing shown may belong to a deleted visitor
+        return;
+    }
+    if (!m_paintTicket)
+        return;
+    QImage ticket;
+    QString error;
+    if (!m_paintTicket(m_model.currentGuest(), &ticket, &error)) {
+        if (reportFailure)
+            showError(error); // the previous ticket stays
+        return;
+    }
+    m_preview->show(ticket);
+}
+
+const QImage &VisitorPage::previewTicket() const
+{
+    return m_preview->ticket();
+}
+
+QString VisitorPage::fileName() const { return fileNameEdit->text(); }
+QString VisitorPage::title1() const { return titleEdit1->text(); }
+QString VisitorPage::title2() const { return titleEdit2->text(); }
+
+void VisitorPage::showError(const QString &message)
+{
+    m_dialogs.error(this, fileerrors::withFullStop(message));
+}
+
+void VisitorPage::newVisitor()
+{
+    if (m_dialogs.confirm(this, QStringLiteral("Neuer Besucher ?")))
+        m_model.newVisitor();
+    emit statusMessage(QStringLiteral("Zu reservierende Plätze mit rechter Maustaste auswählen."));
+}
+
+void VisitorPage::deleteVisitor()
+{
+    if (!m_model.isVisitorIndex(m_model.currentGuest())) {
+        emit statusMessage(QStringLiteral("Kein Besucher ausgewählt."));
+        return;
+    }
+    if (!m_dialogs.confirm(this, QStringLiteral("Besucher löschen ?")))
+        return;
+    m_model.deleteVisitor(m_model.currentGuest());
+}
+
+bool VisitorPage::readData()
+{
+    QString error;
+    if (!m_model.read(fileName(), &error)) {
+        showError(error); // nothing in memory has changed
+        return false;
+    }
+    return true;
+}
+
+bool VisitorPage::saveData()
+{
+    QString error;
+    if (!m_model.save(fileName(), &error)) {
+        showError(error);
+        return false;
+    }
+    return true;
+}
+
+void VisitorPage::chooseAndReadFile()
+{
+    const QString name = m_dialogs.openFileName(this, QStringLiteral("CSV-Datei (*.csv);;TXT-Datei (*.TXT)"));
+    if (name.isEmpty())
+        return;
+    fileNameEdit->setText(name);
+    readData();
+}

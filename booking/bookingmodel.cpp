@@ -1,0 +1,213 @@
+#include "bookingmodel.h"
+
+#include "datafile.h"
+#include "fileerrors.h"
+#include "register.h"
+#include "safefile.h"
+#include "sorting.h"
+
+#include <QCollator>
+
+#include <cmath>
+
+BookingModel::BookingModel(QObject *parent)
+    : QObject(parent)
+{
+    SetSeatPoinT(m_s.Seats, m_s.Variant);
+    setCategoryPrices(m_s.KategoriePreis[0], m_s.KategoriePreis[1], m_s.KategoriePreis[2]);
+    m_s.Persons = PersonList(1); // the placeholder
+    markSaved();
+}
+
+const TPerson &BookingModel::currentPerson() const
+{
+    static const TPerson none;
+    return isVisitorIndex(m_s.CurrentGuest) ? m_s.Persons.at(m_s.CurrentGuest) : none;
+}
+
+double BookingModel::categoryPrice(int category) const
+{
+    return category >= 1 && category <= 3 ? m_s.KategoriePreis[std::size_t(category - 1)] : 0.0;
+}
+
+void BookingModel::announce(Changes what)
+{
+    emit changed(what);
+}
+
+// ------------------------------------------------------------------- seats
+
+BookingModel::SeatClick BookingModel::clickSeat(int seat, Qt::MouseButton button, SeatModes modes)
+{
+    SeatClick result;
+    if (seat <= 0 || seat >= m_s.Seats.size())
+        return result;
+    TPlatz &s = m_s.Seats[seat];
+    if (button == Qt::RightButton) {
+        const qint32 before = s.GastNr;
+        if (modes & FreeMode)
+            s.GastNr = 0;
+        // Without a current visitor the placeholder's number 0 is given,
+        // which leaves the seat free.
+        if ((modes & ReserveMode) && s.GastNr == 0)
+            s.GastNr = m_s.Persons.value(m_s.CurrentGuest).Id;
+        result.changedBooking = s.GastNr != before;
+        result.editPrice = modes & PriceMode;
+    } else if (button == Qt::LeftButton && s.GastNr > 0) {
+        result.selectedVisitor = GetGastIdx(m_s.Persons, s.GastNr);
+    }
+    if (result.changedBooking)
+        announce(SeatsChanged);
+    return result;
+}
+
+void BookingModel::setSeatPrice(int seat, double price)
+{
+    if (seat <= 0 || seat >= m_s.Seats.size() || m_s.Seats[seat].Preis == float(price))
+        return;
+    m_s.Seats[seat].Preis = float(price);
+    announce(SeatsChanged);
+}
+
+void BookingModel::setCategoryPrices(double preis1, double preis2, double preis3)
+{
+    m_s.KategoriePreis = {preis1, preis2, preis3};
+    for (int i = 1; i < m_s.Seats.size(); ++i) {
+        const int k = m_s.Seats[i].Kategorie;
+        if (k >= 1 && k <= 3)
+            m_s.Seats[i].Preis = float(m_s.KategoriePreis[std::size_t(k - 1)]);
+    }
+    announce(PricesChanged | SeatsChanged);
+}
+
+void BookingModel::setVariant(int variant)
+{
+    if (variant < hall::NurBaenke || variant > hall::MaxBestuhlung)
+        return;
+    m_s.Variant = variant;
+    ReSetPatzNr(m_s.Seats, variant);
+    announce(VariantChanged | SeatsChanged);
+}
+
+// ---------------------------------------------------------------- visitors
+
+bool BookingModel::setCurrent(int index)
+{
+    const int next = isVisitorIndex(index) ? index : 0;
+    if (next == m_s.CurrentGuest)
+        return false;
+    m_s.CurrentGuest = next;
+    announce(CurrentChanged);
+    return true;
+}
+
+int BookingModel::newVisitor()
+{
+    const int index = int(m_s.Persons.size());
+    TPerson person;
+    person.Id = newVisitorId(m_s.Persons, index);
+    m_s.Persons.append(person);
+    m_s.CurrentGuest = index;
+    announce(VisitorsChanged | CurrentChanged);
+    return index;
+}
+
+bool BookingModel::deleteVisitor(int index)
+{
+    if (!isVisitorIndex(index))
+        return false;
+    DeletePerson(m_s.Persons, m_s.Seats, index);
+    // Left at the old number, choosing that number again would change
+    // nothing and leave another visitor current unseen.
+    m_s.CurrentGuest = int(m_s.Persons.size()) - 1;
+    announce(VisitorsChanged | SeatsChanged | CurrentChanged);
+    return true;
+}
+
+void BookingModel::setName(const QString &text)
+{
+    if (!isVisitorIndex(m_s.CurrentGuest) || m_s.Persons[m_s.CurrentGuest].Name == text)
+        return;
+    m_s.Persons[m_s.CurrentGuest].Name = text;
+    announce(VisitorsChanged);
+}
+
+void BookingModel::setPlace(const QString &text)
+{
+    if (!isVisitorIndex(m_s.CurrentGuest) || m_s.Persons[m_s.CurrentGuest].Ort == text)
+        return;
+    m_s.Persons[m_s.CurrentGuest].Ort = text;
+    announce(VisitorsChanged);
+}
+
+void BookingModel::setRemark(const QString &text)
+{
+    if (!isVisitorIndex(m_s.CurrentGuest) || m_s.Persons[m_s.CurrentGuest].Bem == text)
+        return;
+    m_s.Persons[m_s.CurrentGuest].Bem = text;
+    announce(VisitorsChanged);
+}
+
+void BookingModel::sortByName(const QCollator &collator)
+{
+    int follow = m_s.CurrentGuest;
+    SortPersonName(m_s.Persons, collator, &follow);
+    if (isVisitorIndex(follow))
+        m_s.CurrentGuest = follow;
+    announce(VisitorsChanged);
+}
+
+void BookingModel::sortById()
+{
+    int follow = m_s.CurrentGuest;
+    SortPersonID(m_s.Persons, &follow);
+    if (isVisitorIndex(follow))
+        m_s.CurrentGuest = follow;
+    announce(VisitorsChanged);
+}
+
+// ----------------------------------------------------------- the data file
+
+QByteArray BookingModel::serialized() const
+{
+    return serializeData(m_s.Persons, m_s.Seats);
+}
+
+bool BookingModel::read(const QString &path, QString *error)
+{
+    if (!ReadData(path, m_s.Persons, m_s.Seats, error))
+        return false; // nothing has changed
+    m_s.CurrentGuest = int(m_s.Persons.size()) - 1;
+    markSaved();
+    announce(EverythingChanged);
+    return true;
+}
+
+void BookingModel::replaceAll(const PersonList &persons, const SeatTable &seats)
+{
+    m_s.Persons = persons.isEmpty() ? PersonList(1) : persons;
+    m_s.Seats = seats;
+    m_s.CurrentGuest = int(m_s.Persons.size()) - 1;
+    announce(EverythingChanged);
+}
+
+bool BookingModel::save(const QString &path, QString *error)
+{
+    // The bytes written are also what later tells whether anything changed,
+    // so the list is put into its file form only once.
+    const QByteArray bytes = serialized();
+    if (!writeFileSafely(path, bytes, error))
+        return false;
+    m_savedBytes = bytes;
+    return true;
+}
+
+bool BookingModel::hasUnsavedChanges() const
+{
+    return serialized() != m_savedBytes;
+}
+
+void BookingModel::markSaved()
+{
+    m_savedBytes = serialized();
+}

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "bookingstate.h"
+
+#include <QByteArray>
+#include <QObject>
+
+class QCollator;
+
+// Owns the bookings and holds every rule that changes them. Each change is
+// announced once through changed(), with what it touched, so every view
+// refreshes from one place.
+class BookingModel : public QObject
+{
+    Q_OBJECT
+public:
+    enum Change {
+        SeatsChanged = 0x1,    // GastNr, Preis or PlatzNr of any seat
+        VisitorsChanged = 0x2, // the list, its order or a field of a visitor
+        CurrentChanged = 0x4,  // another visitor is current (or the same one anew)
+        PricesChanged = 0x8,   // the category prices
+        VariantChanged = 0x10, // the seating variant
+        EverythingChanged = 0x1f,
+    };
+    Q_DECLARE_FLAGS(Changes, Change)
+    Q_FLAG(Changes)
+
+    // The modes of the buttons that stay pressed; several may be on at once
+    // (free and reserve together move a seat).
+    enum SeatMode { ReserveMode = 0x1, FreeMode = 0x2, PriceMode = 0x4 };
+    Q_DECLARE_FLAGS(SeatModes, SeatMode)
+
+    // What a click on a seat did, for the view to follow up.
+    struct SeatClick
+    {
+        bool changedBooking = false;
+        int selectedVisitor = 0; // a left click on a booked seat: its visitor's index, 0 = none
+        bool editPrice = false;  // a right click in price mode opens the seat's price editor
+    };
+
+    explicit BookingModel(QObject *parent = nullptr);
+
+    const BookingState &state() const { return m_s; }
+    const SeatTable &seats() const { return m_s.Seats; }
+    const PersonList &persons() const { return m_s.Persons; }
+    int currentGuest() const { return m_s.CurrentGuest; }
+    const TPerson &currentPerson() const;
+    int visitorCount() const { return int(m_s.Persons.size()) - 1; }
+    bool isVisitorIndex(int idx) const { return idx >= 1 && idx < m_s.Persons.size(); }
+    double categoryPrice(int category) const; // category 1..3
+    int variant() const { return m_s.Variant; }
+
+    // --- seats ---
+    SeatClick clickSeat(int seat, Qt::MouseButton button, SeatModes modes);
+    void setSeatPrice(int seat, double price);
+    // The category prices apply to every seat of their row group.
+    void setCategoryPrices(double preis1, double preis2, double preis3);
+    void setVariant(int variant);
+
+    // --- visitors ---
+    // Makes the visitor at index current; an index outside the list leaves
+    // no visitor current. Returns whether the current visitor changed.
+    bool setCurrent(int index);
+    int newVisitor();
+    // Deletes the visitor and frees its seats; the last visitor becomes current.
+    bool deleteVisitor(int index);
+    void setName(const QString &text);
+    void setPlace(const QString &text);
+    void setRemark(const QString &text);
+    // Orders the visitors by name in the given collation, or by number; the
+    // current visitor stays current at its new place.
+    void sortByName(const QCollator &collator);
+    void sortById();
+
+    // --- the data file ---
+    // The whole data file as saving writes it.
+    QByteArray serialized() const;
+    // Reads a data file or a visitor list; all or nothing. The last visitor
+    // becomes current.
+    bool read(const QString &path, QString *error);
+    // Takes visitors and seats over whole, as a reading does, without
+    // counting them as saved (a restored or generated state).
+    void replaceAll(const PersonList &persons, const SeatTable &seats);
+    bool save(const QString &path, QString *error);
+    bool hasUnsavedChanges() const;
+    void markSaved();
+
+signals:
+    void changed(BookingModel::Changes what);
+
+private:
+    friend class BookingModelTestAccess;
+    void announce(Changes what);
+
+    BookingState m_s;
+    QByteArray m_savedBytes; // the data file as last saved or read
+};
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(BookingModel::Changes)
+Q_DECLARE_OPERATORS_FOR_FLAGS(BookingModel::SeatModes)

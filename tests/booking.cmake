@@ -1,0 +1,3 @@
+# The booking model: every rule that changes the bookings, without a window.
+pv_add_test(tst_bookingmodel tst_bookingmodel.cpp bookingaccess.h)
+target_link_libraries(tst_bookingmodel PRIVATE pv_booking)

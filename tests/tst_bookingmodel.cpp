@@ -1,0 +1,320 @@
+// The rules of the bookings, on the model alone: what a click on a seat does
+// in each mode, the visitor commands, the prices, the variant, reading and
+// saving, and that every change is announced with what it touched.
+#include "bookingaccess.h"
+#include "bookingmodel.h"
+#include "testdata.h"
+
+#include "collation.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+Q_DECLARE_METATYPE(BookingModel::SeatModes)
+
+namespace {
+
+// Three visitors (Ids 1, 2, 5); seat 3 booked by the visitor with Id 2.
+struct Booked
+{
+    BookingModel model;
+    BookingState &s = BookingModelTestAccess::state(model);
+    Booked()
+    {
+        s.Persons.append(person(1, QStringLiteral("Anna")));
+        s.Persons.append(person(2, QStringLiteral("Bernd")));
+        s.Persons.append(person(5, QStringLiteral("Carla")));
+        s.Seats[3].GastNr = 2;
+    }
+};
+
+// The seat clicked: free, the current visitor's own, another visitor's, or
+// one the seating does not offer.
+enum SeatState { Free, Own, Other, NotOffered };
+
+// A chair the seating does not offer.
+int firstNotOffered(const SeatTable &seats)
+{
+    for (int i = 1; i < seats.size(); ++i) {
+        if (seats[i].PlatzNr == 0)
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
+
+class TstBookingModel : public QObject
+{
+    Q_OBJECT
+private slots:
+    void rightClick_data();
+    void rightClick();
+    void leftClickSelectsBookedSeatsVisitor_data();
+    void leftClickSelectsBookedSeatsVisitor();
+    void changesAreAnnouncedOnce();
+    void newAndDeleteVisitor();
+    void editsReachOnlyTheCurrentVisitor();
+    void sortsKeepTheCurrentVisitor();
+    void pricesAndVariant();
+    void readingIsAllOrNothing();
+    void unsavedChangesFollowTheBytes();
+};
+
+void TstBookingModel::rightClick_data()
+{
+    QTest::addColumn<int>("state");
+    QTest::addColumn<BookingModel::SeatModes>("modes");
+    QTest::addColumn<int>("current");
+    QTest::addColumn<int>("gastNrAfter");
+    QTest::addColumn<bool>("editPrice");
+
+    using M = BookingModel;
+    const M::SeatModes reserve = M::ReserveMode, freeing = M::FreeMode, price = M::PriceMode;
+    const M::SeatModes move = M::ReserveMode | M::FreeMode;
+    // Visitor 1 (Id 1) current, or none (0).
+    QTest::newRow("reserve free seat") << int(Free) << reserve << 1 << 1 << false;
+    QTest::newRow("reserve free seat, no visitor") << int(Free) << reserve << 0 << 0 << false;
+    QTest::newRow("reserve own seat") << int(Own) << reserve << 1 << 1 << false;
+    QTest::newRow("reserve another's seat") << int(Other) << reserve << 1 << 2 << false;
+    QTest::newRow("reserve seat not offered") << int(NotOffered) << reserve << 1 << 1 << false;
+    QTest::newRow("free own seat") << int(Own) << freeing << 1 << 0 << false;
+    QTest::newRow("free another's seat") << int(Other) << freeing << 1 << 0 << false;
+    QTest::newRow("free another's seat, no visitor") << int(Other) << freeing << 0 << 0 << false;
+    QTest::newRow("free a free seat") << int(Free) << freeing << 1 << 0 << false;
+    QTest::newRow("move another's seat") << int(Other) << move << 1 << 1 << false;
+    QTest::newRow("move another's seat, no visitor") << int(Other) << move << 0 << 0 << false;
+    QTest::newRow("price a booked seat") << int(Other) << price << 1 << 2 << true;
+    QTest::newRow("price and reserve") << int(Free) << (reserve | price) << 1 << 1 << true;
+    QTest::newRow("no mode") << int(Other) << M::SeatModes() << 1 << 2 << false;
+}
+
+void TstBookingModel::rightClick()
+{
+    QFETCH(int, state);
+    QFETCH(BookingModel::SeatModes, modes);
+    QFETCH(int, current);
+    QFETCH(int, gastNrAfter);
+    QFETCH(bool, editPrice);
+
+    Booked b;
+    b.model.setVariant(hall::NurBaenke);
+    const int seat = state == NotOffered ? firstNotOffered(b.s.Seats) : 3;
+    QVERIFY(seat > 0);
+    QCOMPARE(firstNotOffered(b.s.Seats) == 3, false);
+    b.s.Seats[seat].GastNr = state == Free || state == NotOffered ? 0 : (state == Own ? 1 : 2);
+    b.model.setCurrent(current);
+    const qint32 before = b.s.Seats[seat].GastNr;
+    QSignalSpy spy(&b.model, &BookingModel::changed);
+
+    const BookingModel::SeatClick click = b.model.clickSeat(seat, Qt::RightButton, modes);
+    QCOMPARE(b.s.Seats[seat].GastNr, gastNrAfter);
+    QCOMPARE(click.changedBooking, gastNrAfter != before);
+    QCOMPARE(click.editPrice, editPrice);
+    QCOMPARE(click.selectedVisitor, 0);
+    QCOMPARE(spy.count(), gastNrAfter != before ? 1 : 0);
+    // No other seat changes.
+    for (int i = 1; i < b.s.Seats.size(); ++i) {
+        if (i != seat && i != 3)
+            QCOMPARE(b.s.Seats[i].GastNr, 0);
+    }
+}
+
+void TstBookingModel::leftClickSelectsBookedSeatsVisitor_data()
+{
+    QTest::addColumn<int>("gastNr");
+    QTest::addColumn<int>("selected");
+    QTest::newRow("free seat") << 0 << 0;
+    QTest::newRow("visitor with Id 5 at index 3") << 5 << 3;
+    QTest::newRow("number of no visitor") << 77 << 0;
+}
+
+void TstBookingModel::leftClickSelectsBookedSeatsVisitor()
+{
+    QFETCH(int, gastNr);
+    QFETCH(int, selected);
+    Booked b;
+    b.s.Seats[40].GastNr = gastNr;
+    b.model.setCurrent(1);
+    // The modes do not matter to a left click, and it changes no booking.
+    const BookingModel::SeatClick click = b.model.clickSeat(
+        40, Qt::LeftButton, BookingModel::ReserveMode | BookingModel::FreeMode | BookingModel::PriceMode);
+    QCOMPARE(click.selectedVisitor, selected);
+    QVERIFY(!click.changedBooking && !click.editPrice);
+    QCOMPARE(b.s.Seats[40].GastNr, gastNr);
+    QCOMPARE(b.model.currentGuest(), 1); // selecting is the window's step
+    // Outside the seat table nothing happens.
+    QCOMPARE(b.model.clickSeat(-1, Qt::LeftButton, {}).selectedVisitor, 0);
+    QCOMPARE(b.model.clickSeat(181, Qt::RightButton, BookingModel::FreeMode).changedBooking, false);
+}
+
+void TstBookingModel::changesAreAnnouncedOnce()
+{
+    Booked b;
+    QSignalSpy spy(&b.model, &BookingModel::changed);
+    const auto last = [&spy] { return spy.takeLast().at(0).value<BookingModel::Changes>(); };
+
+    b.model.newVisitor();
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(last(), BookingModel::VisitorsChanged | BookingModel::CurrentChanged);
+    b.model.setName(QStringLiteral("Dora"));
+    QCOMPARE(last(), BookingModel::Changes(BookingModel::VisitorsChanged));
+    b.model.setName(QStringLiteral("Dora")); // the same text changes nothing
+    QCOMPARE(spy.count(), 0);
+    b.model.setCurrent(4);                   // already current
+    QCOMPARE(spy.count(), 0);
+    b.model.setCurrent(2);
+    QCOMPARE(last(), BookingModel::Changes(BookingModel::CurrentChanged));
+    b.model.setSeatPrice(9, 12.5);
+    QCOMPARE(last(), BookingModel::Changes(BookingModel::SeatsChanged));
+    b.model.setSeatPrice(9, 12.5);
+    QCOMPARE(spy.count(), 0);
+    b.model.setVariant(hall::MinBestuhlung);
+    QCOMPARE(last(), BookingModel::VariantChanged | BookingModel::SeatsChanged);
+    b.model.setCategoryPrices(10, 20, 30);
+    QCOMPARE(last(), BookingModel::PricesChanged | BookingModel::SeatsChanged);
+    b.model.deleteVisitor(2);
+    QCOMPARE(last(), BookingModel::VisitorsChanged | BookingModel::SeatsChanged | BookingModel::CurrentChanged);
+    QCOMPARE(spy.count(), 0);
+}
+
+void TstBookingModel::newAndDeleteVisitor()
+{
+    Booked b;
+    // A new visitor takes the next free number and becomes current.
+    QCOMPARE(b.model.newVisitor(), 4);
+    QCOMPARE(b.s.Persons[4].Id, 4);
+    QCOMPARE(b.model.newVisitor(), 5);
+    QCOMPARE(b.s.Persons[5].Id, 6); // 5 is taken
+    QVERIFY(b.model.deleteVisitor(5));
+    QCOMPARE(b.model.currentGuest(), 4);
+
+    // Deleting frees the visitor's seats; the last visitor becomes current.
+    b.s.Seats[7].GastNr = 2;
+    QVERIFY(b.model.deleteVisitor(2));
+    QCOMPARE(b.s.Seats[3].GastNr, 0);
+    QCOMPARE(b.s.Seats[7].GastNr, 0);
+    QCOMPARE(b.model.visitorCount(), 3);
+    QCOMPARE(b.model.currentGuest(), 3);
+    QCOMPARE(b.model.currentPerson().Id, 4);
+    QCOMPARE(b.s.Persons[2].Name, QStringLiteral("Carla"));
+
+    QVERIFY(!b.model.deleteVisitor(0)); // the placeholder stays
+    QVERIFY(!b.model.deleteVisitor(9));
+    while (b.model.visitorCount() > 0)
+        QVERIFY(b.model.deleteVisitor(1));
+    QCOMPARE(b.model.currentGuest(), 0);
+    QCOMPARE(b.s.Persons.size(), 1);
+}
+
+void TstBookingModel::editsReachOnlyTheCurrentVisitor()
+{
+    Booked b;
+    b.model.setName(QStringLiteral("niemand")); // no visitor current
+    QVERIFY(std::all_of(b.s.Persons.cbegin(), b.s.Persons.cend(),
+                        [](const TPerson &p) { return p.Name != QStringLiteral("niemand"); }));
+    b.model.setCurrent(2);
+    b.model.setName(QStringLiteral("Bernd B."));
+    b.model.setPlace(QStringLiteral("Husum"));
+    b.model.setRemark(QStringLiteral("Tel. 123"));
+    QCOMPARE(b.s.Persons[2].Name, QStringLiteral("Bernd B."));
+    QCOMPARE(b.s.Persons[2].Ort, QStringLiteral("Husum"));
+    QCOMPARE(b.s.Persons[2].Bem, QStringLiteral("Tel. 123"));
+    QCOMPARE(b.s.Persons[1].Name, QStringLiteral("Anna"));
+    QCOMPARE(b.model.currentPerson().Id, 2);
+}
+
+void TstBookingModel::sortsKeepTheCurrentVisitor()
+{
+    Booked b;
+    b.s.Persons[1].Name = QStringLiteral("Zeder");
+    b.model.setCurrent(1);
+    b.model.sortByName(userCollator());
+    QCOMPARE(b.s.Persons[1].Name, QStringLiteral("Bernd"));
+    QCOMPARE(b.model.currentPerson().Name, QStringLiteral("Zeder"));
+    QCOMPARE(b.model.currentGuest(), 3);
+    b.model.sortById();
+    QCOMPARE(b.s.Persons[1].Id, 1);
+    QCOMPARE(b.model.currentGuest(), 1);
+    QCOMPARE(b.s.Seats[3].GastNr, 2); // bookings name visitors by number
+}
+
+void TstBookingModel::pricesAndVariant()
+{
+    Booked b;
+    b.model.setCategoryPrices(30, 25, 15);
+    QCOMPARE(b.s.Seats[1].Preis, 30.0f);   // row 1
+    QCOMPARE(b.s.Seats[80].Preis, 25.0f);  // a middle row
+    QCOMPARE(b.s.Seats[180].Preis, 15.0f); // row 15
+    QCOMPARE(b.model.categoryPrice(3), 15.0);
+    b.model.setSeatPrice(5, 8.5);
+    QCOMPARE(b.s.Seats[5].Preis, 8.5f);
+
+    // The variant renumbers the seats and keeps bookings and prices.
+    const SeatTable before = b.s.Seats;
+    b.model.setVariant(hall::NurBaenke);
+    QCOMPARE(b.model.variant(), int(hall::NurBaenke));
+    QCOMPARE(b.s.Seats[3].GastNr, 2);
+    QCOMPARE(b.s.Seats[5].Preis, 8.5f);
+    QVERIFY(firstNotOffered(b.s.Seats) > 0);
+    b.model.setVariant(7); // no such seating
+    QCOMPARE(b.model.variant(), int(hall::NurBaenke));
+    b.model.setVariant(hall::MaxBestuhlung);
+    for (int i = 1; i < before.size(); ++i)
+        QCOMPARE(b.s.Seats[i].PlatzNr, before[i].PlatzNr);
+}
+
+void TstBookingModel::readingIsAllOrNothing()
+{
+    QTemporaryDir dir;
+    Booked b;
+    b.model.setCurrent(1);
+    const QByteArray before = b.model.serialized();
+    QSignalSpy spy(&b.model, &BookingModel::changed);
+    QString error;
+    QVERIFY(!b.model.read(dir.filePath(QStringLiteral("fehlt.csv")), &error));
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(b.model.serialized(), before);
+    QCOMPARE(b.model.currentGuest(), 1);
+    QCOMPARE(spy.count(), 0);
+
+    // A good file replaces everything, ends on its last visitor and counts
+    // as saved.
+    {
+        BookingModel other;
+        other.newVisitor();
+        other.newVisitor();
+        QVERIFY(other.save(dir.filePath(QStringLiteral("zwei.csv")), &error));
+    }
+    QVERIFY2(b.model.read(dir.filePath(QStringLiteral("zwei.csv")), &error), qPrintable(error));
+    QCOMPARE(b.model.visitorCount(), 2);
+    QCOMPARE(b.model.currentGuest(), 2);
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.takeLast().at(0).value<BookingModel::Changes>(), BookingModel::Changes(BookingModel::EverythingChanged));
+    QVERIFY(!b.model.hasUnsavedChanges());
+}
+
+void TstBookingModel::unsavedChangesFollowTheBytes()
+{
+    QTemporaryDir dir;
+    BookingModel model;
+    QVERIFY(!model.hasUnsavedChanges());
+    model.newVisitor();
+    QVERIFY(model.hasUnsavedChanges());
+    QString error;
+    const QString file = dir.filePath(QStringLiteral("daten.csv"));
+    QVERIFY(model.save(file, &error));
+    QCOMPARE(fileBytes(file), model.serialized());
+    QVERIFY(!model.hasUnsavedChanges());
+    // A failed save keeps the changes unsaved.
+    model.setName(QStringLiteral("Anna"));
+    QVERIFY(!model.save(dir.path(), &error));
+    QVERIFY(model.hasUnsavedChanges());
+    // Undoing a change by hand is no change.
+    model.setName(QString());
+    QVERIFY(!model.hasUnsavedChanges());
+}
+
+QTEST_GUILESS_MAIN(TstBookingModel)
+#include "tst_bookingmodel.moc"
