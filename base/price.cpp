@@ -20,7 +20,6 @@ bool isSeparator(QChar c)
 // possibly empty. False for text that no typing on can turn into a price.
 bool split(QStringView text, QStringView &euro, QStringView &decimals, bool &hasSeparator)
 {
-    text = text.trimmed();
     qsizetype sep = -1;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
@@ -50,7 +49,7 @@ std::optional<qint64> parseCents(QStringView text)
 {
     QStringView euro, decimals;
     bool hasSeparator = false;
-    if (!split(text, euro, decimals, hasSeparator) || (euro.isEmpty() && decimals.isEmpty()))
+    if (!split(text.trimmed(), euro, decimals, hasSeparator) || (euro.isEmpty() && decimals.isEmpty()))
         return std::nullopt;
     qint64 cents = 0;
     for (const QChar c : euro)

@@ -22,7 +22,8 @@ constexpr int MaxEuroDigits = 9;
 std::optional<qint64> parseCents(QStringView text);
 
 // True when the text is a price or can still become one by typing on: also
-// the empty text and a lone separator. What a price box lets through.
+// the empty text and a lone separator, but no blank anywhere. What a price
+// box lets through as it is typed.
 bool isPartialPrice(QStringView text);
 
 // Nearest whole cent of a price in euro, exact halves away from zero.

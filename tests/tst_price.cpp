@@ -28,7 +28,7 @@ void TstPrice::parse_data()
     QTest::newRow("above any range") << "1000,01" << true << 100001LL;
     QTest::newRow("separator last") << "12," << true << 1200LL;
     QTest::newRow("separator first") << ".5" << true << 50LL;
-    QTest::newRow("blanks around") << " 7.5 " << true << 750LL;
+    QTest::newRow("blanks around") << " 7.5 " << false << 750LL; // read, but not typed
     QTest::newRow("leading zeros") << "0000000000012,00" << true << 1200LL;
     QTest::newRow("nine euro digits") << "999999999,99" << true << 99999999999LL;
     QTest::newRow("empty") << "" << true << -1LL;
