@@ -1,0 +1,90 @@
+#include "pricebox.h"
+
+#include "price.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+PriceBox::PriceBox(QWidget *parent)
+    : QDoubleSpinBox(parent)
+{
+    setDecimals(2);
+    setKeyboardTracking(false);
+    setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
+    setButtonSymbols(QAbstractSpinBox::NoButtons);
+}
+
+void PriceBox::interpretText()
+{
+    const bool over = typedAboveMaximum();
+    QDoubleSpinBox::interpretText();
+    if (over)
+        emit clamped(maximum());
+}
+
+QValidator::State PriceBox::validate(QString &input, int &) const
+{
+    if (!price::isPartialPrice(input))
+        return QValidator::Invalid;
+    const std::optional<qint64> cents = price::parseCents(input);
+    if (!cents)
+        return QValidator::Intermediate; // empty, or a lone separator
+    if (*cents >= price::toCents(minimum()) && *cents <= price::toCents(maximum()))
+        return QValidator::Acceptable;
+    return QValidator::Intermediate; // clamped when committed
+}
+
+double PriceBox::valueFromText(const QString &text) const
+{
+    const std::optional<qint64> cents = price::parseCents(text);
+    if (!cents)
+        return value();
+    return qBound(minimum(), price::fromCents(*cents), maximum());
+}
+
+QString PriceBox::textFromValue(double value) const
+{
+    return price::format(value);
+}
+
+void PriceBox::fixup(QString &input) const
+{
+    // A price out of range becomes the nearest bound; a box emptied (or left
+    // with a lone separator) shows its value again instead of turning into 0.
+    input = textFromValue(valueFromText(input));
+}
+
+void PriceBox::keyPressEvent(QKeyEvent *event)
+{
+    const bool commit = event->key() == Qt::Key_Enter || event->key() == Qt::Key_Return;
+    const bool over = commit && typedAboveMaximum();
+    QDoubleSpinBox::keyPressEvent(event);
+    if (over)
+        emit clamped(maximum());
+}
+
+void PriceBox::focusInEvent(QFocusEvent *event)
+{
+    QDoubleSpinBox::focusInEvent(event);
+    // Typing after the window moved the focus here replaces the price rather
+    // than being appended to it; a click places the cursor as usual.
+    if (event->reason() != Qt::MouseFocusReason)
+        selectAll();
+    emit focusEntered();
+}
+
+void PriceBox::focusOutEvent(QFocusEvent *event)
+{
+    const bool over = typedAboveMaximum();
+    QDoubleSpinBox::focusOutEvent(event); // commits typed text first
+    if (over)
+        emit clamped(maximum());
+    emit focusLeft();
+}
+
+bool PriceBox::typedAboveMaximum() const
+{
+    const std::optional<qint64> cents = price::parseCents(lineEdit()->displayText());
+    return cents && *cents > price::toCents(maximum());
+}

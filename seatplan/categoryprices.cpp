@@ -1,0 +1,56 @@
+#include "categoryprices.h"
+
+#include "price.h"
+
+#include <QMap>
+
+namespace categoryprice {
+
+int ownPriceCount(const SeatTable &seats, int kategorie, double previous)
+{
+    const qint64 prev = price::toCents(previous);
+    int n = 0;
+    for (qsizetype i = 1; i < seats.size(); ++i)
+        n += seats[i].Kategorie == kategorie && price::toCents(seats[i].Preis) != prev;
+    return n;
+}
+
+int apply(SeatTable &seats, int kategorie, double preis, double previous, Scope scope)
+{
+    const qint64 prev = price::toCents(previous);
+    const qint64 cents = price::toCents(preis);
+    const float stored = float(price::fromCents(cents));
+    int changed = 0;
+    for (qsizetype i = 1; i < seats.size(); ++i) {
+        TPlatz &s = seats[i];
+        if (s.Kategorie != kategorie)
+            continue;
+        const qint64 own = price::toCents(s.Preis);
+        if (scope == SeatsAtPrevious && own != prev)
+            continue;
+        changed += own != cents;
+        s.Preis = stored;
+    }
+    return changed;
+}
+
+std::optional<double> mostCommon(const SeatTable &seats, int kategorie)
+{
+    // Ordered by price, so the first of the largest counts is the lowest.
+    QMap<qint64, int> counts;
+    for (qsizetype i = 1; i < seats.size(); ++i) {
+        if (seats[i].Kategorie == kategorie)
+            ++counts[price::toCents(seats[i].Preis)];
+    }
+    std::optional<double> best;
+    int bestCount = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > bestCount) {
+            bestCount = it.value();
+            best = price::fromCents(it.key());
+        }
+    }
+    return best;
+}
+
+} // namespace categoryprice
