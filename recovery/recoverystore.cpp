@@ -66,6 +66,9 @@ bool RecoveryStore::ensureLocked(QString *error)
 {
     if (m_lock && m_lock->isLocked())
         return true;
+    // A file in the folder's place cannot be written into.
+    if (QFileInfo::exists(m_folder) && !QFileInfo(m_folder).isDir())
+        return fail(error, fileerrors::accessDenied());
     errno = 0;
     if (!QDir().mkpath(m_folder)) {
         const int err = errno;
