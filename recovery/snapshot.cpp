@@ -1,10 +1,9 @@
 #include "snapshot.h"
 
+#include "checksum.h"
 #include "datafile.h"
 #include "halllayout.h"
 #include "recoverytexts.h"
-
-#include <QCryptographicHash>
 
 #include <cmath>
 
@@ -58,6 +57,12 @@ QString fromEncoded(const QByteArray &value)
     return QString::fromUtf8(QByteArray::fromPercentEncoding(value));
 }
 
+// The checksum as eight lower-case hex digits.
+QByteArray checksumText(QByteArrayView bytes)
+{
+    return QByteArray::number(crc32Of(bytes), 16).rightJustified(8, '0');
+}
+
 bool fail(QString *error, const QString &message)
 {
     if (error)
@@ -86,8 +91,7 @@ QByteArray serializeSnapshot(const RecoverySnapshot &s)
     out.reserve(body.size() + 100);
     out += kRecoveryMagic;
     out += ' ' + QByteArray::number(kRecoveryVersion) + '\n';
-    out += QByteArray::number(body.size()) + ' '
-        + QCryptographicHash::hash(body, QCryptographicHash::Sha256).toHex() + '\n';
+    out += QByteArray::number(body.size()) + ' ' + checksumText(body) + '\n';
     out += body;
     return out;
 }
@@ -118,13 +122,13 @@ bool parseSnapshot(const QByteArray &bytes, RecoverySnapshot *snapshot, QString 
     const QByteArrayView second = QByteArrayView(bytes).sliced(firstEnd + 1, secondEnd - firstEnd - 1);
     const qsizetype blank = second.indexOf(' ');
     qint64 length = 0;
-    if (blank < 0 || !readCount(second.first(blank), &length) || second.size() - blank - 1 != 64)
+    if (blank < 0 || !readCount(second.first(blank), &length) || second.size() - blank - 1 != 8)
         return fail(error, recoverytexts::damaged());
     const QByteArray body = bytes.mid(secondEnd + 1);
     if (body.size() < length)
         return fail(error, recoverytexts::cutShort());
     if (body.size() > length
-        || QCryptographicHash::hash(body, QCryptographicHash::Sha256).toHex() != second.sliced(blank + 1))
+        || checksumText(body) != second.sliced(blank + 1))
         return fail(error, recoverytexts::damaged());
 
     // The body: the keys in their order, then the data file's bytes. The

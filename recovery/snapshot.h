@@ -28,7 +28,7 @@ inline constexpr char kRecoveryMagic[] = "PV-RECOVERY";
 inline constexpr int kRecoveryVersion = 1;
 
 // The whole recovery file: the first line "PV-RECOVERY 1", a line with the
-// length and SHA-256 of the rest, then the rest: "key=value" lines (texts
+// length and CRC-32 (8 hex digits) of the rest, then the rest: "key=value" lines (texts
 // percent-encoded in UTF-8) and the data file's bytes after "data=<length>".
 // A taken time that is not valid is written as the current time.
 QByteArray serializeSnapshot(const RecoverySnapshot &snapshot);

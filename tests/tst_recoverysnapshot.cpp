@@ -1,6 +1,7 @@
 // The recovery file's format: what is written comes back exactly, and any
 // other bytes (another version, cut short, changed) give one of the
 // format's messages instead of a state.
+#include "checksum.h"
 #include "recoverydata.h"
 #include "recoverytexts.h"
 #include "snapshot.h"
@@ -17,7 +18,7 @@ namespace {
 QByteArray sealed(const QByteArray &body)
 {
     return "PV-RECOVERY 1\n" + QByteArray::number(body.size()) + ' '
-        + QCryptographicHash::hash(body, QCryptographicHash::Sha256).toHex() + '\n' + body;
+        + QByteArray::number(crc32Of(body), 16).rightJustified(8, '0') + '\n' + body;
 }
 
 QByteArray bodyOf(const QByteArray &file)
@@ -49,6 +50,8 @@ class TstRecoverySnapshot : public QObject
 {
     Q_OBJECT
 private slots:
+    void checksum_data();
+    void checksum();
     void roundTrip_data();
     void roundTrip();
     void pricesKeepTwoDecimals();
@@ -59,6 +62,25 @@ private slots:
     void randomChangesBehindTheChecksum();
     void messages();
 };
+
+void TstRecoverySnapshot::checksum_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<quint32>("crc");
+    QTest::newRow("nothing") << QByteArray() << 0u;
+    QTest::newRow("check value") << QByteArray("123456789") << 0xCBF43926u;
+    QTest::newRow("43 bytes, eight at a time and the rest")
+        << QByteArray("The quick brown fox jumps over the lazy dog") << 0x414FA339u;
+    QTest::newRow("32 zero bytes") << QByteArray(32, '\0') << 0x190A55ADu;
+}
+
+// The common CRC-32 check values, through the eight-byte loop and the tail.
+void TstRecoverySnapshot::checksum()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(quint32, crc);
+    QCOMPARE(crc32Of(bytes), crc);
+}
 
 void TstRecoverySnapshot::roundTrip_data()
 {
