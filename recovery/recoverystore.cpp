@@ -97,6 +97,15 @@ QStringList RecoveryStore::leftovers()
     const QDir dir(m_folder);
     const QFileInfoList files =
         dir.entryInfoList({QLatin1Char('*') + kSuffix}, QDir::Files | QDir::Hidden, QDir::Time | QDir::Reversed);
+    // A copy that died between taking its lock and its first write left a
+    // stale lock without a file: taking and dropping it removes it.
+    const QStringList locks = dir.entryList({QLatin1Char('*') + kSuffix + QStringLiteral(".lock")},
+                                            QDir::Files | QDir::Hidden);
+    for (const QString &name : locks) {
+        const QString file = dir.filePath(name.chopped(5));
+        if (!QFileInfo::exists(file) && file != m_path)
+            lockFor(file)->tryLock(0);
+    }
     QStringList found;
     for (const QFileInfo &info : files) {
         const QString path = info.absoluteFilePath();

@@ -179,6 +179,21 @@ void TstRecoveryStore::crashedCopyIsFoundAndKeptAside()
     QVERIFY(store.leftovers().isEmpty());
     QVERIFY(RecoveryStore(folder).leftovers().isEmpty());
     QCOMPARE(entries(folder), QStringList{QFileInfo(kept).fileName()});
+
+    // A copy that died before its first write leaves only its lock, which
+    // the next look for leftovers tidies away; a running copy's stays.
+    QProcess dead, running;
+    const QString fileOfDead = startChild(dead, "once", folder);
+    const QString fileOfRunning = startChild(running, "once", folder);
+    QVERIFY(!fileOfDead.isEmpty() && !fileOfRunning.isEmpty());
+    killChild(dead);
+    QVERIFY(QFile::remove(fileOfDead));
+    QVERIFY(QFile::remove(fileOfRunning));
+    QVERIFY(store.leftovers().isEmpty());
+    QStringList left = entries(folder);
+    left.sort();
+    QCOMPARE(left, QStringList({QFileInfo(kept).fileName(), QFileInfo(fileOfRunning).fileName() + ".lock"}));
+    killChild(running);
 }
 
 // A copy writing the two states in turn is killed at many moments; the
