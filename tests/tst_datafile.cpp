@@ -322,7 +322,7 @@ void TstDataFile::everyCharacterEncodedAlikeAtEveryPlace()
     for (uint u = 0; u <= 0xFFFF; ++u) {
         if (QChar::isSurrogate(u))
             continue;
-        const QChar c(char16_t(u), 0);
+        const QChar c{char16_t(u)}; // QChar(u, 0) would take u as the low byte only
         for (bool blanks : {false, true}) {
             char alone[1];
             QVERIFY(cp1252::encodeInto(alone, QStringView(&c, 1), blanks) == alone + 1);
