@@ -17,6 +17,11 @@ QString invalidFloat(const QString &text)
     return QStringLiteral("'%1' ist kein gültiger Gleitkommawert").arg(text);
 }
 
+QString unreadableEncoding()
+{
+    return QStringLiteral("Die Datei ist weder als Windows-1252 noch als UTF-8 oder UTF-16 lesbar");
+}
+
 QString fromErrno(int err)
 {
     switch (err) {

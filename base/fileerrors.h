@@ -15,6 +15,8 @@ QString diskFull();            // "Zu wenig Speicherplatz"
 QString invalidNumericInput(); // "Ungültige numerische Eingabe"
 QString ioError(int code);     // "E/A-Fehler %d"
 QString invalidFloat(const QString &text); // "'%s' ist kein gültiger Gleitkommawert"
+// A file whose byte order mark promises UTF-8 or UTF-16 but whose bytes are not.
+QString unreadableEncoding(); // "Die Datei ist weder als Windows-1252 noch als UTF-8 oder UTF-16 lesbar"
 
 // The message for an operating-system error number.
 QString fromErrno(int err);

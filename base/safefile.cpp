@@ -89,6 +89,32 @@ bool writeFileSafely(const QString &path, const QByteArray &bytes, QString *erro
     return true;
 }
 
+QString backupPath(const QString &path)
+{
+    return path + QStringLiteral(".bak");
+}
+
+bool writeFileKeepingBackup(const QString &path, const QByteArray &bytes, QString *error)
+{
+    if (!path.isEmpty() && QFileInfo(path).isFile()) {
+        const QString backup = backupPath(path);
+        const auto backupFailed = [&](const QString &why) {
+            if (error)
+                *error = QStringLiteral("Sicherungskopie „%1“: %2").arg(QFileInfo(backup).fileName(), why);
+            return false;
+        };
+        QByteArray old;
+        QString why;
+        if (!readWholeFile(path, &old, &why))
+            return backupFailed(why);
+        if (old == bytes)
+            return true;
+        if (!writeFileSafely(backup, old, &why))
+            return backupFailed(why);
+    }
+    return writeFileSafely(path, bytes, error);
+}
+
 bool readWholeFile(const QString &path, QByteArray *bytes, QString *error)
 {
     if (path.isEmpty()) {

@@ -92,6 +92,46 @@ QByteArray encode(const QString &text)
     return out;
 }
 
+bool canEncode(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u < 0x80 || (u >= 0xA0 && u <= 0xFF) || encodeHigh(u) != '?';
+}
+
+int unencodableCount(QStringView text)
+{
+    int count = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (canEncode(c))
+            continue;
+        ++count;
+        if (c.isHighSurrogate() && i + 1 < n && text.at(i + 1).isLowSurrogate())
+            ++i;
+    }
+    return count;
+}
+
+qsizetype firstUnencodable(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!canEncode(text.at(i)))
+            return i;
+    }
+    return -1;
+}
+
+void Unencodable::add(QStringView text)
+{
+    const int k = unencodableCount(text);
+    if (k == 0)
+        return;
+    if (count == 0)
+        example = text.toString();
+    count += k;
+}
+
 QString decode(const QByteArray &bytes, bool dropCarriageReturns)
 {
     QString out;

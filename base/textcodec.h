@@ -20,4 +20,26 @@ char *encodeInto(char *d, QStringView text, bool lineBreaksAsBlanks = false);
 // dropCarriageReturns leaves out every CR, so lines end in LF alone.
 QString decode(const QByteArray &bytes, bool dropCarriageReturns = false);
 
+// What the code page cannot hold, so that the operator is asked before a
+// text is written with '?' in its place, and such characters can be refused
+// while typing. Control characters count as held (they are written as they
+// are, CR and LF of a visitor text as blanks).
+bool canEncode(QChar c);
+// Characters of text that would be written as '?'; a surrogate pair is one
+// character (one '?').
+int unencodableCount(QStringView text);
+// Index of the first character that would be written as '?', or -1.
+qsizetype firstUnencodable(QStringView text);
+// True when every character of text is held: the test for a typed text.
+inline bool canEncodeAll(QStringView text) { return firstUnencodable(text) < 0; }
+
+// Counts over several texts (the fields of a file): how many characters
+// would become '?' and the first text that holds one.
+struct Unencodable
+{
+    int count = 0;
+    QString example; // the first whole text with such a character
+    void add(QStringView text);
+};
+
 } // namespace cp1252

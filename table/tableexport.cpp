@@ -43,6 +43,16 @@ QByteArray tableText(const QVector<QStringList> &rows, const QVector<int> &colum
     return cp1252::encode(text);
 }
 
+cp1252::Unencodable unencodableInTable(const QVector<QStringList> &rows, const QVector<int> &columnOrder)
+{
+    cp1252::Unencodable u;
+    for (const QStringList &row : rows) {
+        for (int c : columnOrder)
+            u.add(row.value(c));
+    }
+    return u;
+}
+
 bool DruckTabelle(const QString &path, const QVector<QStringList> &rows,
                   const QVector<int> &columnOrder, QString *error)
 {

@@ -1,5 +1,5 @@
-// Every truncation and every single-bit flip of a sample data file and a
-// sample import either loads or fails with one of the file layer's messages,
+// Every truncation and every single-bit flip of sample data files and
+// sample imports (Windows-1252, UTF-8 with mark, UTF-16) either loads or fails with one of the file layer's messages,
 // leaving visitors and seats exactly as they were.
 #include "formfixture.h"
 #include "loadcheck.h"
@@ -44,24 +44,34 @@ void TstDamagedFiles::everyTruncationAndBitFlip_data()
 {
     QTest::addColumn<QString>("sample");
     QTest::addColumn<bool>("ownFormat");
-    QTest::newRow("data file") << "datafile/sample.csv" << true;
-    QTest::newRow("import") << "import/sample.txt" << false;
+    QTest::addColumn<bool>("marked"); // a byte order mark: damage inside must be refused sometimes
+    QTest::newRow("data file") << "datafile/sample.csv" << true << false;
+    QTest::newRow("import") << "import/sample.txt" << false << false;
+    // The decoding is the same for both kinds; the short import keeps the
+    // run short.
+    QTest::newRow("import in UTF-8 with mark") << "import/utf8_mark.txt" << false << true;
+    QTest::newRow("import in UTF-8 without mark") << "import/utf8.txt" << false << false;
+    QTest::newRow("import in UTF-16 LE") << "import/utf16le.txt" << false << true;
+    QTest::newRow("import in UTF-16 BE") << "import/utf16be.txt" << false << true;
 }
 
 void TstDamagedFiles::everyTruncationAndBitFlip()
 {
     QFETCH(QString, sample);
     QFETCH(bool, ownFormat);
+    QFETCH(bool, marked);
     const QByteArray bytes = corpusFile(sample);
     QVERIFY(!bytes.isEmpty());
     QElapsedTimer timer;
     timer.start();
     int cases = 0;
     int loaded = 0;
+    int encodingRefused = 0;
     const auto tryOne = [&](const QByteArray &damaged, const QString &what) {
         const loadcheck::Outcome outcome = loadcheck::check(damaged, ownFormat);
         ++cases;
         loaded += outcome.loaded ? 1 : 0;
+        encodingRefused += outcome.message == fileerrors::unreadableEncoding() ? 1 : 0;
         if (!outcome.violation.isEmpty())
             QFAIL(qPrintable(what + QStringLiteral(": ") + outcome.violation));
     };
@@ -75,8 +85,12 @@ void TstDamagedFiles::everyTruncationAndBitFlip()
         if (QTest::currentTestFailed())
             return;
     }
-    qInfo("%s: %d damaged versions, %d loaded, %d refused, %lld ms", qPrintable(sample), cases, loaded,
-          cases - loaded, timer.elapsed());
+    // A file with a mark, cut in a character or with a flipped bit in one,
+    // is refused for its encoding; one without never is (it falls back on
+    // Windows-1252).
+    QCOMPARE(encodingRefused > 0, marked);
+    qInfo("%s: %d damaged versions, %d loaded, %d refused (%d for the encoding), %lld ms", qPrintable(sample),
+          cases, loaded, cases - loaded, encodingRefused, timer.elapsed());
 }
 
 // The window's reading command on damaged files: on refusal the error box
@@ -88,6 +102,7 @@ void TstDamagedFiles::damagedFileThroughWindow_data()
     QTest::addColumn<QString>("fileName");
     QTest::newRow("data file") << "datafile/sample.csv" << "schaden.csv";
     QTest::newRow("import") << "import/sample.txt" << "schaden.txt";
+    QTest::newRow("import in UTF-16") << "import/utf16le.txt" << "schaden.txt";
 }
 
 void TstDamagedFiles::damagedFileThroughWindow()

@@ -322,7 +322,7 @@ void TstDataFile::everyCharacterEncodedAlikeAtEveryPlace()
     for (uint u = 0; u <= 0xFFFF; ++u) {
         if (QChar::isSurrogate(u))
             continue;
-        const QChar c(char16_t(u), 0);
+        const QChar c{char16_t(u)}; // QChar(u, 0) would take u as the low byte only
         for (bool blanks : {false, true}) {
             char alone[1];
             QVERIFY(cp1252::encodeInto(alone, QStringView(&c, 1), blanks) == alone + 1);
@@ -402,7 +402,9 @@ void TstDataFile::savingReplacesOldFile()
     const QByteArray bytes = readBytes(file);
     QVERIFY(bytes.startsWith("1;a;b;c\r\n***\r\n1 0 1 1 1 20,00\r\n"));
     QCOMPARE(bytes, serializeData(persons, pricedSeats()));
-    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{"daten.txt"});
+    // The replaced bytes are kept beside the file.
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), (QStringList{"daten.txt", "daten.txt.bak"}));
+    QCOMPARE(readBytes(file + ".bak"), QByteArray(10000, 'x'));
 }
 
 void TstDataFile::visitorLines_data()
@@ -724,7 +726,10 @@ void TstDataFile::fullDiskKeepsOldFile()
     QVERIFY(!SaveData(file, persons, pricedSeats(), &error));
     QCOMPARE(error, QStringLiteral("Zu wenig Speicherplatz"));
     QCOMPARE(readBytes(file), old);
-    QCOMPARE(QDir(mountPoint).entryList(QDir::Files | QDir::Hidden), QStringList{"Beispieldaten.csv"});
+    // The small old file fitted as backup; the new one did not fit beside it.
+    QCOMPARE(QDir(mountPoint).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{"Beispieldaten.csv", "Beispieldaten.csv.bak"}));
+    QCOMPARE(readBytes(file + ".bak"), old);
 }
 
 void TstDataFile::arbitraryBytesNeverCrash()

@@ -1,7 +1,8 @@
 // Writes that fail: saving the data file and writing the table onto a nearly
 // full disk at every free size in 4 KiB steps, onto a directory and below a
-// regular file. Each failure shows its message, keeps the old file byte for
-// byte and changes nothing in memory. A save killed at any moment leaves the
+// regular file, and saving with its backup at every free size. Each failure
+// shows its message, keeps the old file byte for byte and changes nothing in
+// memory. A save killed at any moment leaves the
 // old or the new file whole.
 #include "formfixture.h"
 #include "testdata.h"
@@ -60,6 +61,7 @@ private slots:
     void cleanupTestCase();
     void fullDiskAtEveryFreeSize_data();
     void fullDiskAtEveryFreeSize();
+    void fullDiskWithBackupAtEveryFreeSize();
     void unwritableTargets_data();
     void unwritableTargets();
     void killedSaveLeavesOneWholeFile();
@@ -144,6 +146,13 @@ void TstFailingWrites::fullDiskAtEveryFreeSize()
         QCOMPARE(w.table->grid->item(0, 1)->text(), cellBefore);
         QStringList names = QDir(m_mount).entryList(QDir::Files | QDir::Hidden);
         names.sort();
+        // A save that keeps the old file as "<name>.bak" first may leave
+        // that backup, which then holds the old bytes whole.
+        const QString backupName = QFileInfo(target).fileName() + QStringLiteral(".bak");
+        if (!table && names.contains(backupName)) {
+            QCOMPARE(fileBytes(m_mount + u'/' + backupName), old);
+            names.removeAll(backupName);
+        }
         QCOMPARE(names, QStringList({QStringLiteral(".fueller"), QFileInfo(target).fileName()}));
         if (ok) {
             QVERIFY(f.dialogs.errors.isEmpty());
@@ -154,15 +163,86 @@ void TstFailingWrites::fullDiskAtEveryFreeSize()
             break;
         }
         ++failures;
-        QCOMPARE(f.dialogs.errors, QStringList{QStringLiteral("Zu wenig Speicherplatz.")});
+        const QStringList full{QStringLiteral("Zu wenig Speicherplatz.")};
+        const QStringList backupFull{QStringLiteral("Sicherungskopie „%1“: Zu wenig Speicherplatz.").arg(backupName)};
+        QVERIFY2(f.dialogs.errors == full || (!table && f.dialogs.errors == backupFull),
+                 qPrintable(f.dialogs.errors.join(u'|')));
         QCOMPARE(fileBytes(target), old);
+        QFile::remove(m_mount + u'/' + backupName);
         QVERIFY2(free < 256 * 1024, "never succeeded");
     }
     QVERIFY2(failures > 2, qPrintable(QString::number(failures)));
     QFile::remove(filler);
     QFile::remove(target);
+    QFile::remove(target + QStringLiteral(".bak"));
     qInfo("%s: %d free sizes failed, then saved at %d KiB free", table ? "table" : "data file", failures,
           steps * 4);
+}
+
+// Saving with its backup on a nearly full disk at every free size: the
+// backup or the file itself runs out of room, or both fit. Whichever it is,
+// the old bytes are never lost: the file holds them whole after a failure,
+// the backup holds them whole after a success, and nothing else is left.
+void TstFailingWrites::fullDiskWithBackupAtEveryFreeSize()
+{
+    if (!mountSmallDisk(QStringLiteral("256k")))
+        QSKIP("cannot mount a small tmpfs here");
+    const QString target = m_mount + QStringLiteral("/Beispieldaten.csv");
+    const QString backup = target + QStringLiteral(".bak");
+    const QString filler = m_mount + QStringLiteral("/.fueller");
+    SeatTable seats;
+    {
+        FormFixture f;
+        seats = f.state.Seats;
+    }
+    const PersonList persons = visitors(300, QStringLiteral("Neu"));
+    const QByteArray wanted = serializeData(persons, seats);
+    const QByteArray old = serializeData(visitors(250, QStringLiteral("Alt")), seats);
+    const QString backupFull = QStringLiteral("Sicherungskopie „Beispieldaten.csv.bak“: Zu wenig Speicherplatz");
+
+    int backupFailures = 0;
+    int fileFailures = 0;
+    int steps = 0;
+    for (qint64 free = 0;; free += 4096, ++steps) {
+        QFile::remove(filler);
+        QFile::remove(backup);
+        QVERIFY(writeFileBytes(target, old));
+        const qint64 available = freeBytes(m_mount);
+        QVERIFY(available > free);
+        QVERIFY(writeFileBytes(filler, QByteArray(available - free, 'x')));
+        QCOMPARE(freeBytes(m_mount), free);
+
+        QString error;
+        const bool ok = SaveData(target, persons, seats, &error);
+        QStringList names = QDir(m_mount).entryList(QDir::Files | QDir::Hidden);
+        names.removeAll(QStringLiteral(".fueller"));
+        names.removeAll(QStringLiteral("Beispieldaten.csv"));
+        if (ok) {
+            QCOMPARE(fileBytes(target), wanted);
+            QCOMPARE(fileBytes(backup), old);
+            QCOMPARE(names, QStringList{"Beispieldaten.csv.bak"});
+            break;
+        }
+        QCOMPARE(fileBytes(target), old);
+        if (error == backupFull) {
+            ++backupFailures;
+            QCOMPARE(names, QStringList()); // no half backup left
+        } else {
+            QCOMPARE(error, QStringLiteral("Zu wenig Speicherplatz"));
+            ++fileFailures;
+            QCOMPARE(fileBytes(backup), old);
+            QCOMPARE(names, QStringList{"Beispieldaten.csv.bak"});
+        }
+        QVERIFY2(free < 256 * 1024, "never succeeded");
+    }
+    // Both ways of failing happened: first the backup, then the file.
+    QVERIFY2(backupFailures > 2 && fileFailures > 2,
+             qPrintable(QStringLiteral("%1 %2").arg(backupFailures).arg(fileFailures)));
+    QFile::remove(filler);
+    QFile::remove(target);
+    QFile::remove(backup);
+    qInfo("data file with backup: the backup failed at %d free sizes, the file at %d, saved at %d KiB free",
+          backupFailures, fileFailures, steps * 4);
 }
 
 void TstFailingWrites::unwritableTargets_data()
@@ -225,7 +305,8 @@ void TstFailingWrites::unwritableTargets()
 }
 
 // A child saves two large states in turn; it is killed at varied moments,
-// and the file must then hold one of the two whole.
+// and the file must then hold one of the two whole, and so must its backup
+// when there is one.
 void TstFailingWrites::killedSaveLeavesOneWholeFile()
 {
     QTemporaryDir dir;
@@ -270,6 +351,13 @@ void TstFailingWrites::killedSaveLeavesOneWholeFile()
         const QByteArray now = fileBytes(file);
         QVERIFY2(now == bytesA || now == bytesB,
                  qPrintable(QStringLiteral("kill %1: file of %2 bytes is neither").arg(k).arg(now.size())));
+        // The backup is written as safely: absent, or one of the two whole.
+        const QString backup = file + QStringLiteral(".bak");
+        if (QFileInfo::exists(backup)) {
+            const QByteArray kept = fileBytes(backup);
+            QVERIFY2(kept == bytesA || kept == bytesB,
+                     qPrintable(QStringLiteral("kill %1: backup of %2 bytes is neither").arg(k).arg(kept.size())));
+        }
         (now == bytesA ? sawA : sawB)++;
         // A killed save may leave its unfinished temporary file beside the
         // target; the target itself is what counts.

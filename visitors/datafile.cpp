@@ -1,9 +1,13 @@
 #include "datafile.h"
 
 #include "fileerrors.h"
+#include "fingerprint.h"
 #include "safefile.h"
 #include "numformat.h"
 #include "textcodec.h"
+#include "textdecode.h"
+
+#include <QFileInfo>
 
 #include <algorithm>
 #include <charconv>
@@ -330,19 +334,44 @@ QByteArray serializeData(const PersonList &persons, const SeatTable &seats)
 }
 
 bool SaveData(const QString &path, const PersonList &persons, const SeatTable &seats,
-              QString *error)
+              QString *error, QByteArray *fingerprint)
 {
-    return writeFileSafely(path, serializeData(persons, seats), error);
+    const QByteArray bytes = serializeData(persons, seats);
+    if (!writeFileKeepingBackup(path, bytes, error))
+        return false;
+    if (fingerprint)
+        *fingerprint = fingerprint::ofBytes(bytes);
+    return true;
+}
+
+cp1252::Unencodable unencodableInData(const PersonList &persons)
+{
+    cp1252::Unencodable u;
+    for (qsizetype i = 1; i < persons.size(); ++i) {
+        const TPerson &p = persons.at(i);
+        u.add(p.Name);
+        u.add(p.Ort);
+        u.add(p.Bem);
+    }
+    return u;
 }
 
 bool parseDataBytes(const QByteArray &bytes, bool ownFormat, PersonList &persons,
                     SeatTable &seats, QString *error)
 {
-    const QString text = cp1252::decode(bytes, true);
+    QString text;
+    if (!textdecode::decode(bytes, &text, error, true))
+        return false;
+    return parseDataText(text, ownFormat, persons, seats, error);
+}
+
+bool parseDataText(const QString &text, bool ownFormat, PersonList &persons, SeatTable &seats,
+                   QString *error)
+{
     Cursor in{text};
 
     PersonList read;
-    read.reserve(bytes.count('\n') + 2);
+    read.reserve(text.count(QLatin1Char('\n')) + 2);
     read.append(persons.isEmpty() ? TPerson() : persons.at(0));
 
     if (!ownFormat) {
@@ -430,10 +459,40 @@ bool parseDataBytes(const QByteArray &bytes, bool ownFormat, PersonList &persons
     return true;
 }
 
-bool ReadData(const QString &path, PersonList &persons, SeatTable &seats, QString *error)
+bool ReadData(const QString &path, PersonList &persons, SeatTable &seats, QString *error,
+              QByteArray *fingerprint)
 {
     QByteArray bytes;
     if (!readWholeFile(path, &bytes, error))
         return false;
-    return parseDataBytes(bytes, isOwnDataFileName(path), persons, seats, error);
+    if (!parseDataBytes(bytes, isOwnDataFileName(path), persons, seats, error))
+        return false;
+    if (fingerprint)
+        *fingerprint = fingerprint::ofBytes(bytes);
+    return true;
+}
+
+bool peekDataFile(const QString &path, qsizetype seatCount, DataFileCounts *counts, QString *error)
+{
+    QByteArray bytes;
+    // A device such as /dev/zero would never end.
+    if (!path.isEmpty() && QFileInfo::exists(path) && !QFileInfo(path).isFile()
+        && !QFileInfo(path).isDir()) {
+        if (error)
+            *error = fileerrors::accessDenied();
+        return false;
+    }
+    if (!readWholeFile(path, &bytes, error))
+        return false;
+    PersonList persons(1);
+    SeatTable seats(qMax<qsizetype>(seatCount, 0) + 1);
+    if (!parseDataBytes(bytes, true, persons, seats, error))
+        return false;
+    DataFileCounts c;
+    c.visitors = int(persons.size() - 1);
+    for (qsizetype i = 1; i < seats.size(); ++i)
+        c.occupiedSeats += seats.at(i).GastNr > 0 ? 1 : 0;
+    if (counts)
+        *counts = c;
+    return true;
 }

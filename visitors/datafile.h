@@ -3,6 +3,8 @@
 #include "tperson.h"
 #include "tplatz.h"
 
+#include "textcodec.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -34,11 +36,21 @@ bool isOwnDataFileName(const QString &name);
 QByteArray serializeData(const PersonList &persons, const SeatTable &seats);
 
 // Writes the own data file, whatever the name's extension. The old file is
-// replaced only once the new one is complete; memory never changes.
+// replaced only once the new one is complete, and its bytes are kept as
+// "<path>.bak" first (writeFileKeepingBackup: no save when the backup fails);
+// memory never changes. *fingerprint, when given, receives the fingerprint
+// of the bytes now in the file (fingerprint::ofBytes) after a success.
 bool SaveData(const QString &path, const PersonList &persons, const SeatTable &seats,
-              QString *error);
+              QString *error, QByteArray *fingerprint = nullptr);
 
-// Parses a whole file. Reading is all or nothing: only when every part reads
+// What saving would write as '?': the characters of the visitor texts the
+// Windows-1252 code page cannot hold, and the first text holding one.
+cp1252::Unencodable unencodableInData(const PersonList &persons);
+
+// Parses a whole file. The bytes are decoded by textdecode::decode (Windows-
+// 1252, or UTF-8 or UTF-16 as a byte order mark or valid UTF-8 says; a file
+// that breaks the encoding its mark promises fails with
+// fileerrors::unreadableEncoding()). Reading is all or nothing: only when every part reads
 // without error does the visitor list become the placeholder plus the file's
 // visitors, and, for an own file, GastNr and Preis of the seats 1..last take
 // the values of their lines (nothing else of the seats changes; an import
@@ -46,5 +58,26 @@ bool SaveData(const QString &path, const PersonList &persons, const SeatTable &s
 bool parseDataBytes(const QByteArray &bytes, bool ownFormat, PersonList &persons,
                     SeatTable &seats, QString *error);
 
+// The same for text already decoded, with lines ending in LF alone.
+bool parseDataText(const QString &text, bool ownFormat, PersonList &persons, SeatTable &seats,
+                   QString *error);
+
 // Reads the named file, as own data file or as import by its name.
-bool ReadData(const QString &path, PersonList &persons, SeatTable &seats, QString *error);
+// *fingerprint, when given, receives the fingerprint of the bytes read
+// (fingerprint::ofBytes) after a success and is left alone on failure.
+bool ReadData(const QString &path, PersonList &persons, SeatTable &seats, QString *error,
+              QByteArray *fingerprint = nullptr);
+
+// What a file holds, without touching any state: for the question before
+// a save replaces a file that was not read.
+struct DataFileCounts
+{
+    int visitors = 0;      // visitor lines
+    int occupiedSeats = 0; // seats 1..seatCount with GastNr > 0
+};
+
+// Reads path as an own data file (whatever its extension) onto a blank
+// table of seatCount seats. True with *counts set when it reads as one;
+// false with *error saying why otherwise (no file, not a data file, ...).
+bool peekDataFile(const QString &path, qsizetype seatCount, DataFileCounts *counts,
+                  QString *error = nullptr);
