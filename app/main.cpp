@@ -1,4 +1,5 @@
 #include "appstate.h"
+#include "firstpaint.h"
 #include "germantranslation.h"
 #include "tformmain.h"
 
@@ -12,5 +13,6 @@ int main(int argc, char **argv)
     AppState state;
     TFormMain FormMain(state);
     FormMain.show();
+    quitAfterFirstPaintIfAsked(&FormMain);
     return app.exec();
 }
