@@ -281,6 +281,23 @@ private slots:
         QVERIFY2(ink.right() < 1480 - 20, qPrintable(describe(ink)));
     }
 
+    // No room left of the stub, or the tiniest size: nothing runs past the
+    // end, nothing breaks.
+    void lineWithoutRoom()
+    {
+        const QString family = ticketdraw::fontFamily();
+        const ticketdraw::PlacedLine beyond = ticketdraw::placeLine(LongName, family, 60, 3.5f, 60.0f, 1440);
+        QVERIFY(beyond.pieces.isEmpty());
+        const ticketdraw::PlacedLine tiny = ticketdraw::placeLine(LongName, family, 1, 1.0f, 2.5f, 10);
+        QCOMPARE(tiny.font.pixelSize(), 1);
+        QVERIFY(tiny.box.right() <= 10);
+        QImage img(1700, 200, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        const QImage before = img;
+        TextLine(img, LongName, family, ticketdraw::Ink, 60, 1.0f, 60.0f);
+        QCOMPARE(img, before);
+    }
+
     // Padding blanks take a digit's width: the same price ends at the same
     // place whether seat and row have one digit or two.
     void pricesStandInOneColumn()

@@ -89,7 +89,7 @@ PlacedLine placeLine(const QString &text, const QString &family, int size, float
     if (width > room) {
         // Smaller first, by the share that would fit, then pixel by pixel.
         const int smallest = std::max(1, int(std::ceil(size * SmallestShare)));
-        int s = std::clamp(int(size * std::max<qreal>(room, 0) / width), smallest, size - 1);
+        int s = std::max(smallest, std::min(size - 1, int(size * std::max<qreal>(room, 0) / width)));
         for (;; --s) {
             placed.font = sizedFont(family, s);
             const QFontMetricsF fm(placed.font, measuringDevice());
