@@ -1,4 +1,5 @@
 #include "bookingmodel.h"
+#include "firstpaint.h"
 #include "germantranslation.h"
 #include "tformmain.h"
 
@@ -12,5 +13,6 @@ int main(int argc, char **argv)
     BookingModel model;
     TFormMain FormMain(model);
     FormMain.show();
+    quitAfterFirstPaintIfAsked(&FormMain);
     return app.exec();
 }

@@ -1,49 +1,64 @@
-// One ticket with its preview, and the batch of 180 remainder tickets.
-#include "bookingmodel.h"
-#include "ticketprintjob.h"
+// One ticket picture, and the batch of 180 remainder tickets into a PDF:
+// drawn straight onto the pages beside the ticket pictures of before.
+// Straight on the tickets library; the window is not needed.
 #include "benchdata.h"
-#include "benchworld.h"
+#include "benchvalues.h"
 #include "ticketpainter.h"
 #include "ticketprinter.h"
-#include "tformmain.h"
 
-#include <QApplication>
-#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageWriter>
-#include <QLineEdit>
+#include <QPageLayout>
 #include <QPdfWriter>
-#include <QPrinter>
-#include <QTabWidget>
 
 #include <benchmark/benchmark.h>
 
-#include <memory>
-
 namespace {
 
-// With 60 visitors on the administration tab, or a fresh start.
-BenchWindow *ticketWindow(bool withVisitors)
+const QString Titel1 = QStringLiteral("Solvane Konzert");
+const QString Titel2 = QStringLiteral("8.9.2024 18 Uhr  Auenkapelle Brennholm");
+
+// A fresh start: all 180 seats free, the only visitor the placeholder.
+struct FreshEvening
 {
-    auto *tw = new BenchWindow(withVisitors ? 60 : 0);
-    if (withVisitors)
-        tw->form->tabs->setCurrentIndex(1);
-    benchworld::showAndWaitForPaint(tw->form.get());
-    return tw;
+    SeatTable seats = benchdata::seats(0, false);
+    PersonList persons = PersonList(1);
+    QVector<int> nrs;
+    FreshEvening()
+    {
+        for (int seat : remainderSeatIndices(seats))
+            nrs.append(-seat);
+    }
+};
+
+const FreshEvening &fresh()
+{
+    static const FreshEvening evening;
+    return evening;
 }
 
-// Paints the selected visitor's ticket and shows it in the preview, two
-// visitors with three seats each in turn.
+// As the print dialog sets up a printer for a PDF: A4 at 600 dpi.
+void setUpPdf(QPdfWriter &pdf)
+{
+    pdf.setResolution(600);
+    pdf.setPageSize(QPageSize(QPageSize::A4));
+    pdf.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+}
+
+// The selected visitor's ticket as the preview shows it, two visitors with
+// three seats each in turn.
 void BM_TicketWithPreview(benchmark::State &st)
 {
-    static BenchWindow *tw = ticketWindow(true);
-    TFormMain &w = *tw->form;
+    static const SeatTable seats = benchdata::seats(60, true);
+    static const PersonList persons = benchdata::visitors(60);
+    static TicketTemplate vorlage(QStringLiteral("EKarteLeer.jpg"));
     int nr = 5;
     for (auto _ : st) {
-        if (!w.model().setCurrent(nr))
+        QImage ticket;
+        QString error;
+        if (!PaintEintrittskarte(vorlage, Titel1, Titel2, persons, seats, nr, &ticket, &error))
             st.SkipWithError("ticket not painted");
-        QApplication::processEvents();
+        benchmark::DoNotOptimize(ticket);
         nr = nr == 5 ? 6 : 5;
     }
 }
@@ -64,70 +79,52 @@ void BM_DecodeTemplate(benchmark::State &st)
     }
 }
 
-// "Restkartendruck" of a fresh start: every one of the 180 seats is free.
+// "Restkartendruck" of a fresh start, every ticket drawn straight onto the
+// page: the template (one picture for the job) and the lines as text.
 void BM_RemainderTickets180(benchmark::State &st)
 {
-    static BenchWindow *tw = ticketWindow(false);
-    TFormMain &w = *tw->form;
-    const QString pdf = benchworld::path(QStringLiteral("restkarten.pdf"));
-    w.printer()->setOutputFormat(QPrinter::PdfFormat);
-    w.printer()->setOutputFileName(pdf);
-    if (remainderSeatIndices(tw->state.Seats).size() != 180)
+    const FreshEvening &evening = fresh();
+    if (evening.nrs.size() != 180)
         st.SkipWithError("not 180 free seats");
+    const QString pdf = benchworld::path(QStringLiteral("restkarten.pdf"));
+    TicketTemplate vorlage(QStringLiteral("EKarteLeer.jpg"));
     for (auto _ : st) {
-        if (!w.tickets->printRemainderTickets())
+        QPdfWriter writer(pdf);
+        setUpPdf(writer);
+        QString error;
+        const bool ok = printTicketSheets(
+            &writer, vorlage, evening.nrs,
+            [&](int nr, QVector<TicketLine> *lines, QString *) {
+                *lines = ticketLayout(Titel1, Titel2, evening.persons, evening.seats, nr);
+                return true;
+            },
+            {}, &error);
+        if (!ok)
             st.SkipWithError("batch failed");
     }
     benchworld::record("pdf_bytes", double(QFileInfo(pdf).size()));
 }
 
-// The same 180 pictures, painted beforehand, put into a PDF at the same
-// places with nothing else.
-void BM_PdfOf180Pictures(benchmark::State &st)
+// The floor: the same batch as before, every ticket painted as a picture
+// (the template with its text) and the pictures printed.
+void BM_RemainderTickets180Pictures(benchmark::State &st)
 {
-    static QVector<QImage> *pictures = nullptr;
-    if (!pictures) {
-        pictures = new QVector<QImage>;
-        TicketTemplate vorlage;
-        const SeatTable seats = benchdata::seats(0, false);
-        const PersonList persons(1);
-        qint64 encoded = 0;
-        for (int seat : remainderSeatIndices(seats)) {
-            QImage ticket;
-            QString error;
-            if (!PaintEintrittskarte(vorlage, QStringLiteral("Solvane Konzert"),
-                                     QStringLiteral("8.9.2024 18 Uhr  Auenkapelle Brennholm"), persons, seats,
-                                     -seat, &ticket, &error)) {
-                st.SkipWithError("ticket not painted");
-                return;
-            }
-            pictures->append(ticket);
-            // Encoded as the template itself is stored.
-            QByteArray bytes;
-            QBuffer buffer(&bytes);
-            buffer.open(QIODevice::WriteOnly);
-            QImageWriter writer(&buffer, "jpeg");
-            writer.setQuality(92);
-            writer.write(ticket);
-            encoded += bytes.size();
-        }
-        benchworld::record("pictures_bytes", double(encoded));
-    }
-    const QString pdf = benchworld::path(QStringLiteral("bilder.pdf"));
+    const FreshEvening &evening = fresh();
+    const QString pdf = benchworld::path(QStringLiteral("restkarten-bilder.pdf"));
+    TicketTemplate vorlage(QStringLiteral("EKarteLeer.jpg"));
     for (auto _ : st) {
         QPdfWriter writer(pdf);
-        writer.setResolution(600);
-        QPainter p(&writer);
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        for (int i = 0; i < pictures->size(); ++i) {
-            if (i > 0 && i % ticketprint::TicketsPerPage == 0)
-                writer.newPage();
-            const QImage &t = pictures->at(i);
-            const QRectF target(ticketprint::cellOrigin(i % ticketprint::TicketsPerPage),
-                                QSizeF(t.width() * ticketprint::Scale, t.height() * ticketprint::Scale));
-            p.drawImage(target, t, QRectF(t.rect()));
-        }
-        p.end();
+        setUpPdf(writer);
+        QString error;
+        const bool ok = printTicketBatch(
+            &writer, evening.nrs,
+            [&](int nr, QImage *ticket, QString *paintError) {
+                return PaintEintrittskarte(vorlage, Titel1, Titel2, evening.persons, evening.seats, nr, ticket,
+                                           paintError);
+            },
+            {}, &error);
+        if (!ok)
+            st.SkipWithError("batch failed");
     }
     benchworld::record("floor_pdf_bytes", double(QFileInfo(pdf).size()));
 }
@@ -137,4 +134,4 @@ void BM_PdfOf180Pictures(benchmark::State &st)
 BENCHMARK(BM_TicketWithPreview)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DecodeTemplate)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RemainderTickets180)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-BENCHMARK(BM_PdfOf180Pictures)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_RemainderTickets180Pictures)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);

@@ -1,5 +1,7 @@
-// Runs every benchmark with its floor in one process, measures the peak
-// memory in child processes, and prints the table (Markdown) on stdout.
+// Runs every benchmark with its floor in one process, times the start-up of
+// whole processes (--no-startup leaves it out), measures the peak memory in
+// child processes (--no-memory leaves it out), and prints the table
+// (Markdown) on stdout.
 // Google Benchmark's own report goes to stderr. Any --benchmark_* option
 // may be given; by default each benchmark is repeated five times, the
 // repetitions of all benchmarks interleaved at random.
@@ -7,6 +9,7 @@
 #include "benchworld.h"
 #include "datafile.h"
 #include "peakmemory.h"
+#include "startup.h"
 #include "tablereport.h"
 
 #include <QApplication>
@@ -52,16 +55,14 @@ struct Pair
 
 // Figures with their floors; the goal is figure / floor at most maxRatio.
 const Pair kPairs[] = {
-    {"start-up: state and window to the first painted plan", "BM_StartupWindow",
-     "bare window of the same size painting once", "BM_StartupBareWindow", 1.5},
     {"full plan redraw (DrawAllSeats) and its repaint", "BM_PlanRedraw",
      "the same boxes and numbers drawn plainly, bitmap scaled once", "BM_PlanRedrawPlain", 1.5},
     {"one mouse move over a seat with its status text", "BM_MouseMove",
      "a bare label showing a prepared status text", "BM_StatusTextPlain", 1.5},
-    {"one visitor ticket painted with its preview", "BM_TicketWithPreview", "decoding the template once",
-     "BM_DecodeTemplate", 1.5},
-    {"180 remainder tickets printed into a PDF", "BM_RemainderTickets180",
-     "the same 180 pictures put into a PDF", "BM_PdfOf180Pictures", 1.5},
+    {"one visitor ticket painted as the preview's picture", "BM_TicketWithPreview",
+     "decoding the template once", "BM_DecodeTemplate", 1.5},
+    {"180 remainder tickets drawn into a PDF (template once, text as text)", "BM_RemainderTickets180",
+     "the same 180 tickets printed as pictures, the way before", "BM_RemainderTickets180Pictures", 0.5},
     {"saving 10,000 visitors and all seats", "BM_SaveData10000", "writing the same bytes safely",
      "BM_WriteRaw10000", 1.5},
     {"reading 10,000 visitors and all seats", "BM_ReadData10000", "reading the same bytes raw",
@@ -128,24 +129,57 @@ std::vector<TableLine> timeLines(const TableReporter &reporter)
             lines.push_back(w);
         }
         if (std::strcmp(p.name, "BM_RemainderTickets180") == 0) {
-            double pdf = 0, pictures = 0, floorPdf = 0;
-            if (benchworld::recorded("pdf_bytes", &pdf) && benchworld::recorded("pictures_bytes", &pictures)) {
+            double pdf = 0, floorPdf = 0;
+            if (benchworld::recorded("pdf_bytes", &pdf) && benchworld::recorded("floor_pdf_bytes", &floorPdf)) {
+                // Judged against a fixed size: what a home printer takes in
+                // without minutes of waiting.
                 TableLine s;
                 s.figure = "size of that PDF";
-                s.value = sizeText(pdf);
-                s.floor = "sum of the 180 pictures as JPEG (quality 92, as the template)";
-                s.floorValue = sizeText(pictures);
-                if (benchworld::recorded("floor_pdf_bytes", &floorPdf))
-                    s.floor += "; floor PDF " + sizeText(floorPdf);
-                s.ratio = fixed(pdf / pictures, 2);
-                s.goal = "ratio ≤ 1.5";
+                s.value = fixed(pdf / 1e6, 2) + " MB";
+                s.floor = "the PDF of the pictures, the way before";
+                s.floorValue = fixed(floorPdf / 1e6, 2) + " MB";
+                s.ratio = fixed(pdf / floorPdf, 3);
+                s.goal = "at most 1.5 MB";
                 s.measured = true;
-                s.met = pdf / pictures <= 1.5;
+                s.met = pdf <= 1.5e6;
                 lines.push_back(s);
             }
         }
     }
     return lines;
+}
+
+std::vector<TableLine> startupLines()
+{
+    constexpr int Runs = 20;
+    const startup::Result r = startup::measure(QStringLiteral(PV_PROGRAM), QStringLiteral(PV_MINIMAL_WINDOW),
+                                               benchworld::dir(), Runs);
+    TableLine l;
+    l.figure = "start-up: the program's whole process, cold to its first painted window (median of "
+        + std::to_string(Runs) + " starts)";
+    l.floor = "a minimal Qt Widgets program showing one 424 × 640 window, started the same way, in turn";
+    l.goal = "ratio ≤ 1.3";
+    if (!r.error.isEmpty()) {
+        l.value = r.error.toStdString();
+        return {l};
+    }
+    l.measured = true;
+    l.value = timeText(r.programMs);
+    l.floorValue = timeText(r.minimalMs);
+    l.ratio = fixed(r.programMs / r.minimalMs, 2);
+    l.met = r.programMs / r.minimalMs <= 1.3;
+
+    // Shown beside: on the shared cores the clock also holds the waiting.
+    TableLine c;
+    c.figure = "the same starts: processor time of each process (user and system)";
+    c.floor = "the minimal program's";
+    c.goal = "ratio ≤ 1.3";
+    c.measured = true;
+    c.value = timeText(r.programCpuMs);
+    c.floorValue = timeText(r.minimalCpuMs);
+    c.ratio = fixed(r.programCpuMs / r.minimalCpuMs, 2);
+    c.met = r.programCpuMs / r.minimalCpuMs <= 1.3;
+    return {l, c};
 }
 
 std::vector<TableLine> memoryLines()
@@ -219,6 +253,11 @@ int main(int argc, char **argv)
         args.push_back("--benchmark_enable_random_interleaving=true");
     if (!given("--benchmark_color"))
         args.push_back("--benchmark_color=false");
+    bool startupProcesses = true;
+    if (given("--no-startup")) {
+        startupProcesses = false;
+        args.erase(std::remove(args.begin(), args.end(), std::string("--no-startup")), args.end());
+    }
     if (given("--no-memory")) {
         memory = false;
         args.erase(std::remove(args.begin(), args.end(), std::string("--no-memory")), args.end());
@@ -234,7 +273,11 @@ int main(int argc, char **argv)
     TableReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
-    std::vector<TableLine> lines = timeLines(reporter);
+    std::vector<TableLine> lines;
+    if (startupProcesses)
+        lines = startupLines();
+    for (const TableLine &l : timeLines(reporter))
+        lines.push_back(l);
     if (memory) {
         for (const TableLine &l : memoryLines())
             lines.push_back(l);

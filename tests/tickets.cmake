@@ -9,3 +9,8 @@ target_compile_definitions(tst_ticketpainter PRIVATE
 
 pv_add_test(tst_ticketprinter tst_ticketprinter.cpp)
 target_link_libraries(tst_ticketprinter PRIVATE pv_tickets)
+
+pv_add_test(tst_ticketdrawing tst_ticketdrawing.cpp)
+target_link_libraries(tst_ticketdrawing PRIVATE pv_tickets)
+target_compile_definitions(tst_ticketdrawing PRIVATE
+    PV_TICKET_TEMPLATE="${CMAKE_CURRENT_LIST_DIR}/../assets/EKarteLeer.jpg")

@@ -23,7 +23,10 @@ QRect diffRect(const QImage &a, const QImage &b)
     return boundsWhere(a, [&](int x, int y) { return a.pixel(x, y) != b.pixel(x, y); });
 }
 
-QImage blank(int w = 900, int h = 500)
+// As wide as the program's template: text stops short of the stub at the
+// same share of any picture's width, and the second column must stay clear
+// of it.
+QImage blank(int w = 1700, int h = 500)
 {
     QImage img(w, h, QImage::Format_RGB32);
     img.fill(White);

@@ -1,6 +1,7 @@
 #include "halllayout.h"
 #include "imagebounds.h"
 #include "testpdf.h"
+#include "ticketpainter.h"
 #include "ticketprinter.h"
 
 #include <QPageLayout>
@@ -88,6 +89,45 @@ bool havePdftoppm()
     return !QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty();
 }
 
+// A template of one colour (that of ticket 0) in dir.
+QString templateFile(const QTemporaryDir &dir)
+{
+    const QString path = dir.filePath(QStringLiteral("vorlage.png"));
+    if (!QFile::exists(path))
+        solidTicket(0).save(path);
+    return path;
+}
+
+// A batch printed as ready pictures or drawn over one template. entry is
+// asked for each ticket as paintTicket or ticketLines would be; a picture
+// gets the colour it names, a drawn ticket shows the template without lines.
+bool printBatch(bool drawn, const QTemporaryDir &dir, QPagedPaintDevice *device, const QVector<int> &nrs,
+                const std::function<bool(int nr, int *colour, QString *error)> &entry,
+                const std::function<bool(int done, int total)> &progress, QString *error,
+                const std::function<void()> &abortJob = {})
+{
+    if (!drawn) {
+        return printTicketBatch(
+            device, nrs,
+            [&](int nr, QImage *ticket, QString *err) {
+                int colour = 0;
+                if (!entry(nr, &colour, err))
+                    return false;
+                *ticket = solidTicket(colour);
+                return true;
+            },
+            progress, error, abortJob);
+    }
+    TicketTemplate vorlage(templateFile(dir));
+    return printTicketSheets(
+        device, vorlage, nrs,
+        [&](int nr, QVector<TicketLine> *, QString *err) {
+            int colour = 0;
+            return entry(nr, &colour, err);
+        },
+        progress, error, abortJob);
+}
+
 } // namespace
 
 class TstTicketPrinter : public QObject
@@ -108,19 +148,25 @@ private slots:
 
     void batch_data()
     {
+        QTest::addColumn<bool>("drawn");
         QTest::addColumn<int>("count");
         QTest::addColumn<int>("pages");
-        QTest::newRow("none") << 0 << 1; // the document is begun and ended, with no ticket
-        QTest::newRow("seven") << 7 << 1;
-        QTest::newRow("twelve") << 12 << 1;
-        QTest::newRow("thirteen") << 13 << 2;
-        QTest::newRow("twenty-four") << 24 << 2;
+        for (const bool drawn : {false, true}) {
+            const char *way = drawn ? "drawn" : "pictures";
+            // The document is begun and ended, with no ticket.
+            QTest::addRow("%s, none", way) << drawn << 0 << 1;
+            QTest::addRow("%s, seven", way) << drawn << 7 << 1;
+            QTest::addRow("%s, twelve", way) << drawn << 12 << 1;
+            QTest::addRow("%s, thirteen", way) << drawn << 13 << 2;
+            QTest::addRow("%s, twenty-four", way) << drawn << 24 << 2;
+        }
     }
 
     // Twelve to a sheet, the left column first; a new sheet only when
     // another ticket follows.
     void batch()
     {
+        QFETCH(bool, drawn);
         QFETCH(int, count);
         QFETCH(int, pages);
         QTemporaryDir dir;
@@ -137,11 +183,11 @@ private slots:
         {
             QPdfWriter pdf(file);
             setUp(pdf);
-            ok = printTicketBatch(
-                &pdf, nrs,
-                [&](int nr, QImage *ticket, QString *) {
+            ok = printBatch(
+                drawn, dir, &pdf, nrs,
+                [&](int nr, int *colour, QString *) {
                     painted.append(nr);
-                    *ticket = solidTicket(-nr - 100);
+                    *colour = -nr - 100;
                     return true;
                 },
                 [&](int done, int total) {
@@ -168,7 +214,10 @@ private slots:
             const int onPage = i % 12;
             const QRectF want = expectedRect(onPage < 6 ? 0 : 100, 46 * (onPage % 6));
             const QImage &page = rendered[i / 12];
-            const QRect found = colourRect(page, colourFor(i));
+            // Drawn tickets all show the one template: each is looked for
+            // around its own place only.
+            const QRect around = want.toAlignedRect().adjusted(-3, -3, 3, 3);
+            const QRect found = colourRect(page.copy(around), colourFor(drawn ? 0 : i)).translated(around.topLeft());
             QVERIFY2(fits(found, want), qPrintable(QStringLiteral("ticket %1 at %2").arg(i).arg(describe(found))));
             expectedOnPage[i / 12].append(want);
         }
@@ -190,14 +239,19 @@ private slots:
 
     void paintingFailureAbortsTheJob_data()
     {
+        QTest::addColumn<bool>("drawn");
         QTest::addColumn<int>("failAt");
-        QTest::newRow("first ticket") << 0;
-        QTest::newRow("fifth ticket") << 4;
-        QTest::newRow("first of the second sheet") << 12;
+        for (const bool drawn : {false, true}) {
+            const char *way = drawn ? "drawn" : "pictures";
+            QTest::addRow("%s, first ticket", way) << drawn << 0;
+            QTest::addRow("%s, fifth ticket", way) << drawn << 4;
+            QTest::addRow("%s, first of the second sheet", way) << drawn << 12;
+        }
     }
 
     void paintingFailureAbortsTheJob()
     {
+        QFETCH(bool, drawn);
         QFETCH(int, failAt);
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("batch.pdf"));
@@ -211,14 +265,14 @@ private slots:
         {
             QPdfWriter pdf(file);
             setUp(pdf);
-            ok = printTicketBatch(
-                &pdf, nrs,
-                [&](int, QImage *ticket, QString *err) {
+            ok = printBatch(
+                drawn, dir, &pdf, nrs,
+                [&](int, int *colour, QString *err) {
                     if (painted++ == failAt) {
                         *err = message;
                         return false;
                     }
-                    *ticket = solidTicket(painted);
+                    *colour = painted;
                     return true;
                 },
                 [&](int, int) {
@@ -236,19 +290,27 @@ private slots:
         QCOMPARE(pdfPageCount(file), 1);
     }
 
+    void progressCancels_data()
+    {
+        QTest::addColumn<bool>("drawn");
+        QTest::newRow("pictures") << false;
+        QTest::newRow("drawn") << true;
+    }
+
     void progressCancels()
     {
+        QFETCH(bool, drawn);
         QTemporaryDir dir;
         QVector<int> nrs{1, 2, 3, 4, 5, 6, 7, 8};
         int painted = 0, aborted = 0;
         QString error = QStringLiteral("stale");
         QPdfWriter pdf(dir.filePath(QStringLiteral("batch.pdf")));
         setUp(pdf);
-        const bool ok = printTicketBatch(
-            &pdf, nrs,
-            [&](int nr, QImage *ticket, QString *) {
+        const bool ok = printBatch(
+            drawn, dir, &pdf, nrs,
+            [&](int nr, int *colour, QString *) {
                 ++painted;
-                *ticket = solidTicket(nr);
+                *colour = nr;
                 return true;
             },
             [&](int done, int) { return done < 3; }, &error, [&] { ++aborted; });
@@ -261,28 +323,37 @@ private slots:
     // A device that cannot be opened is reported; nothing is painted.
     void noPrinter()
     {
+        QTemporaryDir dir;
         QPdfWriter pdf(QStringLiteral("/nonexistent-directory/sub/batch.pdf"));
         setUp(pdf);
-        int painted = 0;
-        QString error;
-        QVERIFY(!printTicketBatch(
-            &pdf, {1, 2},
-            [&](int, QImage *ticket, QString *) {
-                ++painted;
-                *ticket = solidTicket(1);
-                return true;
-            },
-            {}, &error));
-        QCOMPARE(error, QStringLiteral("Kein Drucker verfügbar."));
-        QCOMPARE(painted, 0);
+        for (const bool drawn : {false, true}) {
+            int painted = 0;
+            QString error;
+            QVERIFY(!printBatch(
+                drawn, dir, &pdf, {1, 2},
+                [&](int, int *, QString *) {
+                    ++painted;
+                    return true;
+                },
+                {}, &error));
+            QCOMPARE(error, QStringLiteral("Kein Drucker verfügbar."));
+            QCOMPARE(painted, 0);
+        }
 
-        error.clear();
+        QString error;
         QVERIFY(!PrintOneCard(&pdf, solidTicket(1), &error));
         QCOMPARE(error, QStringLiteral("Kein Drucker verfügbar."));
 
         error.clear();
         QVERIFY(!PrintOneCard(nullptr, solidTicket(1), &error));
         QCOMPARE(error, QStringLiteral("Kein Drucker verfügbar."));
+
+        TicketTemplate vorlage(templateFile(dir));
+        for (QPagedPaintDevice *device : {static_cast<QPagedPaintDevice *>(&pdf), static_cast<QPagedPaintDevice *>(nullptr)}) {
+            error.clear();
+            QVERIFY(!printTicket(device, vorlage, {}, &error));
+            QCOMPARE(error, QStringLiteral("Kein Drucker verfügbar."));
+        }
     }
 
     void printOneCard_data()

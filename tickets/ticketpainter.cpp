@@ -1,12 +1,11 @@
 #include "ticketpainter.h"
 
 #include "fileerrors.h"
+#include "ticketdraw.h"
 #include "ticketlayout.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QFont>
-#include <QFontMetricsF>
 #include <QPainter>
 
 #include <cerrno>
@@ -17,25 +16,10 @@ void TextLine(QImage &bm, const QString &text, const QString &font, QRgb farbe, 
 {
     if (text.isEmpty() || bm.isNull() || size <= 0)
         return;
-
-    QFont f(font);
-    f.setPixelSize(size);
-    const QFontMetricsF fm(f, &bm);
-    const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine;
-    QRectF extent = fm.boundingRect(QRectF(0, 0, bm.width(), bm.height()), flags, text);
-    extent.moveTopLeft(QPointF(0, 0));
-
-    const float plusWidth = float(fm.horizontalAdvance(QStringLiteral("+")));
-    const float textHeight = float(extent.height());
-    const float x = float(double(spalte) * double(plusWidth));
-    const float y = float(double(zeile) * double(textHeight));
-    extent.translate(x, y);
-
     QPainter p(&bm);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    p.setFont(f);
-    p.setPen(QColor::fromRgba(farbe));
-    p.drawText(extent, flags | Qt::TextDontClip, text);
+    ticketdraw::drawLine(p, ticketdraw::placeLine(text, font, size, zeile, spalte,
+                                                  ticketdraw::textEnd(bm.width())),
+                         farbe);
 }
 
 TicketTemplate::TicketTemplate(const QString &path)
@@ -171,8 +155,8 @@ bool PaintEintrittskarte(TicketTemplate &vorlage, const QString &titel1, const Q
                          const PersonList &persons, const SeatTable &seats, int Nr,
                          QImage *ticket, QString *error)
 {
-    const QRgb black = 0xFF000000;
-    const QString font = QStringLiteral("Arial");
+    const QRgb black = ticketdraw::Ink;
+    const QString font = ticketdraw::fontFamily();
     const QVector<TicketLine> lines = ticketLayout(titel1, titel2, persons, seats, Nr);
 
     // The first two lines are the titles, the same on every ticket.

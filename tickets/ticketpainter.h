@@ -12,7 +12,8 @@
 // one column is the width of "+" in that font, one row the height of the
 // text itself laid out on one line. The text's top-left corner goes to
 // (spalte columns, zeile rows) from the picture's top-left corner. An empty
-// text writes nothing.
+// text writes nothing. Text that would run into the ticket's stub is made
+// smaller or shortened (see ticketdraw::placeLine).
 void TextLine(QImage &bm, const QString &text, const QString &font, QRgb farbe, int size,
               float zeile, float spalte);
 

@@ -1,17 +1,14 @@
 #include "ticketprinter.h"
 
+#include "ticketdraw.h"
+#include "ticketpainter.h"
+
 #include <QPainter>
 
 namespace {
 
 QString noPrinter() { return QStringLiteral("Kein Drucker verfügbar."); }
 QString printFailed() { return QStringLiteral("Drucken fehlgeschlagen."); }
-
-QRectF ticketRect(const QPointF &origin, const QImage &ticket)
-{
-    return QRectF(origin, QSizeF(ticket.width() * ticketprint::Scale,
-                                 ticket.height() * ticketprint::Scale));
-}
 
 void setError(QString *error, const QString &message)
 {
@@ -32,39 +29,44 @@ QPointF cellOrigin(int positionOnPage)
     return QPointF(x, y);
 }
 
-} // namespace ticketprint
-
-bool PrintOneCard(QPagedPaintDevice *printer, const QImage &ticket, QString *error)
+QRectF cellRect(int positionOnPage, const QSize &ticketSize)
 {
-    if (ticket.isNull()) {
-        setError(error, QStringLiteral("Keine Eintrittskarte vorhanden."));
-        return false;
-    }
-    QPainter p;
-    if (!printer || !p.begin(printer)) {
-        setError(error, noPrinter());
-        return false;
-    }
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawImage(ticketRect(QPointF(0, 0), ticket), ticket, QRectF(ticket.rect()));
-    if (!p.end()) {
-        setError(error, printFailed());
-        return false;
-    }
-    return true;
+    return QRectF(cellOrigin(positionOnPage),
+                  QSizeF(ticketSize.width() * Scale, ticketSize.height() * Scale));
 }
 
-bool printTicketBatch(QPagedPaintDevice *printer, const QVector<int> &nrs,
-                      const std::function<bool(int nr, QImage *ticket, QString *error)> &paintTicket,
-                      const std::function<bool(int done, int total)> &progress, QString *error,
-                      const std::function<void()> &abortJob)
+void drawTicket(QPainter &p, int positionOnPage, const QImage &vorlage, const QVector<TicketLine> &lines)
+{
+    ticketdraw::drawTicket(p, cellRect(positionOnPage, vorlage.size()), vorlage, lines);
+}
+
+void drawPicture(QPainter &p, int positionOnPage, const QImage &ticket)
+{
+    p.save();
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(cellRect(positionOnPage, ticket.size()), ticket, QRectF(ticket.rect()));
+    p.restore();
+}
+
+} // namespace ticketprint
+
+namespace {
+
+// The rules of every batch: one ticket after another in the order given,
+// twelve to a sheet, a new sheet only when a ticket is there to go on it,
+// progress told after each, and a failure or cancel dropping the job.
+// prepare gets an entry ready (and may fail), draw puts it on the page.
+bool runBatch(QPagedPaintDevice *printer, const QVector<int> &nrs,
+              const std::function<bool(int nr, QString *error)> &prepare,
+              const std::function<void(QPainter &p, int onPage)> &draw,
+              const std::function<bool(int done, int total)> &progress, QString *error,
+              const std::function<void()> &abortJob)
 {
     QPainter p;
     if (!printer || !p.begin(printer)) {
         setError(error, noPrinter());
         return false;
     }
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
 
     auto giveUp = [&](const QString &message) {
         if (abortJob)
@@ -77,10 +79,9 @@ bool printTicketBatch(QPagedPaintDevice *printer, const QVector<int> &nrs,
     const int total = nrs.size();
     int onPage = 0;
     for (int i = 0; i < total; ++i) {
-        QImage ticket;
-        QString paintError;
-        if (!paintTicket || !paintTicket(nrs.at(i), &ticket, &paintError))
-            return giveUp(paintError);
+        QString prepareError;
+        if (!prepare(nrs.at(i), &prepareError))
+            return giveUp(prepareError);
 
         // A new sheet only when a ticket is there to go on it, so no empty
         // sheet is fed after a full one.
@@ -89,8 +90,7 @@ bool printTicketBatch(QPagedPaintDevice *printer, const QVector<int> &nrs,
                 return giveUp(printFailed());
             onPage = 0;
         }
-        p.drawImage(ticketRect(ticketprint::cellOrigin(onPage), ticket), ticket,
-                    QRectF(ticket.rect()));
+        draw(p, onPage);
         ++onPage;
 
         if (progress && !progress(i + 1, total))
@@ -102,6 +102,82 @@ bool printTicketBatch(QPagedPaintDevice *printer, const QVector<int> &nrs,
         return false;
     }
     return true;
+}
+
+} // namespace
+
+bool PrintOneCard(QPagedPaintDevice *printer, const QImage &ticket, QString *error)
+{
+    if (ticket.isNull()) {
+        setError(error, QStringLiteral("Keine Eintrittskarte vorhanden."));
+        return false;
+    }
+    QPainter p;
+    if (!printer || !p.begin(printer)) {
+        setError(error, noPrinter());
+        return false;
+    }
+    ticketprint::drawPicture(p, 0, ticket);
+    if (!p.end()) {
+        setError(error, printFailed());
+        return false;
+    }
+    return true;
+}
+
+bool printTicketBatch(QPagedPaintDevice *printer, const QVector<int> &nrs,
+                      const std::function<bool(int nr, QImage *ticket, QString *error)> &paintTicket,
+                      const std::function<bool(int done, int total)> &progress, QString *error,
+                      const std::function<void()> &abortJob)
+{
+    QImage ticket;
+    return runBatch(
+        printer, nrs,
+        [&](int nr, QString *paintError) {
+            ticket = QImage();
+            return paintTicket && paintTicket(nr, &ticket, paintError);
+        },
+        [&](QPainter &p, int onPage) { ticketprint::drawPicture(p, onPage, ticket); }, progress, error,
+        abortJob);
+}
+
+bool printTicket(QPagedPaintDevice *printer, TicketTemplate &vorlage, const QVector<TicketLine> &lines,
+                 QString *error)
+{
+    QImage picture;
+    if (!vorlage.load(&picture, error))
+        return false;
+    QPainter p;
+    if (!printer || !p.begin(printer)) {
+        setError(error, noPrinter());
+        return false;
+    }
+    ticketprint::drawTicket(p, 0, picture, lines);
+    if (!p.end()) {
+        setError(error, printFailed());
+        return false;
+    }
+    return true;
+}
+
+bool printTicketSheets(QPagedPaintDevice *printer, TicketTemplate &vorlage, const QVector<int> &nrs,
+                       const std::function<bool(int nr, QVector<TicketLine> *lines, QString *error)> &ticketLines,
+                       const std::function<bool(int done, int total)> &progress, QString *error,
+                       const std::function<void()> &abortJob)
+{
+    // One picture object for the whole job, so a PDF holds it once.
+    QImage picture;
+    if (!vorlage.load(&picture, error))
+        return false;
+    QVector<TicketLine> lines;
+    return runBatch(
+        printer, nrs,
+        [&](int nr, QString *linesError) {
+            lines.clear();
+            return ticketLines && ticketLines(nr, &lines, linesError);
+        },
+        [&](QPainter &p, int onPage) { ticketprint::drawTicket(p, onPage, picture, lines); }, progress,
+        error, abortJob);
 }
 
 QVector<int> remainderSeatIndices(const SeatTable &seats)
