@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace plangeo {
 
@@ -76,37 +77,80 @@ int LocateSeat(const SeatTable &seats, float x, float y)
 }
 
 SeatPlanCanvas::SeatPlanCanvas()
-    : m_image(plangeo::BitmapWidth, plangeo::BitmapHeight, QImage::Format_ARGB32_Premultiplied)
+    : m_clean(plangeo::BitmapWidth, plangeo::BitmapHeight, QImage::Format_ARGB32_Premultiplied)
 {
-    m_image.fill(Qt::white);
+    m_clean.fill(Qt::white);
+    m_image = m_clean;
 }
 
 SeatPlanCanvas::SeatPlanCanvas(QImage floorPlan)
 {
     if (floorPlan.size() != QSize(plangeo::BitmapWidth, plangeo::BitmapHeight)) {
-        m_image = QImage(plangeo::BitmapWidth, plangeo::BitmapHeight, QImage::Format_ARGB32_Premultiplied);
-        m_image.fill(Qt::white);
+        m_clean = QImage(plangeo::BitmapWidth, plangeo::BitmapHeight, QImage::Format_ARGB32_Premultiplied);
+        m_clean.fill(Qt::white);
         if (!floorPlan.isNull()) {
-            QPainter p(&m_image);
+            QPainter p(&m_clean);
             p.drawImage(QRectF(0, 0, plangeo::BitmapWidth, plangeo::BitmapHeight), floorPlan);
         }
-        return;
+    } else {
+        floorPlan.convertTo(QImage::Format_ARGB32_Premultiplied);
+        m_clean = std::move(floorPlan);
+        // The plan lies on white paper; its transparent strips become white.
+        QPainter p(&m_clean);
+        p.setCompositionMode(QPainter::CompositionMode_DestinationOver);
+        p.fillRect(m_clean.rect(), Qt::white);
     }
-    floorPlan.convertTo(QImage::Format_ARGB32_Premultiplied);
-    m_image = std::move(floorPlan);
-    // The plan lies on white paper; its transparent strips become white.
-    QPainter p(&m_image);
-    p.setCompositionMode(QPainter::CompositionMode_DestinationOver);
-    p.fillRect(m_image.rect(), Qt::white);
+    // Until the first drawing the shown picture shares the clean one.
+    m_image = m_clean;
 }
+
+namespace {
+
+const QColor kBooked(0xFF, 0x00, 0x00);
+const QColor kFree(0x00, 0x80, 0x00);
+const QColor kNotOffered(0xFF, 0xFF, 0xFF);
+const QColor kCurrent(0x00, 0x50, 0xFF);
+
+// What a tint drawn at half strength over white shows.
+QColor overWhite(const QColor &tint)
+{
+    return QColor((tint.red() + 256) / 2, (tint.green() + 256) / 2, (tint.blue() + 256) / 2);
+}
+
+} // namespace
 
 QColor SeatPlanCanvas::stateColor(const TPlatz &seat)
 {
     if (seat.GastNr >= 1)
-        return QColor(0xFF, 0x00, 0x00);
+        return kBooked;
     if (seat.PlatzNr >= 1)
-        return QColor(0x00, 0x80, 0x00);
-    return QColor(0xFF, 0xFF, 0xFF);
+        return kFree;
+    return kNotOffered;
+}
+
+QColor SeatPlanCanvas::stateColor(const TPlatz &seat, qint32 currentVisitor)
+{
+    if (currentVisitor >= 1 && seat.GastNr == currentVisitor)
+        return kCurrent;
+    return stateColor(seat);
+}
+
+QColor SeatPlanCanvas::numberColor(const TPlatz &seat, qint32 currentVisitor)
+{
+    const bool bench = seat.Typ == QLatin1String("B");
+    // Red ink on the red tint of a booked chair could not be read; dark red
+    // keeps chairs apart from benches with enough contrast on red and blue.
+    if (seat.GastNr >= 1 || (currentVisitor >= 1 && seat.GastNr == currentVisitor))
+        return bench ? QColor(Qt::black) : QColor(0x70, 0x00, 0x00);
+    return bench ? QColor(Qt::black) : QColor(Qt::red);
+}
+
+QVector<PlanLegendEntry> SeatPlanCanvas::legend()
+{
+    return {{QStringLiteral("frei"), overWhite(kFree)},
+            {QStringLiteral("belegt"), overWhite(kBooked)},
+            {QStringLiteral("Plätze des Besuchers"), overWhite(kCurrent)},
+            {QStringLiteral("nicht angeboten"), overWhite(kNotOffered)}};
 }
 
 namespace {
@@ -122,8 +166,17 @@ void drawCentred(QPainter &p, const QRectF &box, const QString &text, const QCol
 
 } // namespace
 
-void SeatPlanCanvas::DrawAllSeats(const SeatTable &seats)
+void SeatPlanCanvas::DrawAllSeats(const SeatTable &seats, qint32 currentVisitor)
 {
+    // Back to the clean floor plan: one copy of the bytes into the picture
+    // the window shows (it keeps its address), no new allocation once the
+    // picture is unshared.
+    if (m_image.isDetached() && m_image.sizeInBytes() == m_clean.sizeInBytes()
+        && m_image.format() == m_clean.format())
+        std::memcpy(m_image.bits(), m_clean.constBits(), size_t(m_clean.sizeInBytes()));
+    else
+        m_image = m_clean.copy();
+
     const double edge = plangeo::BoxEdge;
     QPainter p(&m_image);
     p.setRenderHint(QPainter::Antialiasing, true);
@@ -136,9 +189,9 @@ void SeatPlanCanvas::DrawAllSeats(const SeatTable &seats)
         m_fontSize = 20;
         p.setOpacity(0.5);
         fillInBands(p, box, Qt::white);
-        fillInBands(p, box, stateColor(seat));
+        fillInBands(p, box, stateColor(seat, currentVisitor));
         p.setOpacity(1.0);
-        drawCentred(p, box, text, seat.Typ == QLatin1String("B") ? Qt::black : Qt::red, m_fontSize);
+        drawCentred(p, box, text, numberColor(seat, currentVisitor), m_fontSize);
     }
 
     for (int r = 1; r <= hall::RowCount; ++r) {
