@@ -139,7 +139,7 @@ void setError(QString *error, const QString &message)
 
 // Columns from the left edge of the text area, millimetres; 186 mm in all.
 enum Column { ColTick, ColName, ColPlace, ColSeats, ColTickets, ColEuro, ColRemark, ColumnCount };
-constexpr double kColumnWidth[ColumnCount] = {7, 42, 28, 40, 12, 16, 41};
+constexpr double kColumnWidth[ColumnCount] = {7, 42, 28, 40, 15, 16, 38};
 constexpr double kCellPadding = 1.0; // mm on each side of a cell's text
 
 double columnLeft(int column)
