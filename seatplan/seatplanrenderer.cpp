@@ -77,31 +77,85 @@ int LocateSeat(const SeatTable &seats, float x, float y)
 }
 
 SeatPlanCanvas::SeatPlanCanvas()
-    : m_clean(plangeo::BitmapWidth, plangeo::BitmapHeight, QImage::Format_ARGB32_Premultiplied)
+    : m_image(plangeo::BitmapWidth, plangeo::BitmapHeight, QImage::Format_ARGB32_Premultiplied)
 {
-    m_clean.fill(Qt::white);
-    m_image = m_clean;
+    m_image.fill(Qt::white);
+    keepCleanPlan();
 }
 
 SeatPlanCanvas::SeatPlanCanvas(QImage floorPlan)
 {
     if (floorPlan.size() != QSize(plangeo::BitmapWidth, plangeo::BitmapHeight)) {
-        m_clean = QImage(plangeo::BitmapWidth, plangeo::BitmapHeight, QImage::Format_ARGB32_Premultiplied);
-        m_clean.fill(Qt::white);
+        m_image = QImage(plangeo::BitmapWidth, plangeo::BitmapHeight, QImage::Format_ARGB32_Premultiplied);
+        m_image.fill(Qt::white);
         if (!floorPlan.isNull()) {
-            QPainter p(&m_clean);
+            QPainter p(&m_image);
             p.drawImage(QRectF(0, 0, plangeo::BitmapWidth, plangeo::BitmapHeight), floorPlan);
         }
     } else {
         floorPlan.convertTo(QImage::Format_ARGB32_Premultiplied);
-        m_clean = std::move(floorPlan);
+        m_image = std::move(floorPlan);
         // The plan lies on white paper; its transparent strips become white.
-        QPainter p(&m_clean);
+        QPainter p(&m_image);
         p.setCompositionMode(QPainter::CompositionMode_DestinationOver);
-        p.fillRect(m_clean.rect(), Qt::white);
+        p.fillRect(m_image.rect(), Qt::white);
     }
-    // Until the first drawing the shown picture shares the clean one.
-    m_image = m_clean;
+    keepCleanPlan();
+}
+
+void SeatPlanCanvas::keepCleanPlan()
+{
+    const QRgb black = qRgb(0, 0, 0);
+    const QRgb white = qRgb(255, 255, 255);
+    for (int y = 0; y < m_image.height(); ++y) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(m_image.constScanLine(y));
+        for (int x = 0; x < m_image.width(); ++x) {
+            if (line[x] != black && line[x] != white) {
+                m_cleanFull = m_image; // shared until the first drawing
+                return;
+            }
+        }
+    }
+    m_cleanMono = QImage(m_image.size(), QImage::Format_Mono);
+    m_cleanMono.setColorTable({black, white});
+    for (int y = 0; y < m_image.height(); ++y) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(m_image.constScanLine(y));
+        uchar *bits = m_cleanMono.scanLine(y);
+        for (int x = 0; x < m_image.width(); ++x) {
+            if (line[x] == white)
+                bits[x >> 3] |= uchar(0x80 >> (x & 7));
+            else
+                bits[x >> 3] &= uchar(~(0x80 >> (x & 7)));
+        }
+    }
+}
+
+void SeatPlanCanvas::restoreClean(const QRect &area)
+{
+    const QRect r = area & m_image.rect();
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        QRgb *dst = reinterpret_cast<QRgb *>(m_image.scanLine(y));
+        if (!m_cleanMono.isNull()) {
+            // Eight pixels a byte; a byte of white (most of the plan) is
+            // written in one go.
+            const uchar *bits = m_cleanMono.constScanLine(y);
+            int x = r.left();
+            while (x <= r.right()) {
+                const uchar b = bits[x >> 3];
+                const int end = std::min(r.right() + 1, (x | 7) + 1);
+                if (b == 0xFF) {
+                    std::fill(dst + x, dst + end, 0xFFFFFFFFu);
+                } else {
+                    for (int i = x; i < end; ++i)
+                        dst[i] = (b & (0x80 >> (i & 7))) ? 0xFFFFFFFFu : 0xFF000000u;
+                }
+                x = end;
+            }
+        } else {
+            const QRgb *src = reinterpret_cast<const QRgb *>(m_cleanFull.constScanLine(y));
+            std::memcpy(dst + r.left(), src + r.left(), size_t(r.width()) * sizeof(QRgb));
+        }
+    }
 }
 
 namespace {
@@ -168,14 +222,13 @@ void drawCentred(QPainter &p, const QRectF &box, const QString &text, const QCol
 
 void SeatPlanCanvas::DrawAllSeats(const SeatTable &seats, qint32 currentVisitor)
 {
-    // Back to the clean floor plan: one copy of the bytes into the picture
-    // the window shows (it keeps its address), no new allocation once the
-    // picture is unshared.
-    if (m_image.isDetached() && m_image.sizeInBytes() == m_clean.sizeInBytes()
-        && m_image.format() == m_clean.format())
-        std::memcpy(m_image.bits(), m_clean.constBits(), size_t(m_clean.sizeInBytes()));
-    else
-        m_image = m_clean.copy();
+    // Back to the clean floor plan where the last drawing painted: nothing
+    // of it shows through the half-transparent boxes of this one.
+    for (const QRect &r : qAsConst(m_drawn))
+        restoreClean(r);
+    m_drawn.clear();
+    // Antialiased edges and the numbers stay within a box and its next pixel.
+    auto painted = [this](const QRectF &box) { m_drawn.append(box.toAlignedRect().adjusted(-2, -2, 2, 2)); };
 
     const double edge = plangeo::BoxEdge;
     QPainter p(&m_image);
@@ -185,6 +238,7 @@ void SeatPlanCanvas::DrawAllSeats(const SeatTable &seats, qint32 currentVisitor)
     for (int i = 1; i < seats.size(); ++i) {
         const TPlatz &seat = seats[i];
         const QRectF box = plangeo::seatBox(seat);
+        painted(box);
         const QString text = seat.PlatzNr > 0 ? QString::number(seat.PlatzNr) : QStringLiteral("-");
         m_fontSize = 20;
         p.setOpacity(0.5);
@@ -198,8 +252,10 @@ void SeatPlanCanvas::DrawAllSeats(const SeatTable &seats, qint32 currentVisitor)
         const QPointF a = hall::rowAnchor(r);
         QRectF box(plangeo::OffsetX + a.x() * plangeo::PlanScale - 2 * edge,
                    plangeo::OffsetY + a.y() * plangeo::PlanScale - edge, edge, edge);
+        painted(box);
         drawCentred(p, box, QString::number(r), Qt::red, m_fontSize);
         box.translate(hall::rowSeatCount(r) * edge + edge, 0);
+        painted(box);
         drawCentred(p, box, QString::number(r), Qt::red, m_fontSize);
     }
 }

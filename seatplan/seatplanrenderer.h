@@ -90,7 +90,15 @@ public:
     static QVector<PlanLegendEntry> legend();
 
 private:
-    QImage m_clean; // the floor plan on white, never drawn on
+    void keepCleanPlan();
+    void restoreClean(const QRect &area);
+
+    // The floor plan on white, never drawn on: one bit a pixel when it is
+    // black and white only (the program's plan: 110 KiB instead of 3.4 MiB
+    // kept beside the shown picture), else a full copy.
+    QImage m_cleanMono;
+    QImage m_cleanFull;
+    QVector<QRect> m_drawn; // what the last drawing painted over
     QImage m_image;
     int m_fontSize = 12; // the canvas's default until the first seat is drawn
 };

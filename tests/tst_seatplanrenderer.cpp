@@ -47,6 +47,7 @@ class TstSeatPlanRenderer : public QObject
     Q_OBJECT
 private slots:
     void stateColours();
+    void drawingStartsFromCleanPlan_data();
     void drawingStartsFromCleanPlan();
     void numbersReadOnEveryTint_data();
     void numbersReadOnEveryTint();
@@ -84,19 +85,31 @@ void TstSeatPlanRenderer::stateColours()
 // Each drawing starts from the clean floor plan: drawing again, or after a
 // switch of the seating variant, gives exactly the picture of one drawing of
 // the new state on a fresh canvas, and the floor plan itself is kept.
+// A black and white plan is kept in one bit a pixel, any other in full.
+void TstSeatPlanRenderer::drawingStartsFromCleanPlan_data()
+{
+    QTest::addColumn<QRgb>("ink");
+    QTest::newRow("black and white plan") << qRgb(0, 0, 0);
+    QTest::newRow("coloured plan") << qRgb(20, 40, 200);
+}
+
 void TstSeatPlanRenderer::drawingStartsFromCleanPlan()
 {
+    QFETCH(QRgb, ink);
     QImage floor = whitePlan();
     for (int y = 0; y < floor.height(); y += 50) // lines under the seats
         for (int x = 0; x < floor.width(); ++x)
-            floor.setPixel(x, y, qRgb(0, 0, 0));
+            floor.setPixel(x, y, ink);
+    for (int x = 0; x < floor.width(); x += 3) // and across them
+        for (int y = 0; y < floor.height(); ++y)
+            floor.setPixel(x, y, ink);
     SeatTable seats;
     SetSeatPoinT(seats, hall::MaxBestuhlung);
     seats[12].GastNr = 3;
     SeatPlanCanvas canvas(floor);
     const QImage *shown = &canvas.image();
     for (int i = 0; i < 5; ++i)
-        canvas.DrawAllSeats(seats);
+        canvas.DrawAllSeats(seats, i % 2 ? 3 : 0);
     ReSetPatzNr(seats, hall::NurBaenke);
     canvas.DrawAllSeats(seats);
     QCOMPARE(&canvas.image(), shown); // the window keeps showing the same picture
@@ -105,7 +118,15 @@ void TstSeatPlanRenderer::drawingStartsFromCleanPlan()
     fresh.DrawAllSeats(seats);
     QCOMPARE(canvas.image(), fresh.image());
     // The floor plan's lines still show beside the seats.
-    QCOMPARE(canvas.image().pixel(780, 1100), qRgb(0, 0, 0));
+    QCOMPARE(canvas.image().pixel(780, 1100), ink);
+    // An empty seat table after a full one leaves the bare floor plan where
+    // the seats were (the row labels are drawn whatever the table holds).
+    canvas.DrawAllSeats(SeatTable());
+    for (int i = 1; i < seats.size(); ++i) {
+        const QRect box = plangeo::seatBox(seats[i]).toAlignedRect();
+        QCOMPARE(canvas.image().copy(box).convertToFormat(QImage::Format_RGB32),
+                 floor.copy(box).convertToFormat(QImage::Format_RGB32));
+    }
 }
 
 // Contrast ratio of two colours after the usual relative luminance formula.
