@@ -6,16 +6,18 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "floorplanshape.h"
+
 static void pillar(QPainter &p, const QRect &r)
 {
     p.save();
-    p.setPen(QPen(Qt::black, 2));
+    p.setPen(QPen(Qt::black, floorplan::OutlineWidth));
     p.setBrush(Qt::NoBrush);
     p.drawRect(r);
     // diagonal hatching, clipped to the pillar
     p.setClipRect(r);
-    p.setPen(QPen(Qt::black, 1));
-    for (int d = -r.height(); d < r.width(); d += 10)
+    p.setPen(QPen(Qt::black, floorplan::HatchWidth));
+    for (int d = -r.height(); d < r.width(); d += floorplan::HatchStep)
         p.drawLine(r.left() + d, r.bottom(), r.left() + d + r.height(), r.top());
     p.restore();
 }
@@ -31,34 +33,20 @@ int main(int argc, char **argv)
     p.fillRect(QRect(43, 0, 751 - 43, 1123), Qt::white);
     p.setRenderHint(QPainter::Antialiasing, false);
 
-    const QRect pillars[] = {
-        QRect(QPoint(53, 12), QPoint(191, 142)),   // upper left
-        QRect(QPoint(596, 13), QPoint(737, 144)),  // upper right
-        QRect(QPoint(79, 459), QPoint(195, 594)),  // middle left
-        QRect(QPoint(592, 462), QPoint(710, 612)), // middle right
-        QRect(QPoint(662, 766), QPoint(715, 811)), // small square on the right
-        QRect(QPoint(79, 985), QPoint(198, 1097)), // lower left
-        QRect(QPoint(594, 966), QPoint(722, 1114)) // lower right
-    };
-    for (const QRect &r : pillars)
+    for (const QRect &r : floorplan::pillars())
         pillar(p, r);
 
-    // The chancel step: from the upper left pillar down, across, and up to
-    // the upper right pillar.
-    p.setPen(QPen(Qt::black, 2));
+    p.setPen(QPen(Qt::black, floorplan::OutlineWidth));
     QPainterPath step;
-    step.moveTo(191, 142);
-    step.lineTo(183, 179);
-    step.lineTo(603, 179);
-    step.lineTo(596, 144);
+    const QVector<QPointF> corners = floorplan::chancelStep();
+    step.moveTo(corners.first());
+    for (int i = 1; i < corners.size(); ++i)
+        step.lineTo(corners.at(i));
     p.drawPath(step);
 
-    // Outer walls of the nave.
-    p.setPen(QPen(Qt::black, 3));
-    p.drawLine(46, 0, 46, 1122);
-    p.drawLine(748, 0, 748, 1122);
-    p.drawLine(46, 1120, 330, 1120);
-    p.drawLine(464, 1120, 748, 1120); // the door gap in the middle
+    p.setPen(QPen(Qt::black, floorplan::WallWidth));
+    for (const QLineF &wall : floorplan::walls())
+        p.drawLine(wall);
     p.end();
 
     // Drawn without antialiasing, the plan has only a few colours. Stored

@@ -79,6 +79,8 @@ const Pair kPairs[] = {
      "exchange sort, one collator comparison per pair", "BM_ExchangeSort500", 0.1},
     {"sorting 10,000 visitors by name", "BM_SortVisitors10000", "one collation key per name, the keys sorted",
      "BM_CollationKeys10000", 1.5},
+    {"door list of 10,000 visitors printed into a PDF", "BM_DoorList10000",
+     "the same texts drawn as plain lines on as many pages", "BM_DoorListPlainText10000", 1.5},
 };
 
 std::vector<TableLine> timeLines(const TableReporter &reporter)

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace plangeo {
 
@@ -79,6 +80,7 @@ SeatPlanCanvas::SeatPlanCanvas()
     : m_image(plangeo::BitmapWidth, plangeo::BitmapHeight, QImage::Format_ARGB32_Premultiplied)
 {
     m_image.fill(Qt::white);
+    keepCleanPlan();
 }
 
 SeatPlanCanvas::SeatPlanCanvas(QImage floorPlan)
@@ -90,23 +92,119 @@ SeatPlanCanvas::SeatPlanCanvas(QImage floorPlan)
             QPainter p(&m_image);
             p.drawImage(QRectF(0, 0, plangeo::BitmapWidth, plangeo::BitmapHeight), floorPlan);
         }
-        return;
+    } else {
+        floorPlan.convertTo(QImage::Format_ARGB32_Premultiplied);
+        m_image = std::move(floorPlan);
+        // The plan lies on white paper; its transparent strips become white.
+        QPainter p(&m_image);
+        p.setCompositionMode(QPainter::CompositionMode_DestinationOver);
+        p.fillRect(m_image.rect(), Qt::white);
     }
-    floorPlan.convertTo(QImage::Format_ARGB32_Premultiplied);
-    m_image = std::move(floorPlan);
-    // The plan lies on white paper; its transparent strips become white.
-    QPainter p(&m_image);
-    p.setCompositionMode(QPainter::CompositionMode_DestinationOver);
-    p.fillRect(m_image.rect(), Qt::white);
+    keepCleanPlan();
 }
+
+void SeatPlanCanvas::keepCleanPlan()
+{
+    const QRgb black = qRgb(0, 0, 0);
+    const QRgb white = qRgb(255, 255, 255);
+    for (int y = 0; y < m_image.height(); ++y) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(m_image.constScanLine(y));
+        for (int x = 0; x < m_image.width(); ++x) {
+            if (line[x] != black && line[x] != white) {
+                m_cleanFull = m_image; // shared until the first drawing
+                return;
+            }
+        }
+    }
+    m_cleanMono = QImage(m_image.size(), QImage::Format_Mono);
+    m_cleanMono.setColorTable({black, white});
+    for (int y = 0; y < m_image.height(); ++y) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(m_image.constScanLine(y));
+        uchar *bits = m_cleanMono.scanLine(y);
+        for (int x = 0; x < m_image.width(); ++x) {
+            if (line[x] == white)
+                bits[x >> 3] |= uchar(0x80 >> (x & 7));
+            else
+                bits[x >> 3] &= uchar(~(0x80 >> (x & 7)));
+        }
+    }
+}
+
+void SeatPlanCanvas::restoreClean(const QRect &area)
+{
+    const QRect r = area & m_image.rect();
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        QRgb *dst = reinterpret_cast<QRgb *>(m_image.scanLine(y));
+        if (!m_cleanMono.isNull()) {
+            // Eight pixels a byte; a byte of white (most of the plan) is
+            // written in one go.
+            const uchar *bits = m_cleanMono.constScanLine(y);
+            int x = r.left();
+            while (x <= r.right()) {
+                const uchar b = bits[x >> 3];
+                const int end = std::min(r.right() + 1, (x | 7) + 1);
+                if (b == 0xFF) {
+                    std::fill(dst + x, dst + end, 0xFFFFFFFFu);
+                } else {
+                    for (int i = x; i < end; ++i)
+                        dst[i] = (b & (0x80 >> (i & 7))) ? 0xFFFFFFFFu : 0xFF000000u;
+                }
+                x = end;
+            }
+        } else {
+            const QRgb *src = reinterpret_cast<const QRgb *>(m_cleanFull.constScanLine(y));
+            std::memcpy(dst + r.left(), src + r.left(), size_t(r.width()) * sizeof(QRgb));
+        }
+    }
+}
+
+namespace {
+
+const QColor kBooked(0xFF, 0x00, 0x00);
+const QColor kFree(0x00, 0x80, 0x00);
+const QColor kNotOffered(0xFF, 0xFF, 0xFF);
+const QColor kCurrent(0x00, 0x50, 0xFF);
+
+// What a tint drawn at half strength over white shows.
+QColor overWhite(const QColor &tint)
+{
+    return QColor((tint.red() + 256) / 2, (tint.green() + 256) / 2, (tint.blue() + 256) / 2);
+}
+
+} // namespace
 
 QColor SeatPlanCanvas::stateColor(const TPlatz &seat)
 {
     if (seat.GastNr >= 1)
-        return QColor(0xFF, 0x00, 0x00);
+        return kBooked;
     if (seat.PlatzNr >= 1)
-        return QColor(0x00, 0x80, 0x00);
-    return QColor(0xFF, 0xFF, 0xFF);
+        return kFree;
+    return kNotOffered;
+}
+
+QColor SeatPlanCanvas::stateColor(const TPlatz &seat, qint32 currentVisitor)
+{
+    if (currentVisitor >= 1 && seat.GastNr == currentVisitor)
+        return kCurrent;
+    return stateColor(seat);
+}
+
+QColor SeatPlanCanvas::numberColor(const TPlatz &seat, qint32 currentVisitor)
+{
+    const bool bench = seat.Typ == QLatin1String("B");
+    // Red ink on the red tint of a booked chair could not be read; dark red
+    // keeps chairs apart from benches with enough contrast on red and blue.
+    if (seat.GastNr >= 1 || (currentVisitor >= 1 && seat.GastNr == currentVisitor))
+        return bench ? QColor(Qt::black) : QColor(0x70, 0x00, 0x00);
+    return bench ? QColor(Qt::black) : QColor(Qt::red);
+}
+
+QVector<PlanLegendEntry> SeatPlanCanvas::legend()
+{
+    return {{QStringLiteral("frei"), overWhite(kFree)},
+            {QStringLiteral("belegt"), overWhite(kBooked)},
+            {QStringLiteral("Plätze des Besuchers"), overWhite(kCurrent)},
+            {QStringLiteral("nicht angeboten"), overWhite(kNotOffered)}};
 }
 
 namespace {
@@ -122,8 +220,16 @@ void drawCentred(QPainter &p, const QRectF &box, const QString &text, const QCol
 
 } // namespace
 
-void SeatPlanCanvas::DrawAllSeats(const SeatTable &seats)
+void SeatPlanCanvas::DrawAllSeats(const SeatTable &seats, qint32 currentVisitor)
 {
+    // Back to the clean floor plan where the last drawing painted: nothing
+    // of it shows through the half-transparent boxes of this one.
+    for (const QRect &r : qAsConst(m_drawn))
+        restoreClean(r);
+    m_drawn.clear();
+    // Antialiased edges and the numbers stay within a box and its next pixel.
+    auto painted = [this](const QRectF &box) { m_drawn.append(box.toAlignedRect().adjusted(-2, -2, 2, 2)); };
+
     const double edge = plangeo::BoxEdge;
     QPainter p(&m_image);
     p.setRenderHint(QPainter::Antialiasing, true);
@@ -132,21 +238,24 @@ void SeatPlanCanvas::DrawAllSeats(const SeatTable &seats)
     for (int i = 1; i < seats.size(); ++i) {
         const TPlatz &seat = seats[i];
         const QRectF box = plangeo::seatBox(seat);
+        painted(box);
         const QString text = seat.PlatzNr > 0 ? QString::number(seat.PlatzNr) : QStringLiteral("-");
         m_fontSize = 20;
         p.setOpacity(0.5);
         fillInBands(p, box, Qt::white);
-        fillInBands(p, box, stateColor(seat));
+        fillInBands(p, box, stateColor(seat, currentVisitor));
         p.setOpacity(1.0);
-        drawCentred(p, box, text, seat.Typ == QLatin1String("B") ? Qt::black : Qt::red, m_fontSize);
+        drawCentred(p, box, text, numberColor(seat, currentVisitor), m_fontSize);
     }
 
     for (int r = 1; r <= hall::RowCount; ++r) {
         const QPointF a = hall::rowAnchor(r);
         QRectF box(plangeo::OffsetX + a.x() * plangeo::PlanScale - 2 * edge,
                    plangeo::OffsetY + a.y() * plangeo::PlanScale - edge, edge, edge);
+        painted(box);
         drawCentred(p, box, QString::number(r), Qt::red, m_fontSize);
         box.translate(hall::rowSeatCount(r) * edge + edge, 0);
+        painted(box);
         drawCentred(p, box, QString::number(r), Qt::red, m_fontSize);
     }
 }

@@ -2,12 +2,14 @@
 
 #include "tplatz.h"
 
+#include <QColor>
 #include <QImage>
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
+#include <QString>
+#include <QVector>
 
-class QColor;
 class QPainter;
 
 // Geometry of the plan: layout units are drawn at PlanScale bitmap pixels,
@@ -48,24 +50,55 @@ void fillInBands(QPainter &p, const QRectF &box, const QColor &color);
 // point (strictly inside), -1 for none.
 int LocateSeat(const SeatTable &seats, float x, float y);
 
-// The bitmap of the seat plan. It is never cleared: each drawing paints over
-// what the earlier ones left, as on a real canvas.
+// One entry of the legend under the plan: the text and the colour a seat box
+// shows (its tint laid over white paper).
+struct PlanLegendEntry
+{
+    QString text;
+    QColor colour;
+};
+
+// The bitmap of the seat plan. Every drawing starts from the clean floor
+// plan, so nothing of an earlier drawing (numbers of another seating
+// variant, row labels) shows through the half-transparent seat boxes.
 class SeatPlanCanvas
 {
 public:
     SeatPlanCanvas();
-    // Takes the floor plan over as its bitmap, converted in place, so the
-    // picture is never held twice.
+    // Takes the floor plan over as its clean picture, converted in place.
     explicit SeatPlanCanvas(QImage floorPlan);
 
-    void DrawAllSeats(const SeatTable &seats);
+    // Draws every seat on a clean copy of the floor plan. The seats booked by
+    // the visitor with the number currentVisitor (0 = none) get their own
+    // colour.
+    void DrawAllSeats(const SeatTable &seats, qint32 currentVisitor = 0);
 
     const QImage &image() const { return m_image; }
     int fontSize() const { return m_fontSize; }
 
+    // Tint of a seat box: red booked, green free and offered, white not
+    // offered.
     static QColor stateColor(const TPlatz &seat);
+    // The same, with the current visitor's seats in blue.
+    static QColor stateColor(const TPlatz &seat, qint32 currentVisitor);
+    // Colour of the seat number: on a booked seat dark (black on benches,
+    // dark red on chairs) so it reads on the red tint; otherwise black on
+    // benches and red on chairs and for "-".
+    static QColor numberColor(const TPlatz &seat, qint32 currentVisitor = 0);
+    // The one-line legend: free, booked, the current visitor's seats, not
+    // offered, each with the colour its box shows.
+    static QVector<PlanLegendEntry> legend();
 
 private:
+    void keepCleanPlan();
+    void restoreClean(const QRect &area);
+
+    // The floor plan on white, never drawn on: one bit a pixel when it is
+    // black and white only (the program's plan: 110 KiB instead of 3.4 MiB
+    // kept beside the shown picture), else a full copy.
+    QImage m_cleanMono;
+    QImage m_cleanFull;
+    QVector<QRect> m_drawn; // what the last drawing painted over
     QImage m_image;
     int m_fontSize = 12; // the canvas's default until the first seat is drawn
 };

@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QtTest>
 
+#include <cmath>
+
 namespace {
 
 // A point inside the seat's box, away from the centred number.
@@ -45,7 +47,11 @@ class TstSeatPlanRenderer : public QObject
     Q_OBJECT
 private slots:
     void stateColours();
-    void repeatedDrawsApproachBlend();
+    void drawingStartsFromCleanPlan_data();
+    void drawingStartsFromCleanPlan();
+    void numbersReadOnEveryTint_data();
+    void numbersReadOnEveryTint();
+    void legendNamesEveryState();
     void notOfferedSeatsShowDash();
     void rowLabels();
     void emptyTableDrawsLabelsOnly();
@@ -76,22 +82,111 @@ void TstSeatPlanRenderer::stateColours()
     QVERIFY(qRed(chairInk) > 180 && qGreen(chairInk) < 120);
 }
 
-void TstSeatPlanRenderer::repeatedDrawsApproachBlend()
+// Each drawing starts from the clean floor plan: drawing again, or after a
+// switch of the seating variant, gives exactly the picture of one drawing of
+// the new state on a fresh canvas, and the floor plan itself is kept.
+// A black and white plan is kept in one bit a pixel, any other in full.
+void TstSeatPlanRenderer::drawingStartsFromCleanPlan_data()
 {
+    QTest::addColumn<QRgb>("ink");
+    QTest::newRow("black and white plan") << qRgb(0, 0, 0);
+    QTest::newRow("coloured plan") << qRgb(20, 40, 200);
+}
+
+void TstSeatPlanRenderer::drawingStartsFromCleanPlan()
+{
+    QFETCH(QRgb, ink);
+    QImage floor = whitePlan();
+    for (int y = 0; y < floor.height(); y += 50) // lines under the seats
+        for (int x = 0; x < floor.width(); ++x)
+            floor.setPixel(x, y, ink);
+    for (int x = 0; x < floor.width(); x += 3) // and across them
+        for (int y = 0; y < floor.height(); ++y)
+            floor.setPixel(x, y, ink);
     SeatTable seats;
     SetSeatPoinT(seats, hall::MaxBestuhlung);
-    SeatPlanCanvas canvas(whitePlan());
-    for (int i = 0; i < 12; ++i)
-        canvas.DrawAllSeats(seats);
-    // (white + 2 x green) / 3 for a seat drawn many times.
-    const QRgb c = canvas.image().pixel(tintProbe(seats[1]));
-    QVERIFY2(channelDistance(c, qRgb(85, 170, 85)) <= 12, qPrintable(QString::number(c, 16)));
-
-    // A booking shows over the old green.
-    seats[1].GastNr = 7;
+    seats[12].GastNr = 3;
+    SeatPlanCanvas canvas(floor);
+    const QImage *shown = &canvas.image();
+    for (int i = 0; i < 5; ++i)
+        canvas.DrawAllSeats(seats, i % 2 ? 3 : 0);
+    ReSetPatzNr(seats, hall::NurBaenke);
     canvas.DrawAllSeats(seats);
-    const QRgb booked = canvas.image().pixel(tintProbe(seats[1]));
-    QVERIFY(qRed(booked) > 150 && qGreen(booked) < 140);
+    QCOMPARE(&canvas.image(), shown); // the window keeps showing the same picture
+
+    SeatPlanCanvas fresh(floor);
+    fresh.DrawAllSeats(seats);
+    QCOMPARE(canvas.image(), fresh.image());
+    // The floor plan's lines still show beside the seats.
+    QCOMPARE(canvas.image().pixel(780, 1100), ink);
+    // An empty seat table after a full one leaves the bare floor plan where
+    // the seats were (the row labels are drawn whatever the table holds).
+    canvas.DrawAllSeats(SeatTable());
+    for (int i = 1; i < seats.size(); ++i) {
+        const QRect box = plangeo::seatBox(seats[i]).toAlignedRect();
+        QCOMPARE(canvas.image().copy(box).convertToFormat(QImage::Format_RGB32),
+                 floor.copy(box).convertToFormat(QImage::Format_RGB32));
+    }
+}
+
+// Contrast ratio of two colours after the usual relative luminance formula.
+static double contrast(QRgb a, QRgb b)
+{
+    auto lum = [](QRgb c) {
+        auto lin = [](int v) {
+            const double s = v / 255.0;
+            return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * lin(qRed(c)) + 0.7152 * lin(qGreen(c)) + 0.0722 * lin(qBlue(c));
+    };
+    const double la = lum(a), lb = lum(b);
+    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
+}
+
+// The number on a booked or the current visitor's seat reads on its tint (at
+// least 4.5 : 1, the usual floor for small text), for chairs and benches; the
+// current visitor's seats are told apart by colour.
+void TstSeatPlanRenderer::numbersReadOnEveryTint_data()
+{
+    QTest::addColumn<int>("seat");
+    QTest::addColumn<int>("guest");
+    QTest::addColumn<int>("current");
+    QTest::newRow("booked chair") << 9 << 4 << 0;
+    QTest::newRow("booked bench") << 1 << 4 << 0;
+    QTest::newRow("current visitor's chair") << 9 << 4 << 4;
+    QTest::newRow("current visitor's bench") << 1 << 4 << 4;
+}
+
+void TstSeatPlanRenderer::numbersReadOnEveryTint()
+{
+    QFETCH(int, seat);
+    QFETCH(int, guest);
+    QFETCH(int, current);
+    SeatTable seats;
+    SetSeatPoinT(seats, hall::MaxBestuhlung);
+    seats[seat].GastNr = guest;
+    SeatPlanCanvas canvas(whitePlan());
+    canvas.DrawAllSeats(seats, current);
+    const QImage &img = canvas.image();
+    const QRgb tint = img.pixel(tintProbe(seats[seat]));
+    const QRgb ink = darkest(img, plangeo::seatBox(seats[seat]));
+    QVERIFY2(contrast(tint, ink) >= 4.5, qPrintable(QStringLiteral("%1 on %2").arg(ink, 0, 16).arg(tint, 0, 16)));
+    // The box shows the colour the legend gives for its state.
+    const int entry = current == guest ? 2 : 1;
+    const QColor shown = SeatPlanCanvas::legend().at(entry).colour;
+    QVERIFY(channelDistance(tint, shown.rgb()) <= 6);
+}
+
+void TstSeatPlanRenderer::legendNamesEveryState()
+{
+    const QVector<PlanLegendEntry> legend = SeatPlanCanvas::legend();
+    QStringList texts;
+    for (const PlanLegendEntry &e : legend)
+        texts << e.text;
+    QCOMPARE(texts, QStringList({"frei", "belegt", "Plätze des Besuchers", "nicht angeboten"}));
+    for (int i = 0; i < legend.size(); ++i)
+        for (int j = i + 1; j < legend.size(); ++j)
+            QVERIFY(channelDistance(legend[i].colour.rgb(), legend[j].colour.rgb()) > 60);
 }
 
 void TstSeatPlanRenderer::notOfferedSeatsShowDash()
