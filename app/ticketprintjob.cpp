@@ -4,6 +4,7 @@
 #include "fileerrors.h"
 #include "printerprovider.h"
 #include "sorting.h"
+#include "ticketlayout.h"
 #include "ticketpainter.h"
 #include "ticketprinter.h"
 #include "userdialogs.h"
@@ -73,21 +74,24 @@ bool TicketPrintJob::paintTicket(int nr, QImage *ticket, QString *error)
                                ticket, error);
 }
 
+QVector<TicketLine> TicketPrintJob::linesOf(int nr) const
+{
+    const QPair<QString, QString> titles = m_titles();
+    return ticketLayout(titles.first, titles.second, m_model.persons(), m_model.seats(), nr);
+}
+
 bool TicketPrintJob::printCurrentTicket()
 {
     if (!m_model.isVisitorIndex(m_model.currentGuest())) {
         emit statusMessage(QStringLiteral("Kein Besucher ausgewählt."));
         return false;
     }
-    QImage ticket;
-    QString error;
-    if (!paintTicket(m_model.currentGuest(), &ticket, &error)) {
-        showError(error);
-        return false;
-    }
+    if (!m_template)
+        m_template = std::make_unique<TicketTemplate>(QStringLiteral("EKarteLeer.jpg"));
     QPrinter *p = printer();
     p->setResolution(600);
-    if (!PrintOneCard(p, ticket, &error)) {
+    QString error;
+    if (!printTicket(p, *m_template, linesOf(m_model.currentGuest()), &error)) {
         renewStuckPrinter(m_printer, m_printers);
         showError(error);
         return false;
@@ -121,16 +125,17 @@ bool TicketPrintJob::printBatch(const QVector<int> &nrs, bool showVisitors)
         QApplication::processEvents();
         return !progress.wasCanceled();
     };
-    const auto paint = [this, showVisitors](int nr, QImage *ticket, QString *error) {
-        if (!paintTicket(nr, ticket, error))
-            return false;
+    const auto lines = [this, showVisitors](int nr, QVector<TicketLine> *out, QString *) {
+        *out = linesOf(nr);
         // Show the visitor being printed, as the operator would select it.
         if (showVisitors)
             emit printingVisitor(nr);
         return true;
     };
+    if (!m_template)
+        m_template = std::make_unique<TicketTemplate>(QStringLiteral("EKarteLeer.jpg"));
     QString error;
-    const bool ok = printTicketBatch(p, nrs, paint, onProgress, &error, [p] { p->abort(); });
+    const bool ok = printTicketSheets(p, *m_template, nrs, lines, onProgress, &error, [p] { p->abort(); });
     if (!ok) {
         // Qt cannot drop a PDF job it has begun; a cancelled or failed batch
         // into a file leaves no half-printed file behind.

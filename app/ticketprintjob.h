@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bookingmodel.h"
+#include "ticketlayout.h"
 
 #include <QObject>
 #include <QVector>
@@ -51,6 +52,7 @@ signals:
 
 private:
     bool askBatchPrinter();
+    QVector<TicketLine> linesOf(int nr) const;
     bool printBatch(const QVector<int> &nrs, bool showVisitors);
     void showError(const QString &message);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QString>
 
@@ -16,4 +17,15 @@ inline int pdfPageCount(const QString &path)
     for (auto it = page.globalMatch(QString::fromLatin1(f.readAll())); it.hasNext(); it.next())
         ++count;
     return count;
+}
+
+// The text of a PDF in reading order, blanks collapsed, as pdftotext reads
+// it; empty when it cannot be read.
+inline QString pdfRawText(const QString &path)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), path, QStringLiteral("-")});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(p.readAllStandardOutput()).simplified();
 }

@@ -144,11 +144,17 @@ void TstFormTickets::singleTicket()
     FormFixture f;
     TFormMain &w = *f.form;
     f.newVisitor(QStringLiteral("Anna"));
+    f.state.Seats[170].GastNr = 1;
     toPdf(w);
     QTest::mouseClick(w.visitors->printOneButton, Qt::LeftButton);
     QVERIFY(f.dialogs.errors.isEmpty());
     QCOMPARE(f.dialogs.printDialogs, 0);
     QCOMPARE(pdfPageCount(m_pdf), 1);
+    // The ticket goes to the printer as text, with the titles of the fields.
+    const QString text = pdfRawText(m_pdf);
+    QVERIFY2(text.contains(QStringLiteral("Solvane Konzert")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("Anna")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("Reihe 15")), qPrintable(text));
 }
 
 void TstFormTickets::singleTicketWithoutVisitor()
