@@ -1,5 +1,6 @@
 #include "controls.h"
 
+#include "pricebox.h"
 #include "wholenumberbox.h"
 
 #include <QLabel>
@@ -50,6 +51,16 @@ WholeNumberBox *numberBox(QWidget *parent, int min, int max, int value, const QS
     n->setToolTip(hint);
     n->setGeometry(x, y, w, h);
     return n;
+}
+
+PriceBox *priceBox(QWidget *parent, double max, double value, const QString &hint, int x, int y, int w, int h)
+{
+    auto *b = new PriceBox(parent);
+    b->setRange(0, max);
+    b->setValue(value);
+    b->setToolTip(hint);
+    b->setGeometry(x, y, w, h);
+    return b;
 }
 
 QPlainTextEdit *memo(QWidget *parent, const QString &hint, int x, int y, int w, int h)

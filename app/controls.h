@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class PriceBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -20,6 +21,8 @@ QPushButton *button(QWidget *parent, const QString &text, const QString &hint, i
 QLineEdit *edit(QWidget *parent, const QString &text, const QString &hint, int x, int y, int w, int h);
 WholeNumberBox *numberBox(QWidget *parent, int min, int max, int value, const QString &hint, int x, int y,
                           int w, int h);
+// A box for a price in euro and cent from 0 to max.
+PriceBox *priceBox(QWidget *parent, double max, double value, const QString &hint, int x, int y, int w, int h);
 // A read-only text field whose lines are padded into columns.
 QPlainTextEdit *memo(QWidget *parent, const QString &hint, int x, int y, int w, int h);
 

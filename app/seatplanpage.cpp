@@ -4,6 +4,8 @@
 #include "halllayout.h"
 #include "numformat.h"
 #include "planview.h"
+#include "price.h"
+#include "pricebox.h"
 #include "register.h"
 #include "seathittest.h"
 #include "wholenumberbox.h"
@@ -38,7 +40,7 @@ SeatPlanPage::SeatPlanPage(BookingModel &model, QWidget *parent)
     pricePanel->setAutoFillBackground(true);
     pricePanel->setGeometry(1 + 315, 8 + 515, 89, 50);
     pricePanelLabel = controls::label(pricePanel, QStringLiteral("Kartenpreis €"), 8, 1, 73, 15);
-    seatPriceBox = controls::numberBox(pricePanel, 0, 1000, 0, QString(), 8, 20, 65, 22);
+    seatPriceBox = controls::priceBox(pricePanel, 1000, 0, QString(), 8, 20, 65, 22);
     pricePanel->setVisible(false);
 
     variantBox = new QComboBox(this);
@@ -60,13 +62,16 @@ SeatPlanPage::SeatPlanPage(BookingModel &model, QWidget *parent)
     connect(seatPriceButton, &QPushButton::clicked, this, &SeatPlanPage::priceModeClicked);
     // The price box always edits the seat the panel was opened on; the seat
     // under the mouse may have changed meanwhile.
-    connect(seatPriceBox, &QSpinBox::valueChanged, this,
-            [this](int value) { m_model.setSeatPrice(m_priceEditSeat, value); });
-    connect(seatPriceBox, &WholeNumberBox::focusEntered, this, [this] {
+    connect(seatPriceBox, &PriceBox::valueChanged, this,
+            [this](double value) { m_model.setSeatPrice(m_priceEditSeat, value); });
+    connect(seatPriceBox, &PriceBox::focusEntered, this, [this] {
         if (m_priceEditSeat > 0 && m_priceEditSeat < m_model.seats().size())
-            seatPriceBox->setRoundedValue(m_model.seats()[m_priceEditSeat].Preis);
+            seatPriceBox->setValue(m_model.seats()[m_priceEditSeat].Preis);
     });
-    connect(seatPriceBox, &WholeNumberBox::focusLeft, this, &SeatPlanPage::priceBoxLeft);
+    connect(seatPriceBox, &PriceBox::focusLeft, this, &SeatPlanPage::priceBoxLeft);
+    connect(seatPriceBox, &PriceBox::clamped, this, [this](double max) {
+        emit statusMessage(QStringLiteral("Höchstpreis %1 €").arg(price::format(max)));
+    });
     connect(&m_model, &BookingModel::changed, this, &SeatPlanPage::onModelChanged);
     redraw();
 }
@@ -138,7 +143,7 @@ void SeatPlanPage::pressOnPlan(Qt::MouseButton button, const QPointF &pos)
         if (m_priceEditSeat > 0 && m_priceEditSeat != seat)
             commitTypedPrice();
         m_priceEditSeat = seat;
-        seatPriceBox->setRoundedValue(m_model.seats()[seat].Preis);
+        seatPriceBox->setValue(m_model.seats()[seat].Preis);
         seatPriceBox->setFocus(Qt::OtherFocusReason);
     }
     if (click.selectedVisitor > 0)

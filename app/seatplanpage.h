@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class PlanView;
+class PriceBox;
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -31,7 +32,7 @@ public:
     PlanView *planView = nullptr;
     QFrame *pricePanel = nullptr;
     QLabel *pricePanelLabel = nullptr;
-    WholeNumberBox *seatPriceBox = nullptr;
+    PriceBox *seatPriceBox = nullptr;
     QComboBox *variantBox = nullptr;
     QPushButton *freeButton = nullptr;
     QPushButton *seatPriceButton = nullptr;

@@ -3,6 +3,8 @@
 #include "collation.h"
 #include "controls.h"
 #include "fileerrors.h"
+#include "price.h"
+#include "pricebox.h"
 #include "register.h"
 #include "summary.h"
 #include "ticketpreview.h"
@@ -51,8 +53,14 @@ void VisitorPage::buildControls()
     idLabel = label(p, QStringLiteral("Nr"), 90, 47, 32, 17);
     remarkLabel = label(p, QStringLiteral("Bemerkung"), 243, 47, 74, 17);
     idBox = numberBox(p, INT_MIN, INT_MAX, 0, QString(), 85, 63, 37, 22);
+    // The number is shown, never typed: the box looks read-only, and a click
+    // on it takes the focus, so typing afterwards goes nowhere unexpected
+    // (not into a price box that had the focus).
     idBox->setReadOnly(true);
-    idBox->setFocusPolicy(Qt::NoFocus);
+    idBox->setFocusPolicy(Qt::ClickFocus);
+    QPalette readOnly = idBox->palette();
+    readOnly.setColor(QPalette::Base, readOnly.color(QPalette::Window));
+    idBox->setPalette(readOnly);
     remarkEdit = edit(p, QString(), QStringLiteral("Bemerkungen zb. Telefon/Mail"), 245, 63, 169, 22);
     seatsLabel = label(p, QStringLiteral("Eintrittskarten"), 8, 84, 82, 17);
     categoryPriceLabel = label(p, QStringLiteral("Kat. Preis €"), 247, 90, 109, 17);
@@ -60,14 +68,14 @@ void VisitorPage::buildControls()
                               100, 22);
     seatListView = memo(p, QStringLiteral("Reservierte Karten"), 8, 104, 231, 77);
     categoryLabel1 = label(p, QStringLiteral("1"), 249, 114, 11, 17);
-    categoryPriceBox1 = numberBox(p, 0, 100, 20, QStringLiteral("Preis Kategorie 1"), 268, 115, 40, 22);
+    categoryPriceBox1 = priceBox(p, 100, 20, QStringLiteral("Preis Kategorie 1"), 268, 115, 40, 22);
     deleteVisitorButton = button(p, QStringLiteral("Besucher löschen"),
                                  QStringLiteral("Besucher löschen und Plätze freigeben"), 316, 123, 100, 22);
-    categoryPriceBox2 = numberBox(p, 0, 100, 20, QStringLiteral("Preis Kategorie 2"), 268, 137, 40, 22);
+    categoryPriceBox2 = priceBox(p, 100, 20, QStringLiteral("Preis Kategorie 2"), 268, 137, 40, 22);
     categoryLabel2 = label(p, QStringLiteral("2"), 249, 139, 11, 17);
     reserveButton = button(p, QStringLiteral("Platz resevieren"), QStringLiteral("Plaätze reservieren"), 316, 153,
                            100, 22, true);
-    categoryPriceBox3 = numberBox(p, 0, 100, 20, QStringLiteral("Preis Kategorie 3"), 268, 159, 40, 22);
+    categoryPriceBox3 = priceBox(p, 100, 20, QStringLiteral("Preis Kategorie 3"), 268, 159, 40, 22);
     categoryLabel3 = label(p, QStringLiteral("3"), 249, 164, 11, 17);
     fileNameLabel = label(p, QStringLiteral("Dateiname "), 8, 195);
     readButton = button(p, QStringLiteral("Daten lesen"), QStringLiteral("Daten einlesen"), 316, 201, 100, 20);
@@ -112,10 +120,12 @@ void VisitorPage::connectControls()
         if (!m_showingOther)
             m_model.setRemark(t);
     });
-    for (WholeNumberBox *box : {categoryPriceBox1, categoryPriceBox2, categoryPriceBox3}) {
-        connect(box, &QSpinBox::valueChanged, this, [this] {
-            m_model.setCategoryPrices(categoryPriceBox1->value(), categoryPriceBox2->value(),
-                                      categoryPriceBox3->value());
+    const PriceBox *boxes[] = {categoryPriceBox1, categoryPriceBox2, categoryPriceBox3};
+    for (int k = 1; k <= 3; ++k) {
+        connect(boxes[k - 1], &PriceBox::valueChanged, this,
+                [this, k](double value) { categoryPriceTyped(k, value); });
+        connect(boxes[k - 1], &PriceBox::clamped, this, [this](double max) {
+            emit statusMessage(QStringLiteral("Höchstpreis %1 €").arg(price::format(max)));
         });
     }
     connect(newVisitorButton, &QPushButton::clicked, this, &VisitorPage::newVisitor);
@@ -182,9 +192,9 @@ void VisitorPage::onModelChanged(BookingModel::Changes what)
     }
     if (what & BookingModel::PricesChanged) {
         const QSignalBlocker b1(categoryPriceBox1), b2(categoryPriceBox2), b3(categoryPriceBox3);
-        categoryPriceBox1->setRoundedValue(m_model.categoryPrice(1));
-        categoryPriceBox2->setRoundedValue(m_model.categoryPrice(2));
-        categoryPriceBox3->setRoundedValue(m_model.categoryPrice(3));
+        categoryPriceBox1->setValue(m_model.categoryPrice(1));
+        categoryPriceBox2->setValue(m_model.categoryPrice(2));
+        categoryPriceBox3->setValue(m_model.categoryPrice(3));
     }
     showVisitorFields(m_model.currentGuest());
     summaryView->setPlainText(bookingSummary(m_model.seats(), m_model.persons()).join(u'\n'));
@@ -192,6 +202,20 @@ void VisitorPage::onModelChanged(BookingModel::Changes what)
         refreshPreview(true);
     else if (what & ~BookingModel::Changes(BookingModel::CurrentChanged))
         refreshPreview(false);
+}
+
+// A category's new price reaches the seats of that category; seats with a
+// price of their own keep it unless the operator agrees.
+void VisitorPage::categoryPriceTyped(int category, double value)
+{
+    const int own = m_model.ownPriceSeats(category);
+    const bool alsoOwn = own > 0
+        && m_dialogs.confirm(this, QStringLiteral("%1 Plätze der Kategorie %2 haben einen eigenen Preis. Auch diese auf "
+                                                  "%3 € setzen?")
+                                       .arg(own)
+                                       .arg(category)
+                                       .arg(price::format(value)));
+    m_model.setCategoryPrice(category, value, alsoOwn);
 }
 
 void VisitorPage::showVisitorFields(int index)

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class PriceBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -52,12 +53,12 @@ public:
     QPushButton *newVisitorButton = nullptr;
     QPlainTextEdit *seatListView = nullptr;
     QLabel *categoryLabel1 = nullptr;
-    WholeNumberBox *categoryPriceBox1 = nullptr;
+    PriceBox *categoryPriceBox1 = nullptr;
     QPushButton *deleteVisitorButton = nullptr;
-    WholeNumberBox *categoryPriceBox2 = nullptr;
+    PriceBox *categoryPriceBox2 = nullptr;
     QLabel *categoryLabel2 = nullptr;
     QPushButton *reserveButton = nullptr;
-    WholeNumberBox *categoryPriceBox3 = nullptr;
+    PriceBox *categoryPriceBox3 = nullptr;
     QLabel *categoryLabel3 = nullptr;
     QLabel *fileNameLabel = nullptr;
     QPushButton *readButton = nullptr;
@@ -92,6 +93,7 @@ private:
     void connectControls();
     void onModelChanged(BookingModel::Changes what);
     void refreshPreview(bool reportFailure);
+    void categoryPriceTyped(int category, double price);
     void showError(const QString &message);
 
     BookingModel &m_model;

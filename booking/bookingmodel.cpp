@@ -1,6 +1,8 @@
 #include "bookingmodel.h"
 
+#include "categoryprices.h"
 #include "datafile.h"
+#include "price.h"
 #include "fileerrors.h"
 #include "register.h"
 #include "safefile.h"
@@ -14,7 +16,8 @@ BookingModel::BookingModel(QObject *parent)
     : QObject(parent)
 {
     SetSeatPoinT(m_s.Seats, m_s.Variant);
-    setCategoryPrices(m_s.KategoriePreis[0], m_s.KategoriePreis[1], m_s.KategoriePreis[2]);
+    for (int k = 1; k <= 3; ++k)
+        categoryprice::apply(m_s.Seats, k, categoryPrice(k), categoryPrice(k), categoryprice::AllSeats);
     m_s.Persons = PersonList(1); // the placeholder
     markSaved();
 }
@@ -61,23 +64,39 @@ BookingModel::SeatClick BookingModel::clickSeat(int seat, Qt::MouseButton button
     return result;
 }
 
-void BookingModel::setSeatPrice(int seat, double price)
+void BookingModel::setSeatPrice(int seat, double euro)
 {
-    if (seat <= 0 || seat >= m_s.Seats.size() || m_s.Seats[seat].Preis == float(price))
+    const float preis = float(price::fromCents(price::toCents(euro)));
+    if (seat <= 0 || seat >= m_s.Seats.size() || m_s.Seats[seat].Preis == preis)
         return;
-    m_s.Seats[seat].Preis = float(price);
+    m_s.Seats[seat].Preis = preis;
     announce(SeatsChanged);
 }
 
-void BookingModel::setCategoryPrices(double preis1, double preis2, double preis3)
+int BookingModel::ownPriceSeats(int category) const
 {
-    m_s.KategoriePreis = {preis1, preis2, preis3};
-    for (int i = 1; i < m_s.Seats.size(); ++i) {
-        const int k = m_s.Seats[i].Kategorie;
-        if (k >= 1 && k <= 3)
-            m_s.Seats[i].Preis = float(m_s.KategoriePreis[std::size_t(k - 1)]);
+    return categoryprice::ownPriceCount(m_s.Seats, category, categoryPrice(category));
+}
+
+void BookingModel::setCategoryPrice(int category, double euro, bool alsoOwnPrices)
+{
+    if (category < 1 || category > 3)
+        return;
+    const double previous = categoryPrice(category);
+    m_s.KategoriePreis[std::size_t(category - 1)] = price::fromCents(price::toCents(euro));
+    const int changedSeats = categoryprice::apply(m_s.Seats, category, euro, previous,
+                                                  alsoOwnPrices ? categoryprice::AllSeats
+                                                                : categoryprice::SeatsAtPrevious);
+    announce(changedSeats > 0 ? PricesChanged | SeatsChanged : Changes(PricesChanged));
+}
+
+void BookingModel::showPricesOfSeats()
+{
+    // Each category shows the price most of its seats have; no seat changes.
+    for (int k = 1; k <= 3; ++k) {
+        if (const std::optional<double> common = categoryprice::mostCommon(m_s.Seats, k))
+            m_s.KategoriePreis[std::size_t(k - 1)] = *common;
     }
-    announce(PricesChanged | SeatsChanged);
 }
 
 void BookingModel::setVariant(int variant)
@@ -178,6 +197,7 @@ bool BookingModel::read(const QString &path, QString *error)
     if (!ReadData(path, m_s.Persons, m_s.Seats, error))
         return false; // nothing has changed
     m_s.CurrentGuest = int(m_s.Persons.size()) - 1;
+    showPricesOfSeats();
     markSaved();
     announce(EverythingChanged);
     return true;

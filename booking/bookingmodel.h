@@ -52,9 +52,14 @@ public:
 
     // --- seats ---
     SeatClick clickSeat(int seat, Qt::MouseButton button, SeatModes modes);
-    void setSeatPrice(int seat, double price);
-    // The category prices apply to every seat of their row group.
-    void setCategoryPrices(double preis1, double preis2, double preis3);
+    void setSeatPrice(int seat, double euro);
+    // The seats of the category whose price differs from the category's
+    // price: set one by one, or read from a file.
+    int ownPriceSeats(int category) const;
+    // Sets the price of one category (1..3) and of its seats: every one, or
+    // only those still at the category's previous price. Other categories
+    // keep theirs.
+    void setCategoryPrice(int category, double euro, bool alsoOwnPrices);
     void setVariant(int variant);
 
     // --- visitors ---
@@ -91,6 +96,7 @@ signals:
 private:
     friend class BookingModelTestAccess;
     void announce(Changes what);
+    void showPricesOfSeats();
 
     BookingState m_s;
     QByteArray m_savedBytes; // the data file as last saved or read

@@ -6,6 +6,7 @@
 #include "planview.h"
 #include "seatplanrenderer.h"
 #include "testprinters.h"
+#include "pricebox.h"
 #include "seatplanpage.h"
 #include "tablepage.h"
 #include "tformmain.h"

@@ -58,6 +58,9 @@ private slots:
     void editsReachOnlyTheCurrentVisitor();
     void sortsKeepTheCurrentVisitor();
     void pricesAndVariant();
+    void categoryPriceReachesItsOwnCategory_data();
+    void categoryPriceReachesItsOwnCategory();
+    void readingShowsTheSeatsPrices();
     void readingIsAllOrNothing();
     void unsavedChangesFollowTheBytes();
 };
@@ -172,7 +175,7 @@ void TstBookingModel::changesAreAnnouncedOnce()
     QCOMPARE(spy.count(), 0);
     b.model.setVariant(hall::MinBestuhlung);
     QCOMPARE(last(), BookingModel::VariantChanged | BookingModel::SeatsChanged);
-    b.model.setCategoryPrices(10, 20, 30);
+    b.model.setCategoryPrice(1, 10, false);
     QCOMPARE(last(), BookingModel::PricesChanged | BookingModel::SeatsChanged);
     b.model.deleteVisitor(2);
     QCOMPARE(last(), BookingModel::VisitorsChanged | BookingModel::SeatsChanged | BookingModel::CurrentChanged);
@@ -243,12 +246,15 @@ void TstBookingModel::sortsKeepTheCurrentVisitor()
 void TstBookingModel::pricesAndVariant()
 {
     Booked b;
-    b.model.setCategoryPrices(30, 25, 15);
+    b.model.setCategoryPrice(1, 30, false);
+    b.model.setCategoryPrice(2, 25, false);
+    b.model.setCategoryPrice(3, 15, false);
     QCOMPARE(b.s.Seats[1].Preis, 30.0f);   // row 1
     QCOMPARE(b.s.Seats[80].Preis, 25.0f);  // a middle row
     QCOMPARE(b.s.Seats[180].Preis, 15.0f); // row 15
     QCOMPARE(b.model.categoryPrice(3), 15.0);
-    b.model.setSeatPrice(5, 8.5);
+    // A seat price is kept in whole cents.
+    b.model.setSeatPrice(5, 8.499);
     QCOMPARE(b.s.Seats[5].Preis, 8.5f);
 
     // The variant renumbers the seats and keeps bookings and prices.
@@ -263,6 +269,63 @@ void TstBookingModel::pricesAndVariant()
     b.model.setVariant(hall::MaxBestuhlung);
     for (int i = 1; i < before.size(); ++i)
         QCOMPARE(b.s.Seats[i].PlatzNr, before[i].PlatzNr);
+}
+
+void TstBookingModel::categoryPriceReachesItsOwnCategory_data()
+{
+    QTest::addColumn<int>("category");
+    QTest::addColumn<bool>("alsoOwn");
+    QTest::newRow("category 1, own prices kept") << 1 << false;
+    QTest::newRow("category 1, own prices too") << 1 << true;
+    QTest::newRow("category 3, own prices kept") << 3 << false;
+    QTest::newRow("category 3, own prices too") << 3 << true;
+}
+
+// Seats of all three categories, some booked, some with a price of their
+// own: a category's new price reaches that category only, and its own-priced
+// seats only when the operator agrees. Booked seats count like free ones.
+void TstBookingModel::categoryPriceReachesItsOwnCategory()
+{
+    QFETCH(int, category);
+    QFETCH(bool, alsoOwn);
+    Booked b;
+    QVector<int> ofCategory, others;
+    for (int i = 1; i < b.s.Seats.size(); ++i)
+        (b.s.Seats[i].Kategorie == category ? ofCategory : others).append(i);
+    const int booked = ofCategory[0], own = ofCategory[1], bookedOwn = ofCategory[2];
+    b.s.Seats[booked].GastNr = 1;
+    b.s.Seats[bookedOwn].GastNr = 2;
+    b.model.setSeatPrice(own, 35);
+    b.model.setSeatPrice(bookedOwn, 12.5);
+    b.model.setSeatPrice(others[0], 9); // another category's own price
+    QCOMPARE(b.model.ownPriceSeats(category), 2);
+    const SeatTable before = b.s.Seats;
+
+    b.model.setCategoryPrice(category, 22.5, alsoOwn);
+    QCOMPARE(b.model.categoryPrice(category), 22.5);
+    QCOMPARE(b.s.Seats[booked].Preis, 22.5f);
+    QCOMPARE(b.s.Seats[own].Preis, alsoOwn ? 22.5f : 35.0f);
+    QCOMPARE(b.s.Seats[bookedOwn].Preis, alsoOwn ? 22.5f : 12.5f);
+    for (int i : others)
+        QCOMPARE(b.s.Seats[i].Preis, before[i].Preis);
+    for (int i = 1; i < b.s.Seats.size(); ++i)
+        QCOMPARE(b.s.Seats[i].GastNr, before[i].GastNr);
+    QCOMPARE(b.model.ownPriceSeats(category), alsoOwn ? 0 : 2);
+}
+
+// After a reading each category shows the price most of its seats have; no
+// seat changes for it.
+void TstBookingModel::readingShowsTheSeatsPrices()
+{
+    BookingModel model;
+    QString error;
+    QVERIFY2(model.read(QStringLiteral(PV_ASSETS_DIR "/Beispieldaten.csv"), &error), qPrintable(error));
+    QCOMPARE(model.categoryPrice(1), 20.0);
+    QCOMPARE(model.categoryPrice(2), 20.0);
+    QCOMPARE(model.categoryPrice(3), 15.0);
+    QVERIFY(!model.hasUnsavedChanges());
+    // The seat priced by hand in the file stays its own.
+    QCOMPARE(model.ownPriceSeats(1), 1);
 }
 
 void TstBookingModel::readingIsAllOrNothing()

@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -35,6 +36,10 @@ private slots:
     void variantChangeRenumbersAndRedraws();
     void categoryBoxes_data();
     void categoryBoxes();
+    void categoryOwnPricesAsked_data();
+    void categoryOwnPricesAsked();
+    void categoryBoxesShowReadPrices();
+    void numberBoxTakesFocus();
     void hitTestMatchesDrawnSquares();
 
     void newVisitorYesAndNo();
@@ -51,7 +56,7 @@ private slots:
     void middleClickOnlyShows();
     void showingVisitorKeepsSeatPrices();
     void pricePanel();
-    void pricePanelRoundsFractions();
+    void pricePanelKeepsCents();
     void modeButtonsSwitchToPlan();
     void closingWithOpenPricePanelRunsNoHandler();
     void leftClickAfterDeletionSelectsSeatsVisitor();
@@ -125,28 +130,103 @@ void TstFormMain::categoryBoxes_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<float>("price");
-    QTest::newRow("plain") << "15" << 15.0f;
-    QTest::newRow("comma dropped") << "1,5" << 15.0f;
-    QTest::newRow("above range") << "150" << 100.0f;
-    QTest::newRow("zero") << "0" << 0.0f;
+    QTest::addColumn<QString>("status");
+    QTest::newRow("plain") << "15" << 15.0f << QString();
+    QTest::newRow("comma") << "22,50" << 22.5f << QString();
+    QTest::newRow("point") << "7.5" << 7.5f << QString();
+    QTest::newRow("above range") << "150" << 100.0f << QStringLiteral("Höchstpreis 100,00 €");
+    QTest::newRow("zero") << "0" << 0.0f << QString();
 }
 
 void TstFormMain::categoryBoxes()
 {
     QFETCH(QString, typed);
     QFETCH(float, price);
+    QFETCH(QString, status);
     FormFixture f;
     TFormMain &w = *f.form;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     w.tabs->setCurrentIndex(1);
-    f.state.Seats[3].Preis = 35.0f; // priced by hand
+    f.state.Seats[3].Preis = 35.0f; // priced by hand, in category 1
     typeInto(w.visitors->categoryPriceBox2, typed);
-    QCOMPARE(w.visitors->categoryPriceBox2->value(), int(price));
+    QCOMPARE(float(w.visitors->categoryPriceBox2->value()), price);
+    QCOMPARE(w.visitors->categoryPriceBox2->text(), QString::number(price, 'f', 2).replace(u'.', u','));
+    QCOMPARE(w.statusLine->text(), status);
+    QVERIFY(f.dialogs.questions.isEmpty()); // category 2 has no own prices
     for (int i = 1; i <= 180; ++i) {
         const int r = f.state.Seats[i].Reihe;
-        QCOMPARE(f.state.Seats[i].Preis, r >= 6 && r <= 10 ? price : 20.0f);
+        QCOMPARE(f.state.Seats[i].Preis, r >= 6 && r <= 10 ? price : (i == 3 ? 35.0f : 20.0f));
     }
+}
+
+void TstFormMain::categoryOwnPricesAsked_data()
+{
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("Ja") << true;
+    QTest::newRow("Nein") << false;
+}
+
+// Seats of a category with a price of their own keep it unless the operator
+// agrees; booked seats are asked about like free ones.
+void TstFormMain::categoryOwnPricesAsked()
+{
+    QFETCH(bool, yes);
+    FormFixture f;
+    TFormMain &w = *f.form;
+    f.newVisitor(QStringLiteral("Anna"));
+    f.state.Seats[140].Preis = 12.5f; // row 12, category 3
+    f.state.Seats[141].Preis = 30.0f;
+    f.state.Seats[141].GastNr = 1;
+    f.dialogs.confirmAnswer = yes;
+    f.dialogs.questions.clear();
+    w.visitors->categoryPriceBox3->setValue(17.5);
+    QCOMPARE(f.dialogs.questions,
+             QStringList{QStringLiteral("2 Plätze der Kategorie 3 haben einen eigenen Preis. Auch diese auf 17,50 € setzen?")});
+    QCOMPARE(f.state.Seats[140].Preis, yes ? 17.5f : 12.5f);
+    QCOMPARE(f.state.Seats[141].Preis, yes ? 17.5f : 30.0f);
+    QCOMPARE(f.state.Seats[180].Preis, 17.5f);
+    QCOMPARE(f.state.Seats[1].Preis, 20.0f);
+}
+
+// After reading, each category box shows the price most of its seats have.
+void TstFormMain::categoryBoxesShowReadPrices()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Beispieldaten.csv"));
+    QVERIFY(QFile::copy(QStringLiteral(PV_ASSETS_DIR "/Beispieldaten.csv"), file));
+    FormFixture f;
+    TFormMain &w = *f.form;
+    w.visitors->fileNameEdit->setText(file);
+    QVERIFY(w.visitors->readData());
+    QCOMPARE(w.visitors->categoryPriceBox1->text(), QStringLiteral("20,00"));
+    QCOMPARE(w.visitors->categoryPriceBox2->text(), QStringLiteral("20,00"));
+    QCOMPARE(w.visitors->categoryPriceBox3->text(), QStringLiteral("15,00"));
+    QVERIFY(!w.model().hasUnsavedChanges());
+    // Changing box 1 leaves category 3 at its own prices.
+    f.dialogs.confirmAnswer = false;
+    w.visitors->categoryPriceBox1->setValue(22);
+    QCOMPARE(f.state.Seats[180].Preis, 15.0f);
+}
+
+// The read-only "Nr" box takes the focus on a click, so what is typed next
+// reaches no price box.
+void TstFormMain::numberBoxTakesFocus()
+{
+    FormFixture f;
+    TFormMain &w = *f.form;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.tabs->setCurrentIndex(1);
+    w.visitors->categoryPriceBox1->setFocus();
+    QTest::mouseClick(w.visitors->idBox, Qt::LeftButton);
+    QVERIFY(w.visitors->idBox->hasFocus());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("55"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(w.visitors->categoryPriceBox1->value(), 20.0);
+    QCOMPARE(w.visitors->idBox->value(), 0);
+    QCOMPARE(f.state.Seats[1].Preis, 20.0f);
+    QVERIFY(w.visitors->idBox->isReadOnly());
 }
 
 void TstFormMain::hitTestMatchesDrawnSquares()
@@ -464,9 +544,13 @@ void TstFormMain::showingVisitorKeepsSeatPrices()
     w.visitors->visitorNumberBox->setValue(2);
     QCOMPARE(w.visitors->idBox->value(), 150);
     QCOMPARE(f.state.Seats[4].Preis, 35.0f);
-    // A category price change still sets every seat back.
+    // A category price reaches a seat of its own price only when agreed.
+    f.dialogs.confirmAnswer = false;
     w.visitors->categoryPriceBox1->setValue(30);
-    QCOMPARE(f.state.Seats[4].Preis, 30.0f);
+    QCOMPARE(f.state.Seats[4].Preis, 35.0f);
+    f.dialogs.confirmAnswer = true;
+    w.visitors->categoryPriceBox1->setValue(31);
+    QCOMPARE(f.state.Seats[4].Preis, 31.0f);
 }
 
 void TstFormMain::pricePanel()
@@ -481,7 +565,7 @@ void TstFormMain::pricePanel()
 
     f.clickSeat(5);
     QCOMPARE(f.form->plan->priceEditSeat(), 5);
-    QCOMPARE(w.plan->seatPriceBox->value(), 20);
+    QCOMPARE(w.plan->seatPriceBox->value(), 20.0);
     QVERIFY(w.plan->seatPriceBox->hasFocus());
     QTest::keyClick(w.plan->seatPriceBox, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(w.plan->seatPriceBox, QStringLiteral("35"));
@@ -497,17 +581,22 @@ void TstFormMain::pricePanel()
     QTest::keyClicks(w.plan->seatPriceBox, QStringLiteral("1500"));
     w.plan->variantBox->setFocus();
     QCOMPARE(f.state.Seats[7].Preis, 1000.0f);
+    QCOMPARE(w.statusLine->text(), QStringLiteral("Höchstpreis 1000,00 €"));
 
-    // Any category price change sets hand-made prices back.
+    // Another category's price leaves the hand-made price alone; its own
+    // category's reaches it when the operator agrees.
     w.visitors->categoryPriceBox3->setValue(21);
-    QCOMPARE(f.state.Seats[5].Preis, 20.0f);
+    QCOMPARE(f.state.Seats[5].Preis, 35.0f);
+    f.dialogs.confirmAnswer = true;
+    w.visitors->categoryPriceBox1->setValue(21);
+    QCOMPARE(f.state.Seats[5].Preis, 21.0f);
 
     // Releasing the mode hides the panel.
     w.plan->seatPriceButton->click();
     QVERIFY(!w.plan->pricePanel->isVisible());
 }
 
-void TstFormMain::pricePanelRoundsFractions()
+void TstFormMain::pricePanelKeepsCents()
 {
     FormFixture f;
     TFormMain &w = *f.form;
@@ -517,11 +606,15 @@ void TstFormMain::pricePanelRoundsFractions()
     f.state.Seats[9].Preis = 13.5f;
     w.plan->seatPriceButton->click();
     f.clickSeat(8);
-    QCOMPARE(w.plan->seatPriceBox->value(), 12); // halves go to the even number
+    QCOMPARE(w.plan->seatPriceBox->text(), QStringLiteral("12,50")); // euro and cent
     w.plan->variantBox->setFocus();
-    QCOMPARE(f.state.Seats[8].Preis, 12.0f);
+    QCOMPARE(f.state.Seats[8].Preis, 12.5f);
     f.clickSeat(9);
-    QCOMPARE(w.plan->seatPriceBox->value(), 14);
+    QCOMPARE(w.plan->seatPriceBox->value(), 13.5);
+    QTest::keyClick(w.plan->seatPriceBox, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(w.plan->seatPriceBox, QStringLiteral("7.25"));
+    w.plan->variantBox->setFocus();
+    QCOMPARE(f.state.Seats[9].Preis, 7.25f);
 }
 
 void TstFormMain::modeButtonsSwitchToPlan()

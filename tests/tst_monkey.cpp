@@ -135,12 +135,16 @@ void TstMonkey::randomUse()
                 QTest::keyClick(w.visitors->visitorNumberBox, Qt::Key_Return);
             }
         } else if (kind < 71) {
-            WholeNumberBox *boxes[] = {w.visitors->categoryPriceBox1, w.visitors->categoryPriceBox2, w.visitors->categoryPriceBox3, w.plan->seatPriceBox};
-            WholeNumberBox *box = boxes[pick(4)];
-            action = QStringLiteral("number box ") + box->toolTip();
+            PriceBox *boxes[] = {w.visitors->categoryPriceBox1, w.visitors->categoryPriceBox2,
+                                 w.visitors->categoryPriceBox3, w.plan->seatPriceBox};
+            PriceBox *box = boxes[pick(4)];
+            action = QStringLiteral("price box ") + box->toolTip();
             box->setFocus();
             box->selectAll();
-            QTest::keyClicks(box, QString::number(pick(1200)));
+            // Whole euros, cents with a comma or a point, and text the box refuses.
+            const QString typed[] = {QString::number(pick(1200)), QStringLiteral("%1,%2").arg(pick(120)).arg(pick(100)),
+                                     QStringLiteral("%1.5").arg(pick(120)), QStringLiteral("x-1")};
+            QTest::keyClicks(box, typed[pick(4)]);
             QTest::keyClick(box, Qt::Key_Return);
             if (chance(50))
                 w.plan->variantBox->setFocus(); // leaves the price box

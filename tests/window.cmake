@@ -1,6 +1,7 @@
 # Tests that drive the real window under offscreen Qt.
 pv_add_test(tst_formmain tst_formmain.cpp fakedialogs.h formfixture.h)
 target_link_libraries(tst_formmain PRIVATE pv_window)
+target_compile_definitions(tst_formmain PRIVATE PV_ASSETS_DIR="${CMAKE_CURRENT_LIST_DIR}/../assets")
 
 # The window's flows: data file, tickets, table.
 foreach(t tst_form_files tst_form_tickets tst_form_table)
