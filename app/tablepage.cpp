@@ -2,6 +2,7 @@
 
 #include "collation.h"
 #include "columnwidths.h"
+#include "fieldvalidator.h"
 #include "fileerrors.h"
 #include "tableexport.h"
 #include "tablesort.h"
@@ -183,8 +184,11 @@ bool TablePage::exportTable()
     const QHeaderView *header = grid->horizontalHeader();
     for (int v = 0; v < grid->columnCount(); ++v)
         order.append(header->logicalIndex(v));
+    const QVector<QStringList> rows = gridRows(grid);
+    if (!confirmLosingCharacters(this, m_dialogs, unencodableInTable(rows, order)))
+        return false;
     QString error;
-    if (!DruckTabelle(tableFileName(), gridRows(grid), order, &error)) {
+    if (!DruckTabelle(tableFileName(), rows, order, &error)) {
         m_dialogs.error(this, fileerrors::withFullStop(error));
         return false;
     }

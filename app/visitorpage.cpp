@@ -2,6 +2,8 @@
 
 #include "collation.h"
 #include "controls.h"
+#include "datafile.h"
+#include "fieldvalidator.h"
 #include "fileerrors.h"
 #include "price.h"
 #include "pricebox.h"
@@ -17,7 +19,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
+#include <QFileInfo>
 #include <QVBoxLayout>
 
 #include <climits>
@@ -46,10 +48,10 @@ void VisitorPage::buildControls()
     visitorNumberBox->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
     nameEdit = edit(p, QString(), QStringLiteral("Besuchername"), 85, 25, 153, 22);
     placeEdit = edit(p, QString(), QStringLiteral("Besucherort"), 243, 25, 168, 22);
-    // A ';' would split the field in the data file.
-    const QRegularExpression noSemicolon(QStringLiteral("[^;]*"));
-    nameEdit->setValidator(new QRegularExpressionValidator(noSemicolon, nameEdit));
-    placeEdit->setValidator(new QRegularExpressionValidator(noSemicolon, placeEdit));
+    // A ';' would split the field in the data file, and the file's code page
+    // holds no other characters than these.
+    nameEdit->setValidator(new FieldValidator(FieldValidator::NoSemicolon, nameEdit));
+    placeEdit->setValidator(new FieldValidator(FieldValidator::NoSemicolon, placeEdit));
     idLabel = label(p, QStringLiteral("Nr"), 90, 47, 32, 17);
     remarkLabel = label(p, QStringLiteral("Bemerkung"), 243, 47, 74, 17);
     idBox = numberBox(p, INT_MIN, INT_MAX, 0, QString(), 85, 63, 37, 22);
@@ -62,6 +64,7 @@ void VisitorPage::buildControls()
     readOnly.setColor(QPalette::Base, readOnly.color(QPalette::Window));
     idBox->setPalette(readOnly);
     remarkEdit = edit(p, QString(), QStringLiteral("Bemerkungen zb. Telefon/Mail"), 245, 63, 169, 22);
+    remarkEdit->setValidator(new FieldValidator(FieldValidator::SemicolonAllowed, remarkEdit));
     seatsLabel = label(p, QStringLiteral("Eintrittskarten"), 8, 84, 82, 17);
     categoryPriceLabel = label(p, QStringLiteral("Kat. Preis €"), 247, 90, 109, 17);
     newVisitorButton = button(p, QStringLiteral("Neuer Besucher"), QStringLiteral("Legt neuen Besucher an."), 316, 93,
@@ -294,7 +297,26 @@ void VisitorPage::deleteVisitor()
     m_model.deleteVisitor(m_model.currentGuest());
 }
 
+// Reading replaces what is shown; unsaved changes are offered for saving
+// first. False when the operator cancels or the save does not happen.
+bool VisitorPage::mayReplaceShownData()
+{
+    if (!m_model.hasUnsavedChanges())
+        return true;
+    switch (m_dialogs.askSaveBeforeClose(this, QStringLiteral("Daten wurden geändert. Vor dem Lesen sichern?"))) {
+    case UserDialogs::Save: return saveData();
+    case UserDialogs::Discard: return true;
+    case UserDialogs::Cancel: break;
+    }
+    return false;
+}
+
 bool VisitorPage::readData()
+{
+    return mayReplaceShownData() && readFile();
+}
+
+bool VisitorPage::readFile()
 {
     QString error;
     if (!m_model.read(fileName(), &error)) {
@@ -304,21 +326,45 @@ bool VisitorPage::readData()
     return true;
 }
 
+// Saving never replaces a file this program has not read (or that changed
+// on disk since) and never turns characters into '?' without asking.
 bool VisitorPage::saveData()
 {
+    const QString path = fileName();
+    const QString name = QFileInfo(path).fileName();
+    if (m_model.wouldReplaceUnknownFile(path)) {
+        DataFileCounts counts;
+        const QString question = peekDataFile(path, m_model.seats().size() - 1, &counts)
+            ? QStringLiteral("Die Datei „%1“ enthält Daten, die nicht geladen sind (%2 Besucher, %3 belegte Plätze). "
+                             "Trotzdem überschreiben?")
+                  .arg(name)
+                  .arg(counts.visitors)
+                  .arg(counts.occupiedSeats)
+            : QStringLiteral("Die Datei „%1“ wurde nicht von diesem Programm gelesen. Trotzdem überschreiben?").arg(name);
+        if (!m_dialogs.confirm(this, question))
+            return false;
+    }
+    if (!confirmLosingCharacters(this, m_dialogs, unencodableInData(m_model.persons())))
+        return false;
     QString error;
-    if (!m_model.save(fileName(), &error)) {
+    if (!m_model.save(path, &error)) {
         showError(error);
         return false;
     }
+    emit statusMessage(QStringLiteral("Gesichert: %1 (%2 Besucher, %3 belegte Plätze)")
+                           .arg(name)
+                           .arg(m_model.visitorCount())
+                           .arg(m_model.occupiedSeatCount()));
     return true;
 }
 
 void VisitorPage::chooseAndReadFile()
 {
+    if (!mayReplaceShownData())
+        return;
     const QString name = m_dialogs.openFileName(this, QStringLiteral("CSV-Datei (*.csv);;TXT-Datei (*.TXT)"));
     if (name.isEmpty())
         return;
     fileNameEdit->setText(name);
-    readData();
+    readFile();
 }

@@ -95,6 +95,8 @@ private:
     void refreshPreview(bool reportFailure);
     void categoryPriceTyped(int category, double price);
     void showError(const QString &message);
+    bool mayReplaceShownData();
+    bool readFile();
 
     BookingModel &m_model;
     UserDialogs &m_dialogs;

@@ -2,6 +2,7 @@
 
 #include "categoryprices.h"
 #include "datafile.h"
+#include "fingerprint.h"
 #include "price.h"
 #include "fileerrors.h"
 #include "register.h"
@@ -9,6 +10,7 @@
 #include "sorting.h"
 
 #include <QCollator>
+#include <QFileInfo>
 
 #include <cmath>
 
@@ -194,8 +196,10 @@ QByteArray BookingModel::serialized() const
 
 bool BookingModel::read(const QString &path, QString *error)
 {
-    if (!ReadData(path, m_s.Persons, m_s.Seats, error))
+    QByteArray fingerprint;
+    if (!ReadData(path, m_s.Persons, m_s.Seats, error, &fingerprint))
         return false; // nothing has changed
+    m_knownFiles.insert(QFileInfo(path).absoluteFilePath(), fingerprint);
     m_s.CurrentGuest = int(m_s.Persons.size()) - 1;
     showPricesOfSeats();
     markSaved();
@@ -216,10 +220,25 @@ bool BookingModel::save(const QString &path, QString *error)
     // The bytes written are also what later tells whether anything changed,
     // so the list is put into its file form only once.
     const QByteArray bytes = serialized();
-    if (!writeFileSafely(path, bytes, error))
+    if (!writeFileKeepingBackup(path, bytes, error))
         return false;
     m_savedBytes = bytes;
+    m_knownFiles.insert(QFileInfo(path).absoluteFilePath(), fingerprint::ofBytes(bytes));
     return true;
+}
+
+bool BookingModel::wouldReplaceUnknownFile(const QString &path) const
+{
+    const QByteArray onDisk = fingerprint::ofFile(path);
+    return !onDisk.isEmpty() && onDisk != m_knownFiles.value(QFileInfo(path).absoluteFilePath());
+}
+
+int BookingModel::occupiedSeatCount() const
+{
+    int n = 0;
+    for (int i = 1; i < m_s.Seats.size(); ++i)
+        n += m_s.Seats[i].GastNr > 0 ? 1 : 0;
+    return n;
 }
 
 bool BookingModel::hasUnsavedChanges() const

@@ -3,6 +3,7 @@
 #include "bookingstate.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QObject>
 
 class QCollator;
@@ -86,7 +87,13 @@ public:
     // Takes visitors and seats over whole, as a reading does, without
     // counting them as saved (a restored or generated state).
     void replaceAll(const PersonList &persons, const SeatTable &seats);
+    // Saves the data file, keeping the file's previous bytes as "<name>.bak".
     bool save(const QString &path, QString *error);
+    // Whether saving to path would replace a file whose bytes are not those
+    // this program last read from or wrote to that path (never read in this
+    // run, or changed on disk since).
+    bool wouldReplaceUnknownFile(const QString &path) const;
+    int occupiedSeatCount() const;
     bool hasUnsavedChanges() const;
     void markSaved();
 
@@ -100,6 +107,7 @@ private:
 
     BookingState m_s;
     QByteArray m_savedBytes; // the data file as last saved or read
+    QHash<QString, QByteArray> m_knownFiles; // absolute path -> fingerprint of the bytes last read or written
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(BookingModel::Changes)

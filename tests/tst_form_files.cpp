@@ -227,6 +227,7 @@ void TstFormFiles::importKeepsSeats()
     f.state.Seats[5].GastNr = 1;
     f.state.Seats[5].Preis = 11.0f;
     w.visitors->fileNameEdit->setText(file);
+    f.dialogs.saveAnswer = UserDialogs::Discard; // the changes before the import
     QTest::mouseClick(w.visitors->readButton, Qt::LeftButton);
     QVERIFY(f.dialogs.errors.isEmpty());
     QCOMPARE(f.state.Persons.size(), 5);
@@ -262,6 +263,7 @@ void TstFormFiles::openDialogChoosesFile()
     QVERIFY(f.dialogs.errors.isEmpty());
 
     f.dialogs.openAnswer = file;
+    f.dialogs.saveAnswer = UserDialogs::Discard;
     QTest::mouseDClick(w.visitors->fileNameEdit, Qt::LeftButton);
     QCOMPARE(w.visitors->fileNameEdit->text(), file);
     QCOMPARE(f.state.Persons.size(), 4);
@@ -307,6 +309,7 @@ void TstFormFiles::failedReadChangesNothing()
     w.visitors->visitorNumberBox->setValue(1);
     const Snapshot before = Snapshot::of(f);
     w.visitors->fileNameEdit->setText(file);
+    f.dialogs.saveAnswer = UserDialogs::Discard;
     QTest::mouseClick(w.visitors->readButton, Qt::LeftButton);
     QCOMPARE(f.dialogs.errors, QStringList{message});
     QVERIFY(Snapshot::of(f) == before);
@@ -383,6 +386,7 @@ void TstFormFiles::summaryRefreshPoints()
 
     w.visitors->summaryView->setPlainText(QStringLiteral("getippt"));
     w.visitors->fileNameEdit->setText(file);
+    f.dialogs.saveAnswer = UserDialogs::Discard;
     QTest::mouseClick(w.visitors->readButton, Qt::LeftButton);
     QCOMPARE(memoLines(w.visitors->summaryView).value(2), QStringLiteral("  2 Besucher   0 Plätze belegt Frei 112"));
 }
@@ -408,6 +412,7 @@ void TstFormFiles::nothingShownOfVisitorsGone()
 
     if (byReading) {
         w.visitors->fileNameEdit->setText(file);
+        f.dialogs.saveAnswer = UserDialogs::Discard;
         QTest::mouseClick(w.visitors->readButton, Qt::LeftButton);
     } else {
         f.dialogs.confirmAnswer = true;
@@ -535,7 +540,9 @@ void TstFormFiles::closeAsksOnlyWithChanges()
         w.visitors->nameEdit->setText(QStringLiteral("Anders"));
     if (before == QLatin1String("read")) {
         f.newVisitor(QStringLiteral("verworfen"));
+        f.dialogs.saveAnswer = UserDialogs::Discard;
         QTest::mouseClick(w.visitors->readButton, Qt::LeftButton);
+        f.dialogs.questions.clear();
     }
     if (before.endsWith(QLatin1String("bad target")))
         w.visitors->fileNameEdit->setText(m_dir->path());

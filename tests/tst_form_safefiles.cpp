@@ -1,0 +1,294 @@
+// The data file through the window: never replacing what was not read, the
+// backup of the last version, no silent '?', files from today's tools, and
+// the question before a reading replaces unsaved changes.
+#include "formfixture.h"
+#include "testdata.h"
+#include "workingdir.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QTemporaryDir>
+
+namespace {
+
+const QString example = QStringLiteral(PV_ASSETS_DIR "/Beispieldaten.csv");
+
+// Types text one character at a time as a keyboard with those letters would.
+void typeText(QWidget *widget, const QString &text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(widget, &release);
+    }
+}
+
+} // namespace
+
+class TstFormSafeFiles : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+
+    void forgottenReading_data();
+    void forgottenReading();
+    void fileChangedOnDisk();
+    void notADataFile();
+    void backupCannotBeWritten();
+    void refusedCharactersWhileTyping();
+    void unsavableCharactersAsked_data();
+    void unsavableCharactersAsked();
+    void utf8ListRead();
+    void readingAsksAboutUnsavedChanges_data();
+    void readingAsksAboutUnsavedChanges();
+
+private:
+    std::unique_ptr<WorkingDirWithTemplate> m_folder;
+    QString path(const QString &name) const { return m_folder->dir.filePath(name); }
+};
+
+void TstFormSafeFiles::init()
+{
+    m_folder = std::make_unique<WorkingDirWithTemplate>();
+    QVERIFY(m_folder->enter());
+}
+
+void TstFormSafeFiles::forgottenReading_data()
+{
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("Ja") << true;
+    QTest::newRow("Nein") << false;
+}
+
+// Started on the example file's name, a visitor added, "Daten sichern"
+// without "Daten lesen": asked first, with what the file holds.
+void TstFormSafeFiles::forgottenReading()
+{
+    QFETCH(bool, yes);
+    const QString file = path(QStringLiteral("Beispieldaten.csv"));
+    QVERIFY(QFile::copy(example, file));
+    const QByteArray old = fileBytes(file);
+    FormFixture f;
+    TFormMain &w = *f.form;
+    w.visitors->fileNameEdit->setText(file);
+    f.newVisitor(QStringLiteral("Neu"));
+    f.dialogs.questions.clear();
+    f.dialogs.confirmAnswer = yes;
+    const bool saved = w.visitors->saveData();
+    QCOMPARE(f.dialogs.questions,
+             QStringList{QStringLiteral("Die Datei „Beispieldaten.csv“ enthält Daten, die nicht geladen sind "
+                                        "(5 Besucher, 12 belegte Plätze). Trotzdem überschreiben?")});
+    QCOMPARE(saved, yes);
+    QVERIFY(f.dialogs.errors.isEmpty());
+    if (yes) {
+        QCOMPARE(fileBytes(file), w.model().serialized());
+        QCOMPARE(fileBytes(file + QStringLiteral(".bak")), old);
+        QCOMPARE(w.statusLine->text(), QStringLiteral("Gesichert: Beispieldaten.csv (1 Besucher, 0 belegte Plätze)"));
+        QVERIFY(!w.model().hasUnsavedChanges());
+        // Now the file is the program's own: no question the next time.
+        f.dialogs.questions.clear();
+        w.visitors->nameEdit->setText(QStringLiteral("Neu 2"));
+        QVERIFY(w.visitors->saveData());
+        QVERIFY(f.dialogs.questions.isEmpty());
+    } else {
+        QCOMPARE(fileBytes(file), old);
+        QVERIFY(!QFileInfo::exists(file + QStringLiteral(".bak")));
+        QVERIFY(w.model().hasUnsavedChanges());
+        QCOMPARE(f.state.Persons.size(), 2);
+    }
+}
+
+// Another desk saved into the file after this one read it.
+void TstFormSafeFiles::fileChangedOnDisk()
+{
+    const QString file = path(QStringLiteral("gemeinsam.csv"));
+    QVERIFY(QFile::copy(example, file));
+    FormFixture f;
+    TFormMain &w = *f.form;
+    w.visitors->fileNameEdit->setText(file);
+    QVERIFY(w.visitors->readData());
+    f.newVisitor(QStringLiteral("Hier"));
+    QVERIFY(w.visitors->saveData());
+    QVERIFY(f.dialogs.questions.filter(QStringLiteral("überschreiben")).isEmpty());
+
+    BookingModel otherDesk;
+    QString error;
+    QVERIFY(otherDesk.read(file, &error));
+    otherDesk.newVisitor();
+    QVERIFY(otherDesk.save(file, &error));
+    const QByteArray theirs = fileBytes(file);
+
+    w.visitors->nameEdit->setText(QStringLiteral("Hier 2"));
+    f.dialogs.confirmAnswer = false;
+    QVERIFY(!w.visitors->saveData());
+    QCOMPARE(f.dialogs.questions.last(),
+             QStringLiteral("Die Datei „gemeinsam.csv“ enthält Daten, die nicht geladen sind (7 Besucher, 12 belegte "
+                            "Plätze). Trotzdem überschreiben?"));
+    QCOMPARE(fileBytes(file), theirs);
+}
+
+void TstFormSafeFiles::notADataFile()
+{
+    const QString file = path(QStringLiteral("notizen.csv"));
+    QVERIFY(writeFileBytes(file, "Einkaufsliste\r\nBrot\r\n"));
+    FormFixture f;
+    TFormMain &w = *f.form;
+    w.visitors->fileNameEdit->setText(file);
+    f.dialogs.confirmAnswer = false;
+    QVERIFY(!w.visitors->saveData());
+    QCOMPARE(f.dialogs.questions,
+             QStringList{QStringLiteral("Die Datei „notizen.csv“ wurde nicht von diesem Programm gelesen. Trotzdem "
+                                        "überschreiben?")});
+    QCOMPARE(fileBytes(file), QByteArray("Einkaufsliste\r\nBrot\r\n"));
+}
+
+// If the last version cannot be kept, nothing is saved and the error says
+// why.
+void TstFormSafeFiles::backupCannotBeWritten()
+{
+    const QString file = path(QStringLiteral("daten.csv"));
+    FormFixture f;
+    TFormMain &w = *f.form;
+    w.visitors->fileNameEdit->setText(file);
+    f.newVisitor(QStringLiteral("Erst"));
+    QVERIFY(w.visitors->saveData());
+    const QByteArray first = fileBytes(file);
+    QVERIFY(QDir().mkpath(file + QStringLiteral(".bak/belegt")));
+
+    w.visitors->nameEdit->setText(QStringLiteral("Zweit"));
+    w.statusLine->clear();
+    QVERIFY(!w.visitors->saveData());
+    QCOMPARE(f.dialogs.errors.size(), 1);
+    QVERIFY2(f.dialogs.errors.first().startsWith(QStringLiteral("Sicherungskopie „daten.csv.bak“")),
+             qPrintable(f.dialogs.errors.first()));
+    QCOMPARE(fileBytes(file), first);
+    QVERIFY(w.model().hasUnsavedChanges());
+    QVERIFY(w.statusLine->text().isEmpty());
+}
+
+// Characters the file cannot hold are refused while typing; ';' only in the
+// remark.
+void TstFormSafeFiles::refusedCharactersWhileTyping()
+{
+    FormFixture f;
+    TFormMain &w = *f.form;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    f.newVisitor(QString());
+    const struct
+    {
+        QLineEdit *edit;
+        QString typed, kept;
+    } cases[] = {
+        {w.visitors->nameEdit, QStringLiteral("Łukasz Müller;"), QStringLiteral("ukasz Müller")},
+        {w.visitors->placeEdit, QStringLiteral("Kraków ☺ €"), QStringLiteral("Kraków  €")},
+        {w.visitors->remarkEdit, QStringLiteral("Tel. ☎ 12; Mail"), QStringLiteral("Tel.  12; Mail")},
+    };
+    for (const auto &c : cases) {
+        c.edit->setFocus();
+        typeText(c.edit, c.typed);
+        QCOMPARE(c.edit->text(), c.kept);
+    }
+    QCOMPARE(f.state.Persons[1].Name, QStringLiteral("ukasz Müller"));
+    QCOMPARE(f.state.Persons[1].Bem, QStringLiteral("Tel.  12; Mail"));
+}
+
+void TstFormSafeFiles::unsavableCharactersAsked_data()
+{
+    QTest::addColumn<bool>("exportTable");
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("save, Ja") << false << true;
+    QTest::newRow("save, Nein") << false << false;
+    QTest::newRow("table, Ja") << true << true;
+    QTest::newRow("table, Nein") << true << false;
+}
+
+// A name that came in through a file and that the code page cannot hold is
+// not turned into '?' without a question.
+void TstFormSafeFiles::unsavableCharactersAsked()
+{
+    QFETCH(bool, exportTable);
+    QFETCH(bool, yes);
+    const QString list = path(QStringLiteral("liste.txt"));
+    QVERIFY(writeFileBytes(list, QStringLiteral("Łukasz Żak;Kraków;;2\r\nAnna;Au;;1\r\n").toUtf8()));
+    const QString file = path(QStringLiteral("daten.csv"));
+    FormFixture f;
+    TFormMain &w = *f.form;
+    w.visitors->fileNameEdit->setText(list);
+    QVERIFY(w.visitors->readData());
+    QCOMPARE(f.state.Persons[1].Name, QStringLiteral("Łukasz Żak"));
+    f.dialogs.confirmAnswer = yes;
+    const QString question = QStringLiteral("2 Zeichen können in dieser Datei nicht gespeichert werden und werden zu "
+                                            "„?“ (zum Beispiel in „Łukasz Żak“). Trotzdem sichern?");
+    if (exportTable) {
+        w.tabs->setCurrentWidget(w.table);
+        QCOMPARE(w.table->exportTable(), yes);
+        QCOMPARE(f.dialogs.questions.last(), question);
+        QCOMPARE(QFileInfo::exists(path(QStringLiteral("Tabelle.txt"))), yes);
+    } else {
+        w.visitors->fileNameEdit->setText(file);
+        QCOMPARE(w.visitors->saveData(), yes);
+        QCOMPARE(f.dialogs.questions.last(), question);
+        QCOMPARE(QFileInfo::exists(file), yes);
+        if (yes)
+            QVERIFY(fileBytes(file).startsWith("1;?ukasz ?ak;Krak\xF3w;"));
+    }
+}
+
+// A visitor list saved by a spreadsheet as UTF-8 with its mark.
+void TstFormSafeFiles::utf8ListRead()
+{
+    const QString list = path(QStringLiteral("tabelle.txt"));
+    QVERIFY(writeFileBytes(list, QByteArray("\xEF\xBB\xBF") + QStringLiteral("Müller;Öhringen;;3\r\n").toUtf8()));
+    FormFixture f;
+    TFormMain &w = *f.form;
+    w.visitors->fileNameEdit->setText(list);
+    QVERIFY(w.visitors->readData());
+    QCOMPARE(f.state.Persons[1].Name, QStringLiteral("Müller"));
+    QCOMPARE(f.state.Persons[1].Ort, QStringLiteral("Öhringen"));
+    QCOMPARE(w.visitors->nameEdit->text(), QStringLiteral("Müller"));
+}
+
+void TstFormSafeFiles::readingAsksAboutUnsavedChanges_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("read");
+    QTest::addColumn<bool>("savedFirst");
+    QTest::newRow("Ja") << int(UserDialogs::Save) << true << true;
+    QTest::newRow("Nein") << int(UserDialogs::Discard) << true << false;
+    QTest::newRow("Abbrechen") << int(UserDialogs::Cancel) << false << false;
+}
+
+void TstFormSafeFiles::readingAsksAboutUnsavedChanges()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, read);
+    QFETCH(bool, savedFirst);
+    const QString mine = path(QStringLiteral("meine.csv"));
+    const QString other = path(QStringLiteral("andere.csv"));
+    QVERIFY(QFile::copy(example, other));
+    FormFixture f;
+    TFormMain &w = *f.form;
+    w.visitors->fileNameEdit->setText(mine);
+    f.newVisitor(QStringLiteral("Ungesichert"));
+    f.dialogs.saveAnswer = UserDialogs::SaveAnswer(answer);
+    f.dialogs.openAnswer = other;
+    QTest::mouseDClick(w.visitors->fileNameEdit, Qt::LeftButton);
+    QCOMPARE(f.dialogs.questions.last(), QStringLiteral("Daten wurden geändert. Vor dem Lesen sichern?"));
+    QCOMPARE(QFileInfo::exists(mine), savedFirst);
+    QCOMPARE(f.state.Persons.size(), read ? 6 : 2);
+    QCOMPARE(w.visitors->fileNameEdit->text(), read ? other : mine);
+
+    // Without changes nothing is asked.
+    f.dialogs.questions.clear();
+    if (read) {
+        QTest::mouseClick(w.visitors->readButton, Qt::LeftButton);
+        QVERIFY(f.dialogs.questions.isEmpty());
+    }
+}
+
+QTEST_MAIN(TstFormSafeFiles)
+#include "tst_form_safefiles.moc"
