@@ -9,10 +9,14 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     installGermanQtTranslation(app);
+    // Names the folders of the settings and of the recovery files.
+    QCoreApplication::setOrganizationName(QStringLiteral("Auenkapelle"));
+    QCoreApplication::setApplicationName(QStringLiteral("Platzverwaltung"));
 
     BookingModel model;
     TFormMain FormMain(model);
     FormMain.show();
     quitAfterFirstPaintIfAsked(&FormMain);
+    FormMain.offerRecovery();
     return app.exec();
 }

@@ -1,5 +1,6 @@
 #include "tformmain.h"
 
+#include "crashrecovery.h"
 #include "printerprovider.h"
 #include "seatplanpage.h"
 #include "tablepage.h"
@@ -7,7 +8,11 @@
 #include "userdialogs.h"
 #include "visitorpage.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
+#include <QUndoStack>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -15,7 +20,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-TFormMain::TFormMain(BookingModel &model, UserDialogs *dialogs, PrinterProvider *printers, QWidget *parent)
+TFormMain::TFormMain(BookingModel &model, UserDialogs *dialogs, PrinterProvider *printers,
+                     const QString &recoveryFolder, QWidget *parent)
     : QWidget(parent)
     , m_model(model)
     , m_dialogs(dialogs)
@@ -37,13 +43,16 @@ TFormMain::TFormMain(BookingModel &model, UserDialogs *dialogs, PrinterProvider 
     resize(424, 640);
 
     buildTabs();
+    recovery = new CrashRecovery(m_model, *visitors, *m_dialogs, recoveryFolder, this);
     wirePages();
+    buildUndoActions();
     // The window is designed with "Verwaltung" active; start-up shows the plan.
     tabs->setCurrentIndex(0);
 }
 
 TFormMain::~TFormMain()
 {
+    qApp->removeEventFilter(this);
     // The pages go before the window; nothing they still signal on the way
     // (a price box losing its focus) may reach a handler of a page half gone.
     for (QObject *child : findChildren<QObject *>())
@@ -112,6 +121,51 @@ void TFormMain::wirePages()
         visitors->showVisitorFields(index);
     });
     connect(tickets, &TicketPrintJob::batchEnded, visitors, &VisitorPage::showCurrent);
+
+    connect(recovery, &CrashRecovery::statusMessage, this, &TFormMain::showStatus);
+    connect(tickets, &TicketPrintJob::aboutToPrint, recovery, &CrashRecovery::flushNow);
+    connect(visitors, &VisitorPage::saved, recovery, &CrashRecovery::discard);
+}
+
+void TFormMain::buildUndoActions()
+{
+    // Wherever the focus is in the window, these keys undo and redo the
+    // bookings, not the text of a field (see eventFilter).
+    auto *undoAction = new QAction(this);
+    undoAction->setShortcut(QKeySequence::Undo);
+    connect(undoAction, &QAction::triggered, this, &TFormMain::undo);
+    auto *redoAction = new QAction(this);
+    redoAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    connect(redoAction, &QAction::triggered, this, &TFormMain::redo);
+    addActions({undoAction, redoAction});
+    qApp->installEventFilter(this);
+}
+
+void TFormMain::undo()
+{
+    QUndoStack *stack = m_model.undoStack();
+    if (!stack->canUndo())
+        return;
+    const QString text = stack->undoText();
+    m_model.endEditStep();
+    stack->undo();
+    showStatus(QStringLiteral("Rückgängig: %1").arg(text));
+}
+
+void TFormMain::redo()
+{
+    QUndoStack *stack = m_model.undoStack();
+    if (!stack->canRedo())
+        return;
+    const QString text = stack->redoText();
+    m_model.endEditStep();
+    stack->redo();
+    showStatus(QStringLiteral("Wiederholt: %1").arg(text));
+}
+
+void TFormMain::offerRecovery()
+{
+    recovery->offerLeftovers();
 }
 
 QPrinter *TFormMain::printer()
@@ -146,6 +200,16 @@ void TFormMain::followModel(BookingModel::Changes what)
 
 bool TFormMain::eventFilter(QObject *watched, QEvent *event)
 {
+    // A text field or spin box would take the undo keys for its own text;
+    // in this window they belong to the bookings.
+    if (event->type() == QEvent::ShortcutOverride && watched->isWidgetType()
+        && static_cast<QWidget *>(watched)->window() == this) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const QKeySequence pressed(key->keyCombination());
+        if (pressed == QKeySequence(QKeySequence::Undo) || pressed == QKeySequence(Qt::CTRL | Qt::Key_Y)
+            || pressed == QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z))
+            return true;
+    }
     if (watched == m_statusStrip && event->type() == QEvent::Resize)
         statusLine->setGeometry(m_statusStrip->rect());
     return QWidget::eventFilter(watched, event);
@@ -154,6 +218,7 @@ bool TFormMain::eventFilter(QObject *watched, QEvent *event)
 void TFormMain::closeEvent(QCloseEvent *event)
 {
     if (!m_model.hasUnsavedChanges()) {
+        recovery->discard();
         event->accept();
         return;
     }
@@ -162,4 +227,7 @@ void TFormMain::closeEvent(QCloseEvent *event)
     case UserDialogs::Discard: event->accept(); break;
     case UserDialogs::Cancel: event->ignore(); break;
     }
+    // A clean end leaves no recovery file behind.
+    if (event->isAccepted())
+        recovery->discard();
 }

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class CrashRecovery;
 class PrinterProvider;
 class QLabel;
 class QPrinter;
@@ -24,14 +25,19 @@ class TFormMain : public QWidget
 {
     Q_OBJECT
 public:
-    // Without dialogs or printers the window uses the real ones.
+    // Without dialogs or printers the window uses the real ones; without a
+    // recovery folder, the one in the user's data folder.
     explicit TFormMain(BookingModel &model, UserDialogs *dialogs = nullptr, PrinterProvider *printers = nullptr,
-                       QWidget *parent = nullptr);
+                       const QString &recoveryFolder = QString(), QWidget *parent = nullptr);
     ~TFormMain() override;
 
     BookingModel &model() { return m_model; }
     // The printer the tickets go to.
     QPrinter *printer();
+    // At start: offers what a run that did not end cleanly left behind.
+    void offerRecovery();
+    void undo();
+    void redo();
 
     QTabWidget *tabs = nullptr;
     QLabel *statusLine = nullptr;
@@ -39,6 +45,7 @@ public:
     VisitorPage *visitors = nullptr;
     TablePage *table = nullptr;
     TicketPrintJob *tickets = nullptr;
+    CrashRecovery *recovery = nullptr;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -46,6 +53,7 @@ protected:
 
 private:
     void buildTabs();
+    void buildUndoActions();
     void wirePages();
     void tabChanged(int index);
     void showStatus(const QString &text);

@@ -82,6 +82,7 @@ QVector<TicketLine> TicketPrintJob::linesOf(int nr) const
 
 bool TicketPrintJob::printCurrentTicket()
 {
+    emit aboutToPrint();
     if (!m_model.isVisitorIndex(m_model.currentGuest())) {
         emit statusMessage(QStringLiteral("Kein Besucher ausgewählt."));
         return false;
@@ -101,6 +102,7 @@ bool TicketPrintJob::printCurrentTicket()
 
 bool TicketPrintJob::askBatchPrinter()
 {
+    emit aboutToPrint();
     // A batch is printed once, in collated order, unless the operator
     // chooses otherwise in the dialog.
     QPrinter *p = printer();

@@ -49,6 +49,8 @@ signals:
     void printingVisitor(int index);
     // A batch has ended; the window shows the current visitor again.
     void batchEnded();
+    // A print command begins: what is not saved yet should be safe first.
+    void aboutToPrint();
 
 private:
     bool askBatchPrinter();

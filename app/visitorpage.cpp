@@ -139,6 +139,9 @@ void VisitorPage::connectControls()
         emit reserveModeRequested();
         emit statusMessage(QStringLiteral("Sitzplätze mit rechter Maustaste auswählen."));
     });
+    // Typing in one field is one step to undo until the field is left.
+    for (QLineEdit *edit : {nameEdit, placeEdit, remarkEdit})
+        connect(edit, &QLineEdit::editingFinished, &m_model, &BookingModel::endEditStep);
     connect(readButton, &QPushButton::clicked, this, &VisitorPage::readData);
     connect(saveButton, &QPushButton::clicked, this, &VisitorPage::saveData);
     // The ticket carries the titles.
@@ -351,6 +354,7 @@ bool VisitorPage::saveData()
         showError(error);
         return false;
     }
+    emit saved();
     emit statusMessage(QStringLiteral("Gesichert: %1 (%2 Besucher, %3 belegte Plätze)")
                            .arg(name)
                            .arg(m_model.visitorCount())

@@ -84,6 +84,8 @@ signals:
     void statusMessage(const QString &text);
     // Reserving was switched on: the plan should be the page shown.
     void reserveModeRequested();
+    // The data file was written; the bookings are safe in it.
+    void saved();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -100,6 +100,10 @@ void showAndWaitForPaint(QWidget *widget, QWidget *watched)
 BenchWindow::BenchWindow(int visitors)
 {
     form = std::make_unique<TFormMain>(model, &dialogs);
-    if (visitors > 0)
-        model.replaceAll(benchdata::visitors(visitors), benchdata::seats(visitors, true));
+    if (visitors > 0) {
+        BookingState state = model.state();
+        state.Persons = benchdata::visitors(visitors);
+        state.Seats = benchdata::seats(visitors, true);
+        model.replaceAll(state);
+    }
 }

@@ -1,5 +1,6 @@
 #include "bookingmodel.h"
 
+#include "bookingstep.h"
 #include "categoryprices.h"
 #include "datafile.h"
 #include "fingerprint.h"
@@ -40,6 +41,20 @@ void BookingModel::announce(Changes what)
     emit changed(what);
 }
 
+void BookingModel::record(const QString &text, const BookingState &before, Changes what, int kind)
+{
+    m_undo.push(new BookingStep(this, text, before, m_s, what, BookingStep::Kind(kind), m_s.CurrentGuest,
+                                m_editSession));
+    announce(what);
+}
+
+void BookingModel::restoreState(const BookingState &state, Changes what)
+{
+    const bool otherCurrent = state.CurrentGuest != m_s.CurrentGuest;
+    m_s = state;
+    announce(otherCurrent ? what | CurrentChanged : what);
+}
+
 // ------------------------------------------------------------------- seats
 
 BookingModel::SeatClick BookingModel::clickSeat(int seat, Qt::MouseButton button, SeatModes modes)
@@ -47,22 +62,28 @@ BookingModel::SeatClick BookingModel::clickSeat(int seat, Qt::MouseButton button
     SeatClick result;
     if (seat <= 0 || seat >= m_s.Seats.size())
         return result;
-    TPlatz &s = m_s.Seats[seat];
+    const qint32 gastNr = m_s.Seats[seat].GastNr;
     if (button == Qt::RightButton) {
-        const qint32 before = s.GastNr;
+        qint32 after = gastNr;
         if (modes & FreeMode)
-            s.GastNr = 0;
+            after = 0;
         // Without a current visitor the placeholder's number 0 is given,
         // which leaves the seat free.
-        if ((modes & ReserveMode) && s.GastNr == 0)
-            s.GastNr = m_s.Persons.value(m_s.CurrentGuest).Id;
-        result.changedBooking = s.GastNr != before;
+        if ((modes & ReserveMode) && after == 0)
+            after = m_s.Persons.value(m_s.CurrentGuest).Id;
+        result.changedBooking = after != gastNr;
         result.editPrice = modes & PriceMode;
-    } else if (button == Qt::LeftButton && s.GastNr > 0) {
-        result.selectedVisitor = GetGastIdx(m_s.Persons, s.GastNr);
+        if (result.changedBooking) {
+            const BookingState before = m_s;
+            m_s.Seats[seat].GastNr = after;
+            const QString text = after == 0 ? QStringLiteral("Platz %1 freigegeben")
+                                 : gastNr == 0 ? QStringLiteral("Platz %1 reserviert")
+                                               : QStringLiteral("Platz %1 umgebucht");
+            record(text.arg(seat), before, SeatsChanged);
+        }
+    } else if (button == Qt::LeftButton && gastNr > 0) {
+        result.selectedVisitor = GetGastIdx(m_s.Persons, gastNr);
     }
-    if (result.changedBooking)
-        announce(SeatsChanged);
     return result;
 }
 
@@ -71,8 +92,9 @@ void BookingModel::setSeatPrice(int seat, double euro)
     const float preis = float(price::fromCents(price::toCents(euro)));
     if (seat <= 0 || seat >= m_s.Seats.size() || m_s.Seats[seat].Preis == preis)
         return;
+    const BookingState before = m_s;
     m_s.Seats[seat].Preis = preis;
-    announce(SeatsChanged);
+    record(QStringLiteral("Preis von Platz %1 geändert").arg(seat), before, SeatsChanged);
 }
 
 int BookingModel::ownPriceSeats(int category) const
@@ -84,12 +106,14 @@ void BookingModel::setCategoryPrice(int category, double euro, bool alsoOwnPrice
 {
     if (category < 1 || category > 3)
         return;
+    const BookingState before = m_s;
     const double previous = categoryPrice(category);
     m_s.KategoriePreis[std::size_t(category - 1)] = price::fromCents(price::toCents(euro));
     const int changedSeats = categoryprice::apply(m_s.Seats, category, euro, previous,
                                                   alsoOwnPrices ? categoryprice::AllSeats
                                                                 : categoryprice::SeatsAtPrevious);
-    announce(changedSeats > 0 ? PricesChanged | SeatsChanged : Changes(PricesChanged));
+    record(QStringLiteral("Preis der Kategorie %1 geändert").arg(category), before,
+           changedSeats > 0 ? PricesChanged | SeatsChanged : Changes(PricesChanged));
 }
 
 void BookingModel::showPricesOfSeats()
@@ -103,11 +127,14 @@ void BookingModel::showPricesOfSeats()
 
 void BookingModel::setVariant(int variant)
 {
-    if (variant < hall::NurBaenke || variant > hall::MaxBestuhlung)
+    if (variant < hall::NurBaenke || variant > hall::MaxBestuhlung || variant == m_s.Variant)
         return;
+    static const char *const names[] = {"Nur Bänke", "Min. Bestuhlung", "Max. Bestuhlung"};
+    const BookingState before = m_s;
     m_s.Variant = variant;
     ReSetPatzNr(m_s.Seats, variant);
-    announce(VariantChanged | SeatsChanged);
+    record(QStringLiteral("Bestuhlung „%1“ gewählt").arg(QString::fromUtf8(names[variant])), before,
+           VariantChanged | SeatsChanged);
 }
 
 // ---------------------------------------------------------------- visitors
@@ -124,12 +151,13 @@ bool BookingModel::setCurrent(int index)
 
 int BookingModel::newVisitor()
 {
+    const BookingState before = m_s;
     const int index = int(m_s.Persons.size());
     TPerson person;
     person.Id = newVisitorId(m_s.Persons, index);
     m_s.Persons.append(person);
     m_s.CurrentGuest = index;
-    announce(VisitorsChanged | CurrentChanged);
+    record(QStringLiteral("Neuer Besucher"), before, VisitorsChanged | CurrentChanged);
     return index;
 }
 
@@ -137,54 +165,59 @@ bool BookingModel::deleteVisitor(int index)
 {
     if (!isVisitorIndex(index))
         return false;
+    const BookingState before = m_s;
+    const QString name = m_s.Persons.at(index).Name;
     DeletePerson(m_s.Persons, m_s.Seats, index);
     // Left at the old number, choosing that number again would change
     // nothing and leave another visitor current unseen.
     m_s.CurrentGuest = int(m_s.Persons.size()) - 1;
-    announce(VisitorsChanged | SeatsChanged | CurrentChanged);
+    record(QStringLiteral("Besucher „%1“ gelöscht").arg(name), before,
+           VisitorsChanged | SeatsChanged | CurrentChanged);
     return true;
+}
+
+void BookingModel::editField(QString TPerson::*field, const QString &text, int kind, const QString &stepText)
+{
+    if (!isVisitorIndex(m_s.CurrentGuest) || m_s.Persons[m_s.CurrentGuest].*field == text)
+        return;
+    const BookingState before = m_s;
+    m_s.Persons[m_s.CurrentGuest].*field = text;
+    record(stepText, before, VisitorsChanged, kind);
 }
 
 void BookingModel::setName(const QString &text)
 {
-    if (!isVisitorIndex(m_s.CurrentGuest) || m_s.Persons[m_s.CurrentGuest].Name == text)
-        return;
-    m_s.Persons[m_s.CurrentGuest].Name = text;
-    announce(VisitorsChanged);
+    editField(&TPerson::Name, text, BookingStep::EditName, QStringLiteral("Name geändert"));
 }
 
 void BookingModel::setPlace(const QString &text)
 {
-    if (!isVisitorIndex(m_s.CurrentGuest) || m_s.Persons[m_s.CurrentGuest].Ort == text)
-        return;
-    m_s.Persons[m_s.CurrentGuest].Ort = text;
-    announce(VisitorsChanged);
+    editField(&TPerson::Ort, text, BookingStep::EditPlace, QStringLiteral("Ort geändert"));
 }
 
 void BookingModel::setRemark(const QString &text)
 {
-    if (!isVisitorIndex(m_s.CurrentGuest) || m_s.Persons[m_s.CurrentGuest].Bem == text)
-        return;
-    m_s.Persons[m_s.CurrentGuest].Bem = text;
-    announce(VisitorsChanged);
+    editField(&TPerson::Bem, text, BookingStep::EditRemark, QStringLiteral("Bemerkung geändert"));
 }
 
 void BookingModel::sortByName(const QCollator &collator)
 {
+    const BookingState before = m_s;
     int follow = m_s.CurrentGuest;
     SortPersonName(m_s.Persons, collator, &follow);
     if (isVisitorIndex(follow))
         m_s.CurrentGuest = follow;
-    announce(VisitorsChanged);
+    record(QStringLiteral("Nach Namen sortiert"), before, VisitorsChanged);
 }
 
 void BookingModel::sortById()
 {
+    const BookingState before = m_s;
     int follow = m_s.CurrentGuest;
     SortPersonID(m_s.Persons, &follow);
     if (isVisitorIndex(follow))
         m_s.CurrentGuest = follow;
-    announce(VisitorsChanged);
+    record(QStringLiteral("Nach Nummer sortiert"), before, VisitorsChanged);
 }
 
 // ----------------------------------------------------------- the data file
@@ -196,6 +229,7 @@ QByteArray BookingModel::serialized() const
 
 bool BookingModel::read(const QString &path, QString *error)
 {
+    const BookingState before = m_s;
     QByteArray fingerprint;
     if (!ReadData(path, m_s.Persons, m_s.Seats, error, &fingerprint))
         return false; // nothing has changed
@@ -203,15 +237,18 @@ bool BookingModel::read(const QString &path, QString *error)
     m_s.CurrentGuest = int(m_s.Persons.size()) - 1;
     showPricesOfSeats();
     markSaved();
-    announce(EverythingChanged);
+    record(QStringLiteral("Datei „%1“ gelesen").arg(QFileInfo(path).fileName()), before, EverythingChanged);
     return true;
 }
 
-void BookingModel::replaceAll(const PersonList &persons, const SeatTable &seats)
+void BookingModel::replaceAll(const BookingState &state)
 {
-    m_s.Persons = persons.isEmpty() ? PersonList(1) : persons;
-    m_s.Seats = seats;
-    m_s.CurrentGuest = int(m_s.Persons.size()) - 1;
+    m_s = state;
+    if (m_s.Persons.isEmpty())
+        m_s.Persons = PersonList(1);
+    if (!isVisitorIndex(m_s.CurrentGuest))
+        m_s.CurrentGuest = int(m_s.Persons.size()) - 1;
+    m_undo.clear();
     announce(EverythingChanged);
 }
 

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QObject>
+#include <QUndoStack>
 
 class QCollator;
 
@@ -84,9 +85,9 @@ public:
     // Reads a data file or a visitor list; all or nothing. The last visitor
     // becomes current.
     bool read(const QString &path, QString *error);
-    // Takes visitors and seats over whole, as a reading does, without
-    // counting them as saved (a restored or generated state).
-    void replaceAll(const PersonList &persons, const SeatTable &seats);
+    // Takes a whole state over (one restored after a crash), without
+    // counting it as saved and without a step to undo.
+    void replaceAll(const BookingState &state);
     // Saves the data file, keeping the file's previous bytes as "<name>.bak".
     bool save(const QString &path, QString *error);
     // Whether saving to path would replace a file whose bytes are not those
@@ -97,17 +98,33 @@ public:
     bool hasUnsavedChanges() const;
     void markSaved();
 
+    // --- undo and redo ---
+    // Every change above is a step; the stack's texts name them in German
+    // ("Platz 37 reserviert").
+    QUndoStack *undoStack() { return &m_undo; }
+    // Ends the typing step of a name, place or remark field (the field was
+    // left), so the next typing there is a step of its own.
+    void endEditStep() { ++m_editSession; }
+    // Takes the state over when a step is undone or redone.
+    void restoreState(const BookingState &state, Changes what);
+
 signals:
     void changed(BookingModel::Changes what);
 
 private:
     friend class BookingModelTestAccess;
     void announce(Changes what);
+    // Puts the change from before to the present state on the undo stack and
+    // announces it.
+    void record(const QString &text, const BookingState &before, Changes what, int kind = -1);
+    void editField(QString TPerson::*field, const QString &text, int kind, const QString &stepText);
     void showPricesOfSeats();
 
     BookingState m_s;
     QByteArray m_savedBytes; // the data file as last saved or read
-    QHash<QString, QByteArray> m_knownFiles; // absolute path -> fingerprint of the bytes last read or written
+    QHash<QString, QByteArray> m_knownFiles;
+    QUndoStack m_undo;
+    int m_editSession = 0; // absolute path -> fingerprint of the bytes last read or written
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(BookingModel::Changes)

@@ -20,6 +20,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -31,11 +32,12 @@ struct FormFixture
     BookingState &state = BookingModelTestAccess::state(model);
     FakeDialogs dialogs;
     TestPrinters printers;
+    QTemporaryDir recoveryDir; // the window's recovery files stay in the test's own folder
     std::unique_ptr<TFormMain> form;
 
     FormFixture()
     {
-        form = std::make_unique<TFormMain>(model, &dialogs, &printers);
+        form = std::make_unique<TFormMain>(model, &dialogs, &printers, recoveryDir.path());
     }
 
     // A point of the plan control where the seat's square is drawn.

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "autosavetimer.h"
+#include "bookingmodel.h"
+#include "recoverystore.h"
+
+#include <QObject>
+
+class UserDialogs;
+class VisitorPage;
+
+// Keeps the bookings safe between saves: writes the whole state into this
+// copy's recovery file about two seconds after each change (at once before
+// printing), removes it after a save or a clean end, and at start offers
+// what a run that did not end cleanly left behind.
+class CrashRecovery : public QObject
+{
+    Q_OBJECT
+public:
+    CrashRecovery(BookingModel &model, VisitorPage &visitors, UserDialogs &dialogs, const QString &folder,
+                  QWidget *window);
+
+    // At start: asks about each recovery file a crashed run left; "Ja"
+    // restores it (unsaved), "Nein" keeps it aside. Returns whether a state
+    // was restored.
+    bool offerLeftovers();
+    // Writes a due autosave now (before printing).
+    void flushNow();
+    // The state is safe elsewhere (saved, or given up on closing).
+    void discard();
+    QString filePath() const { return m_store.filePath(); }
+
+signals:
+    void statusMessage(const QString &text);
+
+private:
+    void changed();
+    void writeNow();
+
+    BookingModel &m_model;
+    VisitorPage &m_visitors;
+    UserDialogs &m_dialogs;
+    QWidget *m_window;
+    RecoveryStore m_store;
+    AutosaveTimer m_timer;
+    bool m_failureReported = false;
+};
