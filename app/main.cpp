@@ -8,6 +8,10 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    // Where the settings are kept (the window size of the last run).
+    if (QCoreApplication::organizationName().isEmpty())
+        QCoreApplication::setOrganizationName(QStringLiteral("Auenkapelle"));
+    QCoreApplication::setApplicationName(QStringLiteral("Platzverwaltung"));
     installGermanQtTranslation(app);
 
     BookingModel model;

@@ -1,5 +1,7 @@
 #include "tformmain.h"
 
+#include "appsettings.h"
+#include "listprintjob.h"
 #include "printerprovider.h"
 #include "seatplanpage.h"
 #include "tablepage.h"
@@ -7,6 +9,7 @@
 #include "userdialogs.h"
 #include "visitorpage.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMenu>
@@ -35,6 +38,12 @@ TFormMain::TFormMain(BookingModel &model, UserDialogs *dialogs, PrinterProvider 
     f.setPixelSize(11);
     setFont(f);
     resize(424, 640);
+    // The window grows, never below its designed size, and opens at the
+    // size it had when last closed.
+    setMinimumSize(424, 640);
+    const QSize kept = AppSettings().windowSize();
+    if (kept.isValid())
+        resize(kept);
 
     buildTabs();
     wirePages();
@@ -78,6 +87,9 @@ void TFormMain::buildTabs()
     tickets = new TicketPrintJob(
         m_model, *m_dialogs, *m_printers, [this] { return qMakePair(visitors->title1(), visitors->title2()); },
         this);
+    lists = new ListPrintJob(
+        m_model, *m_dialogs, [this] { return tickets->printer(); },
+        [this] { return qMakePair(visitors->title1(), visitors->title2()); }, this);
     visitors->setTicketPainter(
         [this](int nr, QImage *ticket, QString *error) { return tickets->paintTicket(nr, ticket, error); });
 }
@@ -112,6 +124,8 @@ void TFormMain::wirePages()
         visitors->showVisitorFields(index);
     });
     connect(tickets, &TicketPrintJob::batchEnded, visitors, &VisitorPage::showCurrent);
+    connect(table->printSeatPlanAction, &QAction::triggered, lists, &ListPrintJob::printSeatPlan);
+    connect(table->printDoorListAction, &QAction::triggered, lists, &ListPrintJob::printDoorList);
 }
 
 QPrinter *TFormMain::printer()
@@ -155,11 +169,16 @@ void TFormMain::closeEvent(QCloseEvent *event)
 {
     if (!m_model.hasUnsavedChanges()) {
         event->accept();
-        return;
+    } else {
+        switch (m_dialogs->askSaveBeforeClose(this,
+                                              QStringLiteral("Daten wurden geändert. Vor dem Beenden sichern?"))) {
+        case UserDialogs::Save: event->setAccepted(visitors->saveData()); break;
+        case UserDialogs::Discard: event->accept(); break;
+        case UserDialogs::Cancel: event->ignore(); break;
+        }
     }
-    switch (m_dialogs->askSaveBeforeClose(this, QStringLiteral("Daten wurden geändert. Vor dem Beenden sichern?"))) {
-    case UserDialogs::Save: event->setAccepted(visitors->saveData()); break;
-    case UserDialogs::Discard: event->accept(); break;
-    case UserDialogs::Cancel: event->ignore(); break;
-    }
+    // The next start opens at this size (a maximised window at the size it
+    // had before).
+    if (event->isAccepted())
+        AppSettings().setWindowSize(isMaximized() ? normalGeometry().size() : size());
 }

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class ListPrintJob;
 class PrinterProvider;
 class QLabel;
 class QPrinter;
@@ -39,6 +40,7 @@ public:
     VisitorPage *visitors = nullptr;
     TablePage *table = nullptr;
     TicketPrintJob *tickets = nullptr;
+    ListPrintJob *lists = nullptr;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
