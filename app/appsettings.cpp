@@ -30,5 +30,8 @@ QSize AppSettings::windowSize() const
 
 void AppSettings::setWindowSize(const QSize &size)
 {
-    m_settings->setValue(windowSizeKey, size);
+    if (size.isValid())
+        m_settings->setValue(windowSizeKey, size);
+    else
+        m_settings->remove(windowSizeKey);
 }

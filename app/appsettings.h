@@ -17,6 +17,7 @@ public:
 
     // The window size of the last run; invalid when none was kept.
     QSize windowSize() const;
+    // An invalid size forgets the kept one.
     void setWindowSize(const QSize &size);
 
 private:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "appsettings.h"
 #include "bookingaccess.h"
 #include "bookingmodel.h"
 #include "fakedialogs.h"
@@ -34,6 +35,9 @@ struct FormFixture
 
     FormFixture()
     {
+        // Every window of a test opens at the designed size, whatever an
+        // earlier window closed at.
+        AppSettings().setWindowSize(QSize());
         form = std::make_unique<TFormMain>(model, &dialogs, &printers);
     }
 
