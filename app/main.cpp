@@ -8,10 +8,12 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    installGermanQtTranslation(app);
-    // Names the folders of the settings and of the recovery files.
-    QCoreApplication::setOrganizationName(QStringLiteral("Auenkapelle"));
+    // Where the settings (the window size of the last run) and the recovery
+    // files are kept.
+    if (QCoreApplication::organizationName().isEmpty())
+        QCoreApplication::setOrganizationName(QStringLiteral("Auenkapelle"));
     QCoreApplication::setApplicationName(QStringLiteral("Platzverwaltung"));
+    installGermanQtTranslation(app);
 
     BookingModel model;
     TFormMain FormMain(model);

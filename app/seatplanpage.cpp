@@ -10,9 +10,13 @@
 #include "seathittest.h"
 #include "wholenumberbox.h"
 
+#include <QBoxLayout>
 #include <QComboBox>
+#include <QEvent>
 #include <QFrame>
 #include <QLabel>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 
 namespace {
@@ -20,6 +24,34 @@ namespace {
 QImage floorPlan()
 {
     return QImage(QStringLiteral(":/floorplan.png"));
+}
+
+// The one-line legend under the plan: a small box in each colour a seat
+// shows, with its text.
+QWidget *buildLegend(QWidget *parent)
+{
+    auto *row = new QWidget(parent);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    layout->addStretch(1);
+    const QVector<PlanLegendEntry> entries = SeatPlanCanvas::legend();
+    for (int i = 0; i < entries.size(); ++i) {
+        if (i > 0)
+            layout->addSpacing(10);
+        QPixmap box(11, 11);
+        box.fill(entries[i].colour);
+        QPainter p(&box);
+        p.setPen(Qt::darkGray);
+        p.drawRect(0, 0, box.width() - 1, box.height() - 1);
+        p.end();
+        auto *swatch = new QLabel(row);
+        swatch->setPixmap(box);
+        layout->addWidget(swatch);
+        layout->addWidget(new QLabel(entries[i].text, row));
+    }
+    layout->addStretch(1);
+    return row;
 }
 
 } // namespace
@@ -30,15 +62,14 @@ SeatPlanPage::SeatPlanPage(BookingModel &model, QWidget *parent)
     , m_plan(floorPlan())
 {
     planView = new PlanView(this);
-    planView->setGeometry(1, 8, 404, 513);
     planView->setImage(&m_plan.image());
 
-    // The price panel sits at (315, 515) relative to the plan, over its lower
-    // right corner.
+    // The price panel lies over the plan's lower right corner at every size
+    // (placed by placePricePanel whenever the plan view moves or grows).
     pricePanel = new QFrame(this);
     pricePanel->setFrameShape(QFrame::StyledPanel);
     pricePanel->setAutoFillBackground(true);
-    pricePanel->setGeometry(1 + 315, 8 + 515, 89, 50);
+    pricePanel->resize(89, 50);
     pricePanelLabel = controls::label(pricePanel, QStringLiteral("Kartenpreis €"), 8, 1, 73, 15);
     seatPriceBox = controls::priceBox(pricePanel, 1000, 0, QString(), 8, 20, 65, 22);
     pricePanel->setVisible(false);
@@ -47,12 +78,40 @@ SeatPlanPage::SeatPlanPage(BookingModel &model, QWidget *parent)
     variantBox->addItems({QStringLiteral("Nur Bänke"), QStringLiteral("Min. Bestuhlung"),
                           QStringLiteral("Max. Bestuhlung")});
     variantBox->setCurrentIndex(m_model.variant());
-    variantBox->setGeometry(13, 568, 164, 22);
+    variantBox->setFixedSize(164, 22);
 
-    freeButton = controls::button(this, QStringLiteral("Platz freigeben"), QStringLiteral("Plätze freigeben"), 197,
-                                  568, 100, 22, true);
+    freeButton = controls::button(this, QStringLiteral("Platz freigeben"), QStringLiteral("Plätze freigeben"), 0, 0,
+                                  100, 22, true);
+    freeButton->setFixedSize(100, 22);
     seatPriceButton = controls::button(this, QStringLiteral("Platzpreis ändern"),
-                                       QStringLiteral("Platzpreis ändern"), 305, 568, 100, 22, true);
+                                       QStringLiteral("Platzpreis ändern"), 0, 0, 100, 22, true);
+    seatPriceButton->setFixedSize(100, 22);
+
+    // The plan takes all the room the window gives (the view keeps the
+    // bitmap's proportions and centres it); under it the legend, then the
+    // row of controls, both centred under the plan, at the page's foot.
+    auto *pageLayout = new QVBoxLayout(this);
+    pageLayout->setContentsMargins(1, 8, 1, 2);
+    pageLayout->setSpacing(4);
+    pageLayout->addWidget(planView, 1);
+    legend = buildLegend(this);
+    pageLayout->addWidget(legend);
+    auto *controlRow = new QHBoxLayout;
+    controlRow->setSpacing(0);
+    controlRow->addStretch(1);
+    controlRow->addWidget(variantBox);
+    controlRow->addSpacing(20);
+    controlRow->addWidget(freeButton);
+    controlRow->addSpacing(8);
+    controlRow->addWidget(seatPriceButton);
+    controlRow->addStretch(1);
+    pageLayout->addLayout(controlRow);
+    // A window not yet shown lays out its tabs only when it is shown; until
+    // then the page has the size it has in the window's designed size.
+    resize(420, 589);
+    pageLayout->activate();
+    placePricePanel();
+    planView->installEventFilter(this);
     pricePanel->raise();
 
     connect(planView, &PlanView::mousePressed, this, &SeatPlanPage::pressOnPlan);
@@ -78,8 +137,30 @@ SeatPlanPage::SeatPlanPage(BookingModel &model, QWidget *parent)
 
 void SeatPlanPage::redraw()
 {
-    m_plan.DrawAllSeats(m_model.seats());
+    // The current visitor's seats show in a colour of their own.
+    const qint32 current = m_model.isVisitorIndex(m_model.currentGuest()) ? m_model.currentPerson().Id : 0;
+    m_plan.DrawAllSeats(m_model.seats(), current);
     planView->update();
+}
+
+void SeatPlanPage::placePricePanel()
+{
+    const QRectF bitmap = plangeo::fittedBitmapRect(QSizeF(planView->size())).translated(planView->pos());
+    const QPoint corner(int(bitmap.right()), int(bitmap.bottom()));
+    pricePanel->move(corner - QPoint(pricePanel->width(), pricePanel->height()));
+}
+
+void SeatPlanPage::showPricePanel()
+{
+    placePricePanel();
+    pricePanel->setVisible(true);
+}
+
+bool SeatPlanPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == planView && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+        placePricePanel();
+    return QWidget::eventFilter(watched, event);
 }
 
 void SeatPlanPage::onModelChanged(BookingModel::Changes what)
@@ -137,7 +218,7 @@ void SeatPlanPage::pressOnPlan(Qt::MouseButton button, const QPointF &pos)
         return;
     const BookingModel::SeatClick click = m_model.clickSeat(seat, button, modes());
     if (click.editPrice) {
-        pricePanel->setVisible(true);
+        showPricePanel();
         // A price typed for the seat the panel was open on is kept before the
         // panel moves to the new seat.
         if (m_priceEditSeat > 0 && m_priceEditSeat != seat)
@@ -176,7 +257,7 @@ void SeatPlanPage::freeModeClicked()
 void SeatPlanPage::priceModeClicked()
 {
     if (seatPriceButton->isChecked()) {
-        pricePanel->setVisible(true);
+        showPricePanel();
         emit showRequested();
         emit statusMessage(QStringLiteral("Platz mit rechter Maustaste auswählen und ändern."));
     } else {

@@ -36,6 +36,11 @@ public:
     QComboBox *variantBox = nullptr;
     QPushButton *freeButton = nullptr;
     QPushButton *seatPriceButton = nullptr;
+    // The colours of the plan, one line under it.
+    QWidget *legend = nullptr;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 signals:
     void statusMessage(const QString &text);
@@ -45,6 +50,8 @@ signals:
     void visitorChosen(int index);
 
 private:
+    void placePricePanel();
+    void showPricePanel();
     void onModelChanged(BookingModel::Changes what);
     void pressOnPlan(Qt::MouseButton button, const QPointF &pos);
     void moveOnPlan(const QPointF &pos);

@@ -117,6 +117,8 @@ TablePage::TablePage(BookingModel &model, UserDialogs &dialogs, QWidget *parent)
     menu = new QMenu(this);
     sortByNameAction = menu->addAction(QStringLiteral("Namen sortieren"));
     exportAction = menu->addAction(QStringLiteral("Tabelle drucken"));
+    printSeatPlanAction = menu->addAction(QStringLiteral("Sitzplan drucken"));
+    printDoorListAction = menu->addAction(QStringLiteral("Einlassliste drucken"));
     grid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grid, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { menu->popup(grid->viewport()->mapToGlobal(pos)); });

@@ -10,7 +10,8 @@ class QTableWidget;
 class UserDialogs;
 
 // The "Tabelle" tab: the visitors with their seats in a grid that sorts by
-// any column, and its menu that sorts by name or writes "Tabelle.txt".
+// any column, and its menu that sorts by name, writes "Tabelle.txt", and
+// offers the printouts for the door (wired by the window).
 class TablePage : public QWidget
 {
     Q_OBJECT
@@ -28,6 +29,8 @@ public:
     QMenu *menu = nullptr;
     QAction *sortByNameAction = nullptr;
     QAction *exportAction = nullptr;
+    QAction *printSeatPlanAction = nullptr;
+    QAction *printDoorListAction = nullptr;
 
 private:
     BookingModel &m_model;

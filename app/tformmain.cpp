@@ -1,6 +1,8 @@
 #include "tformmain.h"
 
+#include "appsettings.h"
 #include "crashrecovery.h"
+#include "listprintjob.h"
 #include "printerprovider.h"
 #include "seatplanpage.h"
 #include "tablepage.h"
@@ -41,6 +43,12 @@ TFormMain::TFormMain(BookingModel &model, UserDialogs *dialogs, PrinterProvider 
     f.setPixelSize(11);
     setFont(f);
     resize(424, 640);
+    // The window grows, never below its designed size, and opens at the
+    // size it had when last closed.
+    setMinimumSize(424, 640);
+    const QSize kept = AppSettings().windowSize();
+    if (kept.isValid())
+        resize(kept);
 
     buildTabs();
     recovery = new CrashRecovery(m_model, *visitors, *m_dialogs, recoveryFolder, this);
@@ -87,6 +95,9 @@ void TFormMain::buildTabs()
     tickets = new TicketPrintJob(
         m_model, *m_dialogs, *m_printers, [this] { return qMakePair(visitors->title1(), visitors->title2()); },
         this);
+    lists = new ListPrintJob(
+        m_model, *m_dialogs, [this] { return tickets->printer(); },
+        [this] { return qMakePair(visitors->title1(), visitors->title2()); }, this);
     visitors->setTicketPainter(
         [this](int nr, QImage *ticket, QString *error) { return tickets->paintTicket(nr, ticket, error); });
 }
@@ -125,6 +136,11 @@ void TFormMain::wirePages()
     connect(recovery, &CrashRecovery::statusMessage, this, &TFormMain::showStatus);
     connect(tickets, &TicketPrintJob::aboutToPrint, recovery, &CrashRecovery::flushNow);
     connect(visitors, &VisitorPage::saved, recovery, &CrashRecovery::discard);
+    // What is not saved yet is made safe before anything is printed.
+    for (QAction *print : {table->printSeatPlanAction, table->printDoorListAction})
+        connect(print, &QAction::triggered, recovery, &CrashRecovery::flushNow);
+    connect(table->printSeatPlanAction, &QAction::triggered, lists, &ListPrintJob::printSeatPlan);
+    connect(table->printDoorListAction, &QAction::triggered, lists, &ListPrintJob::printDoorList);
 }
 
 void TFormMain::buildUndoActions()
@@ -218,16 +234,19 @@ bool TFormMain::eventFilter(QObject *watched, QEvent *event)
 void TFormMain::closeEvent(QCloseEvent *event)
 {
     if (!m_model.hasUnsavedChanges()) {
-        recovery->discard();
         event->accept();
-        return;
+    } else {
+        switch (m_dialogs->askSaveBeforeClose(this,
+                                              QStringLiteral("Daten wurden geändert. Vor dem Beenden sichern?"))) {
+        case UserDialogs::Save: event->setAccepted(visitors->saveData()); break;
+        case UserDialogs::Discard: event->accept(); break;
+        case UserDialogs::Cancel: event->ignore(); break;
+        }
     }
-    switch (m_dialogs->askSaveBeforeClose(this, QStringLiteral("Daten wurden geändert. Vor dem Beenden sichern?"))) {
-    case UserDialogs::Save: event->setAccepted(visitors->saveData()); break;
-    case UserDialogs::Discard: event->accept(); break;
-    case UserDialogs::Cancel: event->ignore(); break;
-    }
-    // A clean end leaves no recovery file behind.
-    if (event->isAccepted())
+    // A clean end leaves no recovery file behind, and the next start opens
+    // at this size (a maximised window at the size it had before).
+    if (event->isAccepted()) {
         recovery->discard();
+        AppSettings().setWindowSize(isMaximized() ? normalGeometry().size() : size());
+    }
 }

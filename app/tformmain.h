@@ -7,6 +7,7 @@
 #include <memory>
 
 class CrashRecovery;
+class ListPrintJob;
 class PrinterProvider;
 class QLabel;
 class QPrinter;
@@ -46,6 +47,7 @@ public:
     TablePage *table = nullptr;
     TicketPrintJob *tickets = nullptr;
     CrashRecovery *recovery = nullptr;
+    ListPrintJob *lists = nullptr;
 
 protected:
     void closeEvent(QCloseEvent *event) override;

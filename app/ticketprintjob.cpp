@@ -1,5 +1,6 @@
 #include "ticketprintjob.h"
 
+#include "batchprogress.h"
 #include "collation.h"
 #include "fileerrors.h"
 #include "printerprovider.h"
@@ -9,10 +10,8 @@
 #include "ticketprinter.h"
 #include "userdialogs.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QPrinter>
-#include <QProgressDialog>
 #include <QWidget>
 
 namespace {
@@ -115,18 +114,9 @@ bool TicketPrintJob::printBatch(const QVector<int> &nrs, bool showVisitors)
 {
     QPrinter *p = printer();
     p->setResolution(600);
-    QProgressDialog progress(m_window);
-    progress.setWindowTitle(QStringLiteral("Kartendruck"));
-    progress.setCancelButtonText(QStringLiteral("Abbrechen"));
-    progress.setRange(0, int(nrs.size()));
-    progress.setMinimumDuration(500);
-    progress.setWindowModality(Qt::WindowModal);
-    const auto onProgress = [&](int done, int total) {
-        progress.setValue(done);
-        progress.setLabelText(QStringLiteral("Karte %1 von %2").arg(done).arg(total));
-        QApplication::processEvents();
-        return !progress.wasCanceled();
-    };
+    BatchProgress progress(m_window, QStringLiteral("Kartendruck"), QStringLiteral("Karte %1 von %2"),
+                           int(nrs.size()));
+    const auto onProgress = [&](int done, int total) { return progress.step(done, total); };
     const auto lines = [this, showVisitors](int nr, QVector<TicketLine> *out, QString *) {
         *out = linesOf(nr);
         // Show the visitor being printed, as the operator would select it.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "appsettings.h"
 #include "bookingaccess.h"
 #include "bookingmodel.h"
 #include "fakedialogs.h"
@@ -37,7 +38,11 @@ struct FormFixture
 
     FormFixture()
     {
+        // Every window of a test opens at the designed size, whatever an
+        // earlier window closed at.
+        AppSettings().setWindowSize(QSize());
         form = std::make_unique<TFormMain>(model, &dialogs, &printers, recoveryDir.path());
+
     }
 
     // A point of the plan control where the seat's square is drawn.

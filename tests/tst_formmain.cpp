@@ -461,14 +461,16 @@ void TstFormMain::reserveFreeAndMove()
     f.clickSeat(11);
     QCOMPARE(f.state.Seats[10].GastNr, 1);
     QCOMPARE(f.state.Seats[11].GastNr, 1);
-    // The booked seat turns red on the plan.
+    // The booked seat turns blue on the plan while its visitor is current,
+    // and red once another visitor is.
     const QRectF box = plangeo::seatBox(f.state.Seats[10]);
-    const QRgb c = w.plan->planImage().pixel(int(box.left() + 4), int(box.top() + 4));
-    QVERIFY(qRed(c) > qGreen(c) + 60);
+    const auto seatTint = [&] { return w.plan->planImage().pixel(int(box.left() + 4), int(box.top() + 4)); };
+    QVERIFY(qBlue(seatTint()) > qRed(seatTint()) + 60);
     QCOMPARE(w.statusLine->text(), QStringLiteral("Sitz 11 Reihe 2 Platz 3 Gast Anna Preis 20,00€"));
 
     // Another visitor cannot take a booked seat in reserve mode alone.
     w.visitors->visitorNumberBox->setValue(2);
+    QVERIFY(qRed(seatTint()) > qGreen(seatTint()) + 60 && qRed(seatTint()) > qBlue(seatTint()) + 60);
     f.clickSeat(10);
     QCOMPARE(f.state.Seats[10].GastNr, 1);
     QVERIFY(w.statusLine->text().contains(QStringLiteral("Gast Anna")));

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "bookingmodel.h"
+
+#include <QObject>
+#include <QPair>
+
+#include <functional>
+
+class QPrinter;
+class QWidget;
+class UserDialogs;
+
+// The printouts for the door, offered in the table's menu: "Sitzplan
+// drucken" (one page, the hall with the visitors' names on their seats) and
+// "Einlassliste drucken" (every visitor in name order, a box to tick). Both
+// go to the one printer of the run, through the print dialog, so what the
+// operator chose there holds for tickets and lists alike.
+class ListPrintJob : public QObject
+{
+    Q_OBJECT
+public:
+    using Printer = std::function<QPrinter *()>;
+    using Titles = std::function<QPair<QString, QString>()>;
+
+    ListPrintJob(BookingModel &model, UserDialogs &dialogs, Printer printer, Titles titles, QWidget *window);
+
+    // "Sitzplan drucken": false when the dialog was cancelled or printing failed.
+    bool printSeatPlan();
+    // "Einlassliste drucken": false when the dialog or the progress was
+    // cancelled or printing failed.
+    bool printDoorList();
+
+private:
+    QPrinter *askPrinter();
+    void giveUp(QPrinter *printer, const QString &error);
+
+    BookingModel &m_model;
+    UserDialogs &m_dialogs;
+    Printer m_printer;
+    Titles m_titles;
+    QWidget *m_window;
+};

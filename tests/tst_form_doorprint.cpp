@@ -1,0 +1,225 @@
+// "Sitzplan drucken" and "Einlassliste drucken" through the real window:
+// the table's menu, the print dialog, the one printer of the run, the
+// progress of a long list, and what happens when there is no printer.
+#include "formfixture.h"
+#include "testpdf.h"
+#include "workingdir.h"
+
+#include "listprintjob.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QProgressDialog>
+#include <QThread>
+#include <QTimer>
+
+namespace {
+
+// The example data's visitors in name order.
+const QStringList exampleNames{"Müller, Anna", "Nielsen, Sören", "Ohm, Familie", "Schröder, Jürgen", "Weiß, Käthe"};
+
+QAction *printAction(TFormMain &w, bool plan)
+{
+    return plan ? w.table->printSeatPlanAction : w.table->printDoorListAction;
+}
+
+void addPrintouts()
+{
+    QTest::addColumn<bool>("plan");
+    QTest::newRow("Sitzplan drucken") << true;
+    QTest::newRow("Einlassliste drucken") << false;
+}
+
+} // namespace
+
+class TstFormDoorPrint : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void menuOffersPrintoutsAfterItsEntries();
+    void exampleDataPrinted_data() { addPrintouts(); }
+    void exampleDataPrinted();
+    void cancelledDialogPrintsNothing_data() { addPrintouts(); }
+    void cancelledDialogPrintsNothing();
+    void noPrinterThenFile_data() { addPrintouts(); }
+    void noPrinterThenFile();
+    void longDoorListCountsAndCancels();
+
+private:
+    std::unique_ptr<WorkingDirWithTemplate> m_folder;
+    QString m_pdf;
+};
+
+void TstFormDoorPrint::init()
+{
+    m_folder = std::make_unique<WorkingDirWithTemplate>();
+    QVERIFY(m_folder->enter());
+    m_pdf = m_folder->dir.filePath(QStringLiteral("tuer.pdf"));
+}
+
+void TstFormDoorPrint::cleanup()
+{
+    m_folder.reset();
+}
+
+void TstFormDoorPrint::menuOffersPrintoutsAfterItsEntries()
+{
+    FormFixture f;
+    QStringList texts;
+    for (const QAction *a : f.form->table->menu->actions())
+        texts << a->text();
+    QCOMPARE(texts, (QStringList{"Namen sortieren", "Tabelle drucken", "Sitzplan drucken", "Einlassliste drucken"}));
+}
+
+// The example data through the menu into a PDF: one page each, the text
+// searchable, the visitors in name order on the list and by surname on
+// their seats, the titles on the page. The file is the one the tickets
+// go to: the window has one printer.
+void TstFormDoorPrint::exampleDataPrinted()
+{
+    QFETCH(bool, plan);
+    FormFixture f;
+    TFormMain &w = *f.form;
+    QString error;
+    QVERIFY2(f.model.read(QStringLiteral(PV_ASSETS_DIR "/Beispieldaten.csv"), &error), qPrintable(error));
+    QCOMPARE(f.model.visitorCount(), 5);
+    w.visitors->titleEdit1->setText(QStringLiteral("Adventskonzert"));
+    w.visitors->titleEdit2->setText(QStringLiteral("Sonntag, 14. Dezember, 17 Uhr"));
+    printIntoPdf(w, m_pdf);
+    const QByteArray before = f.model.serialized();
+
+    printAction(w, plan)->trigger();
+    QCOMPARE(f.dialogs.printDialogs, 1);
+    QVERIFY2(f.dialogs.errors.isEmpty(), qPrintable(f.dialogs.errors.join(u'|')));
+    QCOMPARE(pdfPageCount(m_pdf), 1);
+    const QString text = pdfRawText(m_pdf);
+    QVERIFY2(text.contains(QStringLiteral("Adventskonzert")), qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("Sonntag, 14. Dezember, 17 Uhr")));
+    if (plan) {
+        // Surname first, shortened to the seat where it is long, then the
+        // given name.
+        for (const QString &name : exampleNames) {
+            const QString surname = name.section(u',', 0, 0);
+            const QString given = name.section(u',', 1).trimmed();
+            QVERIFY2(text.contains(surname + u' ' + given) || text.contains(surname.left(5) + u'…' + u' ' + given),
+                     qPrintable(name + QStringLiteral(" in ") + text));
+        }
+    } else {
+        int at = -1;
+        for (const QString &name : exampleNames) {
+            const int next = text.indexOf(name);
+            QVERIFY2(next > at, qPrintable(name + QStringLiteral(" in ") + text));
+            at = next;
+        }
+        QVERIFY(text.contains(QStringLiteral("Seite 1 von 1")));
+    }
+    // Printing changes nothing of the data.
+    QCOMPARE(f.model.serialized(), before);
+}
+
+void TstFormDoorPrint::cancelledDialogPrintsNothing()
+{
+    QFETCH(bool, plan);
+    FormFixture f;
+    TFormMain &w = *f.form;
+    f.newVisitor(QStringLiteral("Anna"));
+    printIntoPdf(w, m_pdf);
+    f.dialogs.printAnswer = false;
+    QVERIFY(!(plan ? w.lists->printSeatPlan() : w.lists->printDoorList()));
+    QCOMPARE(f.dialogs.printDialogs, 1);
+    QVERIFY(!QFile::exists(m_pdf));
+    QVERIFY(f.dialogs.errors.isEmpty());
+}
+
+// Without a printer the operator is told as for tickets; the print
+// dialog's next choice of a file then works.
+void TstFormDoorPrint::noPrinterThenFile()
+{
+    QFETCH(bool, plan);
+    FormFixture f;
+    TFormMain &w = *f.form;
+    f.newVisitor(QStringLiteral("Anna"));
+    f.state.Seats[1].GastNr = f.state.Persons[1].Id;
+    printIntoPdf(w, QString());
+    printAction(w, plan)->trigger();
+    QCOMPARE(f.dialogs.errors, QStringList{QStringLiteral("Kein Drucker verfügbar.")});
+    // The tickets see the same: one printer for everything.
+    QTest::mouseClick(w.visitors->printOneButton, Qt::LeftButton);
+    QCOMPARE(f.dialogs.errors.size(), 2);
+
+    f.dialogs.errors.clear();
+    printIntoPdf(w, m_pdf);
+    printAction(w, plan)->trigger();
+    QVERIFY2(f.dialogs.errors.isEmpty(), qPrintable(f.dialogs.errors.join(u'|')));
+    QCOMPARE(pdfPageCount(m_pdf), 1);
+    QVERIFY(pdfRawText(m_pdf).contains(QStringLiteral("Anna")));
+}
+
+// A long list shows "Besucher n von m"; "Abbrechen" stops it and leaves
+// no half-written file.
+void TstFormDoorPrint::longDoorListCountsAndCancels()
+{
+    FormFixture f;
+    TFormMain &w = *f.form;
+    PersonList persons{TPerson()};
+    const int total = 3000;
+    for (int i = 1; i <= total; ++i) {
+        TPerson p;
+        p.Id = i;
+        p.Name = QStringLiteral("Gast %1").arg(i, 4, 10, QLatin1Char('0'));
+        persons << p;
+    }
+    BookingState state = f.model.state();
+    state.Persons = persons;
+    f.model.replaceAll(state);
+    printIntoPdf(w, m_pdf);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+
+    QStringList labels;
+    bool waited = false;
+    bool clicked = false;
+    auto *timer = new QTimer(&w);
+    timer->setInterval(0);
+    QObject::connect(timer, &QTimer::timeout, &w, [&] {
+        auto *dialog = w.findChild<QProgressDialog *>();
+        if (!dialog || dialog->value() < 1)
+            return;
+        if (labels.isEmpty() || labels.last() != dialog->labelText())
+            labels << dialog->labelText();
+        if (!waited) {
+            // The dialog shows once the list has run for half a second.
+            QThread::msleep(600);
+            waited = true;
+            return;
+        }
+        if (!dialog->isVisible())
+            return;
+        for (QPushButton *b : dialog->findChildren<QPushButton *>()) {
+            if (b->text() == QStringLiteral("Abbrechen")) {
+                QTest::mouseClick(b, Qt::LeftButton);
+                clicked = true;
+                timer->stop();
+            }
+        }
+    });
+    timer->start();
+    QVERIFY(!w.lists->printDoorList());
+    timer->stop();
+
+    QVERIFY(clicked);
+    QVERIFY2(!labels.isEmpty() && labels.first() == QStringLiteral("Besucher 1 von %1").arg(total),
+             qPrintable(labels.join(u'|')));
+    QVERIFY(!labels.contains(QStringLiteral("Besucher %1 von %1").arg(total)));
+    QVERIFY(!QFile::exists(m_pdf));
+    QVERIFY(f.dialogs.errors.isEmpty());
+    // The printer is good for the next printout.
+    QVERIFY(w.lists->printDoorList());
+    QVERIFY(pdfPageCount(m_pdf) > 1);
+}
+
+QTEST_MAIN(TstFormDoorPrint)
+#include "tst_form_doorprint.moc"
