@@ -200,6 +200,17 @@ void BookingModel::setRemark(const QString &text)
     editField(&TPerson::Bem, text, BookingStep::EditRemark, QStringLiteral("Bemerkung geändert"));
 }
 
+namespace {
+
+bool sameOrder(const PersonList &a, const PersonList &b)
+{
+    return std::equal(a.cbegin(), a.cend(), b.cbegin(), b.cend(), [](const TPerson &x, const TPerson &y) {
+        return x.Id == y.Id && x.Name == y.Name && x.Ort == y.Ort && x.Bem == y.Bem;
+    });
+}
+
+} // namespace
+
 void BookingModel::sortByName(const QCollator &collator)
 {
     const BookingState before = m_s;
@@ -207,7 +218,10 @@ void BookingModel::sortByName(const QCollator &collator)
     SortPersonName(m_s.Persons, collator, &follow);
     if (isVisitorIndex(follow))
         m_s.CurrentGuest = follow;
-    record(QStringLiteral("Nach Namen sortiert"), before, VisitorsChanged);
+    if (sameOrder(before.Persons, m_s.Persons))
+        m_s = before; // already in that order: no step
+    else
+        record(QStringLiteral("Nach Namen sortiert"), before, VisitorsChanged);
 }
 
 void BookingModel::sortById()
@@ -217,7 +231,10 @@ void BookingModel::sortById()
     SortPersonID(m_s.Persons, &follow);
     if (isVisitorIndex(follow))
         m_s.CurrentGuest = follow;
-    record(QStringLiteral("Nach Nummer sortiert"), before, VisitorsChanged);
+    if (sameOrder(before.Persons, m_s.Persons))
+        m_s = before; // already in that order: no step
+    else
+        record(QStringLiteral("Nach Nummer sortiert"), before, VisitorsChanged);
 }
 
 // ----------------------------------------------------------- the data file

@@ -36,12 +36,15 @@ struct FormFixture
     QTemporaryDir recoveryDir; // the window's recovery files stay in the test's own folder
     std::unique_ptr<TFormMain> form;
 
-    FormFixture()
+    // The window's recovery files go to the given folder, or one of the
+    // fixture's own.
+    explicit FormFixture(const QString &recoveryFolder = QString())
     {
         // Every window of a test opens at the designed size, whatever an
         // earlier window closed at.
         AppSettings().setWindowSize(QSize());
-        form = std::make_unique<TFormMain>(model, &dialogs, &printers, recoveryDir.path());
+        form = std::make_unique<TFormMain>(model, &dialogs, &printers,
+                                           recoveryFolder.isEmpty() ? recoveryDir.path() : recoveryFolder);
 
     }
 

@@ -8,6 +8,7 @@
 #include "collation.h"
 
 #include <QSignalSpy>
+#include <QUndoStack>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -63,6 +64,10 @@ private slots:
     void readingShowsTheSeatsPrices();
     void readingIsAllOrNothing();
     void unsavedChangesFollowTheBytes();
+    void undoRedoGiveBackTheBytes_data();
+    void undoRedoGiveBackTheBytes();
+    void typingIsOneStepUntilTheFieldIsLeft();
+    void undoneSinceSavingIsUnsaved();
 };
 
 void TstBookingModel::rightClick_data()
@@ -376,6 +381,137 @@ void TstBookingModel::unsavedChangesFollowTheBytes()
     QVERIFY(model.hasUnsavedChanges());
     // Undoing a change by hand is no change.
     model.setName(QString());
+    QVERIFY(!model.hasUnsavedChanges());
+}
+
+namespace {
+
+using Action = std::function<void(BookingModel &, const QString &dir)>;
+
+} // namespace
+
+Q_DECLARE_METATYPE(Action)
+
+void TstBookingModel::undoRedoGiveBackTheBytes_data()
+{
+    QTest::addColumn<Action>("action");
+    QTest::addColumn<QString>("text");
+    using M = BookingModel;
+    const auto right = [](int seat, M::SeatModes modes) {
+        return [=](M &m, const QString &) { m.clickSeat(seat, Qt::RightButton, modes); };
+    };
+    QTest::newRow("reserve") << Action(right(37, M::ReserveMode)) << "Platz 37 reserviert";
+    QTest::newRow("free") << Action(right(3, M::FreeMode)) << "Platz 3 freigegeben";
+    QTest::newRow("move") << Action(right(3, M::FreeMode | M::ReserveMode)) << "Platz 3 umgebucht";
+    QTest::newRow("seat price") << Action([](M &m, const QString &) { m.setSeatPrice(9, 12.5); })
+                                << "Preis von Platz 9 geändert";
+    QTest::newRow("category price") << Action([](M &m, const QString &) { m.setCategoryPrice(2, 17.5, true); })
+                                    << "Preis der Kategorie 2 geändert";
+    QTest::newRow("variant") << Action([](M &m, const QString &) { m.setVariant(hall::NurBaenke); })
+                             << "Bestuhlung „Nur Bänke“ gewählt";
+    QTest::newRow("new visitor") << Action([](M &m, const QString &) { m.newVisitor(); }) << "Neuer Besucher";
+    QTest::newRow("delete visitor") << Action([](M &m, const QString &) { m.deleteVisitor(2); })
+                                    << "Besucher „Bernd“ gelöscht";
+    QTest::newRow("name") << Action([](M &m, const QString &) { m.setName(QStringLiteral("Anne")); })
+                          << "Name geändert";
+    QTest::newRow("place") << Action([](M &m, const QString &) { m.setPlace(QStringLiteral("Husum")); })
+                           << "Ort geändert";
+    QTest::newRow("remark") << Action([](M &m, const QString &) { m.setRemark(QStringLiteral("Tel.")); })
+                            << "Bemerkung geändert";
+    QTest::newRow("sort by name") << Action([](M &m, const QString &) { m.sortByName(userCollator()); })
+                                  << "Nach Namen sortiert";
+    QTest::newRow("sort by number") << Action([](M &m, const QString &) { m.sortById(); }) << "Nach Nummer sortiert";
+    QTest::newRow("reading") << Action([](M &m, const QString &dir) {
+        QString error;
+        QVERIFY(m.read(dir + QStringLiteral("/andere.csv"), &error));
+    }) << "Datei „andere.csv“ gelesen";
+}
+
+// Each kind of change, undone and redone, gives back exactly the bytes that
+// saving gave before and after it.
+void TstBookingModel::undoRedoGiveBackTheBytes()
+{
+    QFETCH(Action, action);
+    QFETCH(QString, text);
+    QTemporaryDir dir;
+    {
+        BookingModel other;
+        other.newVisitor();
+        other.setName(QStringLiteral("Zoe"));
+        QString error;
+        QVERIFY(other.save(dir.filePath(QStringLiteral("andere.csv")), &error));
+    }
+    Booked b;
+    // Neither in name nor in number order, so that both sorts change it.
+    b.s.Persons[1].Name = QStringLiteral("Zeder");
+    std::swap(b.s.Persons[1], b.s.Persons[3]);
+    b.model.setCurrent(1);
+    b.model.undoStack()->clear();
+    const QByteArray before = b.model.serialized();
+    const BookingState stateBefore = b.s;
+
+    action(b.model, dir.path());
+    const QByteArray after = b.model.serialized();
+    QVERIFY(after != before);
+    QCOMPARE(b.model.undoStack()->count(), 1);
+    QCOMPARE(b.model.undoStack()->undoText(), text);
+
+    QSignalSpy spy(&b.model, &BookingModel::changed);
+    b.model.undoStack()->undo();
+    QCOMPARE(b.model.serialized(), before);
+    QCOMPARE(b.model.categoryPrice(2), stateBefore.KategoriePreis[1]);
+    QCOMPARE(b.model.variant(), stateBefore.Variant);
+    QCOMPARE(b.model.currentGuest(), stateBefore.CurrentGuest);
+    QCOMPARE(spy.count(), 1);
+    b.model.undoStack()->redo();
+    QCOMPARE(b.model.serialized(), after);
+    b.model.undoStack()->undo();
+    QCOMPARE(b.model.serialized(), before);
+}
+
+void TstBookingModel::typingIsOneStepUntilTheFieldIsLeft()
+{
+    Booked b;
+    b.model.setCurrent(1);
+    b.model.undoStack()->clear();
+    for (const QString &typed : {QStringLiteral("A"), QStringLiteral("An"), QStringLiteral("Ann")})
+        b.model.setName(typed);
+    QCOMPARE(b.model.undoStack()->count(), 1);
+    b.model.setPlace(QStringLiteral("H")); // another field is another step
+    b.model.setPlace(QStringLiteral("Hu"));
+    QCOMPARE(b.model.undoStack()->count(), 2);
+    b.model.endEditStep(); // the field was left
+    b.model.setPlace(QStringLiteral("Hus"));
+    QCOMPARE(b.model.undoStack()->count(), 3);
+    b.model.setCurrent(2); // another visitor's name is another step
+    b.model.setName(QStringLiteral("B"));
+    QCOMPARE(b.model.undoStack()->count(), 4);
+    // A sort that changes nothing is no step.
+    b.model.sortById();
+    QCOMPARE(b.model.undoStack()->count(), 4);
+
+    b.model.undoStack()->undo();
+    b.model.undoStack()->undo();
+    QCOMPARE(b.s.Persons[1].Ort, QStringLiteral("Hu"));
+    b.model.undoStack()->undo();
+    QVERIFY(b.s.Persons[1].Ort.isEmpty());
+    b.model.undoStack()->undo();
+    QCOMPARE(b.s.Persons[1].Name, QStringLiteral("Anna"));
+}
+
+// A save does not clear the history; what was undone since then is unsaved.
+void TstBookingModel::undoneSinceSavingIsUnsaved()
+{
+    QTemporaryDir dir;
+    BookingModel model;
+    model.newVisitor();
+    model.clickSeat(5, Qt::RightButton, BookingModel::ReserveMode);
+    QString error;
+    QVERIFY(model.save(dir.filePath(QStringLiteral("d.csv")), &error));
+    QCOMPARE(model.undoStack()->count(), 2);
+    model.undoStack()->undo();
+    QVERIFY(model.hasUnsavedChanges());
+    model.undoStack()->redo();
     QVERIFY(!model.hasUnsavedChanges());
 }
 
