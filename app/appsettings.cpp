@@ -6,6 +6,8 @@
 namespace {
 
 const QString windowSizeKey = QStringLiteral("Fenster/Groesse");
+const QString title1Key = QStringLiteral("Karten/Titel1");
+const QString title2Key = QStringLiteral("Karten/Titel2");
 
 QString orDefault(const QString &name, const char *fallback)
 {
@@ -34,4 +36,24 @@ void AppSettings::setWindowSize(const QSize &size)
         m_settings->setValue(windowSizeKey, size);
     else
         m_settings->remove(windowSizeKey);
+}
+
+bool AppSettings::titles(QString *title1, QString *title2) const
+{
+    if (!m_settings->contains(title1Key) || !m_settings->contains(title2Key))
+        return false;
+    *title1 = m_settings->value(title1Key).toString();
+    *title2 = m_settings->value(title2Key).toString();
+    return true;
+}
+
+void AppSettings::setTitles(const QString &title1, const QString &title2)
+{
+    m_settings->setValue(title1Key, title1);
+    m_settings->setValue(title2Key, title2);
+}
+
+void AppSettings::clear()
+{
+    m_settings->clear();
 }

@@ -8,7 +8,8 @@ class QSettings;
 
 // What the program remembers between runs, in the user's settings
 // (QSettings under the application's organisation and name; "Auenkapelle" /
-// "Platzverwaltung" when the application has set none). Now the window size.
+// "Platzverwaltung" when the application has set none): the window size and
+// the two title lines of the tickets, as one concert runs over weeks.
 class AppSettings
 {
 public:
@@ -19,6 +20,12 @@ public:
     QSize windowSize() const;
     // An invalid size forgets the kept one.
     void setWindowSize(const QSize &size);
+
+    // The two title lines; false when none were kept.
+    bool titles(QString *title1, QString *title2) const;
+    void setTitles(const QString &title1, const QString &title2);
+    // Forgets everything kept (tests start each window afresh).
+    void clear();
 
 private:
     std::unique_ptr<QSettings> m_settings;

@@ -247,6 +247,8 @@ void TFormMain::closeEvent(QCloseEvent *event)
     // at this size (a maximised window at the size it had before).
     if (event->isAccepted()) {
         recovery->discard();
-        AppSettings().setWindowSize(isMaximized() ? normalGeometry().size() : size());
+        AppSettings settings;
+        settings.setWindowSize(isMaximized() ? normalGeometry().size() : size());
+        settings.setTitles(visitors->title1(), visitors->title2());
     }
 }

@@ -1,5 +1,6 @@
 #include "visitorpage.h"
 
+#include "appsettings.h"
 #include "collation.h"
 #include "controls.h"
 #include "datafile.h"
@@ -30,6 +31,11 @@ VisitorPage::VisitorPage(BookingModel &model, UserDialogs &dialogs, QWidget *par
     , m_dialogs(dialogs)
 {
     buildControls();
+    QString title1, title2;
+    if (AppSettings().titles(&title1, &title2)) {
+        titleEdit1->setText(title1);
+        titleEdit2->setText(title2);
+    }
     connectControls();
     onModelChanged(BookingModel::EverythingChanged);
 }
@@ -144,6 +150,10 @@ void VisitorPage::connectControls()
         connect(edit, &QLineEdit::editingFinished, &m_model, &BookingModel::endEditStep);
     connect(readButton, &QPushButton::clicked, this, &VisitorPage::readData);
     connect(saveButton, &QPushButton::clicked, this, &VisitorPage::saveData);
+    // The titles are kept for the next start as soon as one is edited.
+    for (QLineEdit *title : {titleEdit1, titleEdit2})
+        connect(title, &QLineEdit::editingFinished, this,
+                [this] { AppSettings().setTitles(titleEdit1->text(), titleEdit2->text()); });
     // The ticket carries the titles.
     connect(titleEdit1, &QLineEdit::textChanged, this, [this] { refreshPreview(false); });
     connect(titleEdit2, &QLineEdit::textChanged, this, [this] { refreshPreview(false); });

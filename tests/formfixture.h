@@ -40,9 +40,9 @@ struct FormFixture
     // fixture's own.
     explicit FormFixture(const QString &recoveryFolder = QString())
     {
-        // Every window of a test opens at the designed size, whatever an
-        // earlier window closed at.
-        AppSettings().setWindowSize(QSize());
+        // Every window of a test opens as designed, whatever an earlier
+        // window kept (its size, the titles).
+        AppSettings().clear();
         form = std::make_unique<TFormMain>(model, &dialogs, &printers,
                                            recoveryFolder.isEmpty() ? recoveryDir.path() : recoveryFolder);
 

@@ -40,6 +40,7 @@ private slots:
     void categoryOwnPricesAsked();
     void categoryBoxesShowReadPrices();
     void numberBoxTakesFocus();
+    void titlesRemembered();
     void hitTestMatchesDrawnSquares();
 
     void newVisitorYesAndNo();
@@ -211,6 +212,32 @@ void TstFormMain::categoryBoxesShowReadPrices()
 
 // The read-only "Nr" box takes the focus on a click, so what is typed next
 // reaches no price box.
+// The two title lines are kept for the next start, once edited or when
+// the window closes; the data file does not carry them.
+void TstFormMain::titlesRemembered()
+{
+    {
+        FormFixture f;
+        TFormMain &w = *f.form;
+        QCOMPARE(w.visitors->titleEdit1->text(), QStringLiteral("Solvane Konzert"));
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.visitors->titleEdit1->setFocus();
+        w.visitors->titleEdit1->selectAll();
+        QTest::keyClicks(w.visitors->titleEdit1, QStringLiteral("Adventskonzert"));
+        w.visitors->titleEdit2->setFocus(); // leaving the field keeps it
+        w.visitors->titleEdit2->setText(QStringLiteral("20.12.2026 17 Uhr"));
+        QVERIFY(w.close());
+    }
+    BookingModel model;
+    FakeDialogs dialogs;
+    TestPrinters printers;
+    QTemporaryDir recovery;
+    TFormMain next(model, &dialogs, &printers, recovery.path());
+    QCOMPARE(next.visitors->titleEdit1->text(), QStringLiteral("Adventskonzert"));
+    QCOMPARE(next.visitors->titleEdit2->text(), QStringLiteral("20.12.2026 17 Uhr"));
+}
+
 void TstFormMain::numberBoxTakesFocus()
 {
     FormFixture f;
