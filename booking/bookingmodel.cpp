@@ -211,30 +211,29 @@ bool sameOrder(const PersonList &a, const PersonList &b)
 
 } // namespace
 
-void BookingModel::sortByName(const QCollator &collator)
+void BookingModel::sortVisitors(const QString &text, const std::function<void(PersonList &, int *)> &sort)
 {
     const BookingState before = m_s;
     int follow = m_s.CurrentGuest;
-    SortPersonName(m_s.Persons, collator, &follow);
+    sort(m_s.Persons, &follow);
     if (isVisitorIndex(follow))
         m_s.CurrentGuest = follow;
     if (sameOrder(before.Persons, m_s.Persons))
         m_s = before; // already in that order: no step
     else
-        record(QStringLiteral("Nach Namen sortiert"), before, VisitorsChanged);
+        record(text, before, VisitorsChanged);
+}
+
+void BookingModel::sortByName(const QCollator &collator)
+{
+    sortVisitors(QStringLiteral("Nach Namen sortiert"),
+                 [&collator](PersonList &persons, int *follow) { SortPersonName(persons, collator, follow); });
 }
 
 void BookingModel::sortById()
 {
-    const BookingState before = m_s;
-    int follow = m_s.CurrentGuest;
-    SortPersonID(m_s.Persons, &follow);
-    if (isVisitorIndex(follow))
-        m_s.CurrentGuest = follow;
-    if (sameOrder(before.Persons, m_s.Persons))
-        m_s = before; // already in that order: no step
-    else
-        record(QStringLiteral("Nach Nummer sortiert"), before, VisitorsChanged);
+    sortVisitors(QStringLiteral("Nach Nummer sortiert"),
+                 [](PersonList &persons, int *follow) { SortPersonID(persons, follow); });
 }
 
 // ----------------------------------------------------------- the data file

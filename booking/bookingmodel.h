@@ -7,6 +7,8 @@
 #include <QObject>
 #include <QUndoStack>
 
+#include <functional>
+
 class QCollator;
 
 // Owns the bookings and holds every rule that changes them. Each change is
@@ -118,6 +120,7 @@ private:
     // announces it.
     void record(const QString &text, const BookingState &before, Changes what, int kind = -1);
     void editField(QString TPerson::*field, const QString &text, int kind, const QString &stepText);
+    void sortVisitors(const QString &text, const std::function<void(PersonList &, int *)> &sort);
     void showPricesOfSeats();
 
     BookingState m_s;

@@ -3,6 +3,7 @@
 #include "floorplanshape.h"
 #include "halllayout.h"
 #include "numformat.h"
+#include "printable.h"
 #include "seatplanrenderer.h"
 #include "summary.h"
 
@@ -26,17 +27,6 @@ const QRectF kShownBitmap(30, 0, 740, 1123);
 QString noPrinter() { return QStringLiteral("Kein Drucker verfügbar."); }
 QString printFailed() { return QStringLiteral("Drucken fehlgeschlagen."); }
 
-// Control characters from the data become blanks on paper.
-QString printable(const QString &text)
-{
-    QString s = text;
-    for (QChar &c : s) {
-        if (c.category() == QChar::Other_Control || c.category() == QChar::Separator_Line
-            || c.category() == QChar::Separator_Paragraph)
-            c = QLatin1Char(' ');
-    }
-    return s;
-}
 
 QFont fontOfHeight(double pixels, double dotsPerPoint, bool bold = false)
 {

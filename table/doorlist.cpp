@@ -1,6 +1,7 @@
 #include "doorlist.h"
 
 #include "numformat.h"
+#include "printable.h"
 #include "sorting.h"
 
 #include <QFontMetricsF>
@@ -150,18 +151,6 @@ double columnLeft(int column)
     return x;
 }
 
-// Texts from the data may hold tabs or other control characters; on paper
-// they become blanks.
-QString printable(const QString &text)
-{
-    QString s = text;
-    for (QChar &c : s) {
-        if (c.category() == QChar::Other_Control || c.category() == QChar::Separator_Line
-            || c.category() == QChar::Separator_Paragraph)
-            c = QLatin1Char(' ');
-    }
-    return s;
-}
 
 class DoorListPainter
 {
