@@ -21,10 +21,23 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
+
+// The settings of the window tests live in a folder of the test program's
+// own, never in the user's.
+inline void keepSettingsInTestFolder()
+{
+    static QTemporaryDir folder;
+    static const bool set = [] {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder.path());
+        return true;
+    }();
+    Q_UNUSED(set);
+}
 
 // A fresh window on a fresh state for each test.
 struct FormFixture
@@ -42,6 +55,7 @@ struct FormFixture
     {
         // Every window of a test opens as designed, whatever an earlier
         // window kept (its size, the titles).
+        keepSettingsInTestFolder();
         AppSettings().clear();
         form = std::make_unique<TFormMain>(model, &dialogs, &printers,
                                            recoveryFolder.isEmpty() ? recoveryDir.path() : recoveryFolder);
