@@ -8,3 +8,8 @@ pv_add_test(tst_crashrecovery tst_crashrecovery.cpp crashsequence.h fakedialogs.
 target_link_libraries(tst_crashrecovery PRIVATE pv_window)
 target_compile_definitions(tst_crashrecovery PRIVATE PV_ASSETS_DIR="${PROJECT_SOURCE_DIR}/assets")
 add_dependencies(tst_crashrecovery crashchild)
+
+# Undo and redo by their keys in the window, and the status line's words.
+pv_add_test(tst_form_undo tst_form_undo.cpp fakedialogs.h formfixture.h)
+target_link_libraries(tst_form_undo PRIVATE pv_window)
+target_compile_definitions(tst_form_undo PRIVATE PV_ASSETS_DIR="${PROJECT_SOURCE_DIR}/assets")
