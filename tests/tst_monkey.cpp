@@ -1,7 +1,9 @@
 // Random use of the real window, seeded and reproducible: mouse work on the
 // plan, every button with the questions answered both ways, typing, tabs,
-// variants, saving and reading, sorting, the table and (rarely) printing.
-// After every step the state must still make sense. Steps and seed come
+// variants, saving and reading, sorting, the table, undo and redo by their
+// keys, and (rarely) printing. After every step the state must still make
+// sense; at the end, undoing everything gives back the start, and redoing
+// everything the end. Steps and seed come
 // from PV_MONKEY_STEPS and PV_MONKEY_SEED; a failure names both.
 #include "formfixture.h"
 #include "robustnessenv.h"
@@ -15,6 +17,9 @@
 #include <QPrinter>
 #include <QRandomGenerator>
 #include <QTabWidget>
+#include <QUndoStack>
+
+#include <array>
 
 namespace {
 
@@ -71,7 +76,12 @@ void TstMonkey::randomUse()
     QVERIFY(QTest::qWaitForWindowActive(&w));
     printIntoPdf(w, m_workDir.dir.filePath(QStringLiteral("karten.pdf")));
 
+    const QByteArray startBytes = w.model().serialized();
+    const std::array<double, 3> startPrices = f.state.KategoriePreis;
+    const int startVariant = f.state.Variant;
+
     QStringList savedFiles;
+    int keySteps = 0; // steps undone or redone by the keys
     QString action;
     int step = 0;
     const auto where = [&] { return QStringLiteral("seed %1 step %2 (%3): ").arg(seed).arg(step).arg(action); };
@@ -89,7 +99,7 @@ void TstMonkey::randomUse()
         f.dialogs.confirmAnswer = chance(60);
         f.dialogs.printAnswer = chance(50);
 
-        const int kind = pick(100);
+        const int kind = pick(110);
         if (kind < 22) {
             action = QStringLiteral("mouse");
             const int seat = 1 + pick(180);
@@ -205,7 +215,32 @@ void TstMonkey::randomUse()
                 w.table->sortGrid(ColName);
             else
                 w.table->exportTable();
-        } else if (chance(30)) {
+        } else if (kind >= 100) {
+            // The keys go where the focus is: a field, a price box, the plan.
+            QWidget *focus = QApplication::focusWidget();
+            if (!focus || focus->window() != &w)
+                focus = &w;
+            QUndoStack *stack = w.model().undoStack();
+            const int indexBefore = stack->index();
+            const bool undo = kind < 106;
+            const bool possible = undo ? stack->canUndo() : stack->canRedo();
+            if (kind < 106) {
+                action = QStringLiteral("undo (Ctrl+Z)");
+                QTest::keyClick(focus, Qt::Key_Z, Qt::ControlModifier);
+            } else if (kind < 108) {
+                action = QStringLiteral("redo (Ctrl+Y)");
+                QTest::keyClick(focus, Qt::Key_Y, Qt::ControlModifier);
+            } else {
+                action = QStringLiteral("redo (Ctrl+Shift+Z)");
+                QTest::keyClick(focus, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+            }
+            action += QStringLiteral(" in ") + focus->metaObject()->className();
+            // One step back or forth, wherever the focus was; none at an end.
+            const int expectedIndex = !possible ? indexBefore : undo ? indexBefore - 1 : indexBefore + 1;
+            MONKEY_CHECK(stack->index() == expectedIndex, QStringLiteral("undo stack at %1 instead of %2")
+                                                              .arg(stack->index()).arg(expectedIndex));
+            keySteps += possible ? 1 : 0;
+        } else if (kind == 99 && chance(30)) {
             // Printing renders every ticket at 600 dpi: rare, and a whole
             // batch only for short lists (or with the print dialog cancelled).
             int which = pick(3);
@@ -258,11 +293,33 @@ void TstMonkey::randomUse()
             MONKEY_CHECK(memo == memoBefore || memo == fresh,
                          QStringLiteral("figures '%1' neither as before nor afresh").arg(memo));
     }
+
+    // Undoing every step gives back the start, byte for byte; redoing every
+    // step gives back the end.
+    step = steps + 1;
+    action = QStringLiteral("undo everything");
+    const QByteArray endBytes = w.model().serialized();
+    const std::array<double, 3> endPrices = f.state.KategoriePreis;
+    const int endVariant = f.state.Variant;
+    QUndoStack *stack = w.model().undoStack();
+    const int undoSteps = stack->index();
+    while (stack->canUndo())
+        w.undo();
+    MONKEY_CHECK(w.model().serialized() == startBytes, QStringLiteral("undoing %1 steps does not give the start").arg(undoSteps));
+    MONKEY_CHECK(f.state.KategoriePreis == startPrices && f.state.Variant == startVariant,
+                 QStringLiteral("undoing everything leaves other prices or another variant"));
+    action = QStringLiteral("redo everything");
+    while (stack->canRedo())
+        w.redo();
+    MONKEY_CHECK(stack->index() == undoSteps, QStringLiteral("%1 steps to redo, %2 were undone").arg(stack->index()).arg(undoSteps));
+    MONKEY_CHECK(w.model().serialized() == endBytes, QStringLiteral("redoing everything does not give the end"));
+    MONKEY_CHECK(f.state.KategoriePreis == endPrices && f.state.Variant == endVariant,
+                 QStringLiteral("redoing everything gives other prices or another variant"));
 #undef MONKEY_CHECK
     QStringList messages = f.dialogs.errors;
     messages.removeDuplicates();
-    qInfo("monkey: %d steps done, %lld visitors, %d files, %lld error boxes (%s)", steps,
-          (long long)f.state.Persons.size() - 1, int(savedFiles.size()), (long long)f.dialogs.errors.size(),
+    qInfo("monkey: %d steps done, %lld visitors, %d files, %d steps undone or redone by the keys, %d undone and redone at the end, "
+          "%lld error boxes (%s)", steps, (long long)f.state.Persons.size() - 1, int(savedFiles.size()), keySteps, undoSteps, (long long)f.dialogs.errors.size(),
           qPrintable(messages.join(QStringLiteral(" | "))));
 }
 

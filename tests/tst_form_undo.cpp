@@ -1,0 +1,215 @@
+// Undo and redo by their keys in the window: Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z
+// act on the bookings wherever the focus is (a name field, a price box, the
+// plan), the status line names the step, and typing in a field is one step
+// until the field is left.
+#include "formfixture.h"
+#include "workingdir.h"
+
+#include <QLabel>
+#include <QTabWidget>
+#include <QUndoStack>
+
+namespace {
+
+// What undo and redo must give back: the data file's bytes and the
+// category prices.
+struct Booked
+{
+    QByteArray bytes;
+    std::array<double, 3> prices;
+    bool operator==(const Booked &o) const { return bytes == o.bytes && prices == o.prices; }
+};
+
+Booked booked(BookingModel &m)
+{
+    return {m.serialized(), {{m.categoryPrice(1), m.categoryPrice(2), m.categoryPrice(3)}}};
+}
+
+// Types each character as a key press carrying its text, as a keyboard
+// sends letters beyond ASCII.
+void typeText(QWidget *w, const QString &text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(w, &release);
+    }
+}
+
+void undoKey(QWidget *w)
+{
+    QTest::keyClick(w, Qt::Key_Z, Qt::ControlModifier);
+}
+
+} // namespace
+
+class TstFormUndo : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { QVERIFY(m_workDir.enter()); }
+    void keysWhereverTheFocusIs_data();
+    void keysWhereverTheFocusIs();
+    void deletedVisitorComesBack();
+    void typingIsOneStepUntilTheFieldIsLeft();
+
+private:
+    WorkingDirWithTemplate m_workDir;
+};
+
+enum Where { NameField, PriceBoxField, Plan };
+
+void TstFormUndo::keysWhereverTheFocusIs_data()
+{
+    QTest::addColumn<int>("where");
+    QTest::addColumn<QString>("stepText");
+    QTest::newRow("name field") << int(NameField) << QStringLiteral("Name geändert");
+    QTest::newRow("price box") << int(PriceBoxField) << QStringLiteral("Preis der Kategorie 1 geändert");
+    QTest::newRow("plan") << int(Plan) << QStringLiteral("Platz 37 reserviert");
+}
+
+// The change is made through the focused control, then undone and redone
+// there with both redo keys.
+void TstFormUndo::keysWhereverTheFocusIs()
+{
+    QFETCH(int, where);
+    QFETCH(QString, stepText);
+    FormFixture f;
+    TFormMain &w = *f.form;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    f.newVisitor(QStringLiteral("Gast"));
+    f.model.endEditStep();
+
+    const Booked before = booked(f.model);
+    QWidget *focus = nullptr;
+    switch (where) {
+    case NameField:
+        w.tabs->setCurrentWidget(w.visitors);
+        focus = w.visitors->nameEdit;
+        focus->setFocus();
+        w.visitors->nameEdit->selectAll();
+        typeText(focus, QStringLiteral("Müller, Anna"));
+        break;
+    case PriceBoxField:
+        w.tabs->setCurrentWidget(w.visitors);
+        focus = w.visitors->categoryPriceBox1;
+        focus->setFocus();
+        w.visitors->categoryPriceBox1->selectAll();
+        QTest::keyClicks(focus, QStringLiteral("18,50"));
+        QTest::keyClick(focus, Qt::Key_Return);
+        break;
+    case Plan:
+        QTest::mouseClick(w.visitors->reserveButton, Qt::LeftButton);
+        QCOMPARE(w.tabs->currentWidget(), w.plan);
+        f.clickSeat(37);
+        focus = w.plan->planView;
+        focus->setFocus();
+        break;
+    }
+    QTRY_COMPARE(QApplication::focusWidget(), focus);
+    const Booked after = booked(f.model);
+    QVERIFY(!(after == before));
+    QCOMPARE(f.model.undoStack()->undoText(), stepText);
+
+    undoKey(focus);
+    QCOMPARE(w.statusLine->text(), QStringLiteral("Rückgängig: ") + stepText);
+    QVERIFY(booked(f.model) == before);
+    QTest::keyClick(focus, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(w.statusLine->text(), QStringLiteral("Wiederholt: ") + stepText);
+    QVERIFY(booked(f.model) == after);
+    undoKey(focus);
+    QVERIFY(booked(f.model) == before);
+    QTest::keyClick(focus, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(w.statusLine->text(), QStringLiteral("Wiederholt: ") + stepText);
+    QVERIFY(booked(f.model) == after);
+
+    // The controls show what the model holds, not a text of their own.
+    undoKey(focus);
+    QCOMPARE(w.visitors->nameEdit->text(), QStringLiteral("Gast"));
+    QCOMPARE(w.visitors->categoryPriceBox1->value(), 20.0);
+    QCOMPARE(f.state.Seats[37].GastNr, 0);
+}
+
+void TstFormUndo::deletedVisitorComesBack()
+{
+    FormFixture f;
+    TFormMain &w = *f.form;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    f.newVisitor(QStringLiteral("Müller, Anna"));
+    f.model.endEditStep();
+    QTest::mouseClick(w.visitors->reserveButton, Qt::LeftButton);
+    f.clickSeat(12);
+    f.clickSeat(13);
+    const Booked before = booked(f.model);
+
+    w.tabs->setCurrentWidget(w.visitors);
+    f.dialogs.confirmAnswer = true;
+    QTest::mouseClick(w.visitors->deleteVisitorButton, Qt::LeftButton);
+    QCOMPARE(f.model.visitorCount(), 0);
+    QCOMPARE(f.state.Seats[12].GastNr, 0);
+    const Booked after = booked(f.model);
+
+    w.visitors->remarkEdit->setFocus();
+    undoKey(w.visitors->remarkEdit);
+    QCOMPARE(w.statusLine->text(), QStringLiteral("Rückgängig: Besucher „Müller, Anna“ gelöscht"));
+    QVERIFY(booked(f.model) == before);
+    QCOMPARE(w.visitors->nameEdit->text(), QStringLiteral("Müller, Anna"));
+    QCOMPARE(f.state.Seats[13].GastNr, f.state.Persons[1].Id);
+    QTest::keyClick(w.visitors->remarkEdit, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(w.statusLine->text(), QStringLiteral("Wiederholt: Besucher „Müller, Anna“ gelöscht"));
+    QVERIFY(booked(f.model) == after);
+}
+
+void TstFormUndo::typingIsOneStepUntilTheFieldIsLeft()
+{
+    FormFixture f;
+    TFormMain &w = *f.form;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    f.newVisitor(QString());
+    f.model.endEditStep();
+    w.tabs->setCurrentWidget(w.visitors);
+    QUndoStack *stack = f.model.undoStack();
+    const int start = stack->index();
+
+    QLineEdit *name = w.visitors->nameEdit;
+    name->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), name);
+    QTest::keyClicks(name, QStringLiteral("Anna"));
+    QCOMPARE(stack->index(), start + 1);
+    // Leaving the field ends the step; typing again there is the next one.
+    w.visitors->placeEdit->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), w.visitors->placeEdit);
+    QTest::keyClicks(w.visitors->placeEdit, QStringLiteral("Kiel"));
+    name->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), name);
+    name->end(false);
+    typeText(name, QStringLiteral(" Weiß"));
+    QCOMPARE(stack->index(), start + 3);
+    QCOMPARE(f.model.currentPerson().Name, QStringLiteral("Anna Weiß"));
+
+    // Ctrl+Z in the field takes back the whole typing there, not a letter.
+    undoKey(name);
+    QCOMPARE(w.statusLine->text(), QStringLiteral("Rückgängig: Name geändert"));
+    QCOMPARE(f.model.currentPerson().Name, QStringLiteral("Anna"));
+    QCOMPARE(name->text(), QStringLiteral("Anna"));
+    undoKey(name);
+    QCOMPARE(w.statusLine->text(), QStringLiteral("Rückgängig: Ort geändert"));
+    QCOMPARE(f.model.currentPerson().Ort, QString());
+    undoKey(name);
+    QCOMPARE(f.model.currentPerson().Name, QString());
+    QCOMPARE(stack->index(), start);
+
+    // Typing after an undo is a step of its own, not merged into the one undone.
+    QTest::keyClicks(name, QStringLiteral("Ole"));
+    QCOMPARE(stack->index(), start + 1);
+    QVERIFY(!stack->canRedo());
+    undoKey(name);
+    QCOMPARE(f.model.currentPerson().Name, QString());
+}
+
+QTEST_MAIN(TstFormUndo)
+#include "tst_form_undo.moc"
