@@ -85,6 +85,15 @@ SeatPlanCanvas::SeatPlanCanvas()
 
 SeatPlanCanvas::SeatPlanCanvas(QImage floorPlan)
 {
+    // A one-bit plan in black and white (as the program keeps it) is the
+    // clean plan already: no search for other colours, no paper to lay under.
+    if (floorPlan.size() == QSize(plangeo::BitmapWidth, plangeo::BitmapHeight)
+        && floorPlan.format() == QImage::Format_Mono
+        && floorPlan.colorTable() == QList<QRgb>{qRgb(0, 0, 0), qRgb(255, 255, 255)}) {
+        m_image = floorPlan.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        m_cleanMono = std::move(floorPlan);
+        return;
+    }
     if (floorPlan.size() != QSize(plangeo::BitmapWidth, plangeo::BitmapHeight)) {
         m_image = QImage(plangeo::BitmapWidth, plangeo::BitmapHeight, QImage::Format_ARGB32_Premultiplied);
         m_image.fill(Qt::white);
