@@ -90,8 +90,11 @@ SeatPlanCanvas::SeatPlanCanvas(QImage floorPlan)
     if (floorPlan.size() == QSize(plangeo::BitmapWidth, plangeo::BitmapHeight)
         && floorPlan.format() == QImage::Format_Mono
         && floorPlan.colorTable() == QList<QRgb>{qRgb(0, 0, 0), qRgb(255, 255, 255)}) {
-        m_image = floorPlan.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        // Written from the bits the way every drawing restores them: a third
+        // of the time of Qt's conversion of a one-bit picture.
         m_cleanMono = std::move(floorPlan);
+        m_image = QImage(plangeo::BitmapWidth, plangeo::BitmapHeight, QImage::Format_ARGB32_Premultiplied);
+        restoreClean(m_image.rect());
         return;
     }
     if (floorPlan.size() != QSize(plangeo::BitmapWidth, plangeo::BitmapHeight)) {
