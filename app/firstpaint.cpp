@@ -4,11 +4,17 @@
 #include <QEvent>
 #include <QWidget>
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace {
 
-// Sees the window's first paint event and quits once it has been handled:
-// the quit is queued, so it runs after the window and its children have
-// painted and the picture has gone to the screen.
+// Sees the window's first paint event and ends the process once it has been
+// handled: the end is queued, so it comes after the window and its children
+// have painted and the picture has gone to the screen. The process ends at
+// once, as if killed there: what the user waits for ends with the painted
+// window, and a benchmark run should not close the window (which keeps its
+// size in the user's settings) or take its time tearing it down.
 class QuitAfterPaint : public QObject
 {
 public:
@@ -17,8 +23,13 @@ public:
     {
         if (event->type() == QEvent::Paint && !m_seen) {
             m_seen = true;
-            QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
-                                      Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [] {
+                    std::fflush(nullptr);
+                    std::_Exit(0);
+                },
+                Qt::QueuedConnection);
         }
         return false;
     }

@@ -1,6 +1,7 @@
 #include "seatplanpage.h"
 
 #include "controls.h"
+#include "floorplanbits.h"
 #include "halllayout.h"
 #include "numformat.h"
 #include "planview.h"
@@ -18,12 +19,13 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QResource>
 
 namespace {
 
 QImage floorPlan()
 {
-    return QImage(QStringLiteral(":/floorplan.png"));
+    return floorplanbits::read(QResource(QStringLiteral(":/floorplan.pbm")).uncompressedData());
 }
 
 // The one-line legend under the plan: a small box in each colour a seat

@@ -51,11 +51,13 @@ TFormMain::TFormMain(BookingModel &model, UserDialogs *dialogs, PrinterProvider 
         resize(kept);
 
     buildTabs();
+    // The window is designed with "Verwaltung" active; start-up shows the plan.
+    // Switched before the tabs are wired: the plan page has just drawn the
+    // plan, and drawing it again would only lengthen the start.
+    tabs->setCurrentIndex(0);
     recovery = new CrashRecovery(m_model, *visitors, *m_dialogs, recoveryFolder, this);
     wirePages();
     buildUndoActions();
-    // The window is designed with "Verwaltung" active; start-up shows the plan.
-    tabs->setCurrentIndex(0);
 }
 
 TFormMain::~TFormMain()

@@ -1,12 +1,18 @@
 // Draws the floor plan of the nave shown under the seats: a black line
 // drawing on white, 794 x 1123 pixels, with transparent side strips.
-// Usage: drawfloorplan <output.png>
+// Usage: drawfloorplan <output.png> [<output.pbm>]
+// The program reads the one-bit .pbm (the same pixels on white paper); the
+// PNG stays as the picture to look at.
+// With --bits <input.png> <output.pbm> it only turns a PNG into bits.
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 
+#include "floorplanbits.h"
 #include "floorplanshape.h"
+
+#include <QFile>
 
 static void pillar(QPainter &p, const QRect &r)
 {
@@ -22,9 +28,18 @@ static void pillar(QPainter &p, const QRect &r)
     p.restore();
 }
 
+static bool writeBits(const QImage &plan, const char *path)
+{
+    const QByteArray bits = floorplanbits::write(plan);
+    QFile out(QString::fromLocal8Bit(path));
+    return !bits.isEmpty() && out.open(QIODevice::WriteOnly) && out.write(bits) == bits.size();
+}
+
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
+    if (argc == 4 && qstrcmp(argv[1], "--bits") == 0)
+        return writeBits(QImage(QString::fromLocal8Bit(argv[2])), argv[3]) ? 0 : 1;
     if (argc < 2)
         return 2;
     QImage img(794, 1123, QImage::Format_ARGB32);
@@ -62,5 +77,7 @@ int main(int argc, char **argv)
     }
     if (palette.size() <= 256)
         img = img.convertToFormat(QImage::Format_Indexed8, palette, Qt::ThresholdDither | Qt::AvoidDither);
-    return img.save(QString::fromLocal8Bit(argv[1]), "PNG") ? 0 : 1;
+    if (!img.save(QString::fromLocal8Bit(argv[1]), "PNG"))
+        return 1;
+    return argc < 3 || writeBits(img, argv[2]) ? 0 : 1;
 }

@@ -154,8 +154,14 @@ std::vector<TableLine> timeLines(const TableReporter &reporter)
 std::vector<TableLine> startupLines()
 {
     constexpr int Runs = 20;
-    const startup::Result r = startup::measure(QStringLiteral(PV_PROGRAM), QStringLiteral(PV_MINIMAL_WINDOW),
-                                               benchworld::dir(), Runs);
+    // PV_BENCH_PROGRAM and PV_BENCH_MINIMAL time other builds of the two
+    // (an earlier version, say) the same way.
+    const auto chosen = [](const char *variable, const char *built) {
+        const QString given = qEnvironmentVariable(variable);
+        return given.isEmpty() ? QString::fromLocal8Bit(built) : given;
+    };
+    const startup::Result r = startup::measure(chosen("PV_BENCH_PROGRAM", PV_PROGRAM),
+                                               chosen("PV_BENCH_MINIMAL", PV_MINIMAL_WINDOW), benchworld::dir(), Runs);
     TableLine l;
     l.figure = "start-up: the program's whole process, cold to its first painted window (median of "
         + std::to_string(Runs) + " starts)";

@@ -1,3 +1,4 @@
+#include "floorplanbits.h"
 #include "formfixture.h"
 
 #include "germantranslation.h"
@@ -11,6 +12,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QResource>
 #include <QTabWidget>
 #include <QTemporaryDir>
 
@@ -707,15 +709,16 @@ void TstFormMain::qtDialogsSpeakGerman()
 }
 
 QTEST_MAIN(TstFormMain)
-// The floor plan built into the program: its size, the transparent strips
-// at the sides, the white nave and the black outer walls.
+// The floor plan built into the program (one bit a pixel, on white paper):
+// its size, the white strips at the sides, the white nave and the black
+// outer walls.
 void TstFormMain::builtInFloorPlan()
 {
-    QImage plan(QStringLiteral(":/floorplan.png"));
+    QImage plan = floorplanbits::read(QResource(QStringLiteral(":/floorplan.pbm")).uncompressedData());
     QCOMPARE(plan.size(), QSize(794, 1123));
     plan.convertTo(QImage::Format_ARGB32);
-    QCOMPARE(qAlpha(plan.pixel(10, 600)), 0);
-    QCOMPARE(qAlpha(plan.pixel(780, 600)), 0);
+    QCOMPARE(plan.pixel(10, 600), 0xFFFFFFFFu);
+    QCOMPARE(plan.pixel(780, 600), 0xFFFFFFFFu);
     QCOMPARE(plan.pixel(400, 700), 0xFFFFFFFFu);
     QCOMPARE(plan.pixel(46, 700), 0xFF000000u);
     QCOMPARE(plan.pixel(748, 700), 0xFF000000u);

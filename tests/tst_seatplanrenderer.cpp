@@ -1,7 +1,10 @@
+#include "floorplanbits.h"
 #include "halllayout.h"
 #include "seatplanrenderer.h"
 
+#include <QFile>
 #include <QPainter>
+#include <QResource>
 #include <QtTest>
 
 #include <cmath>
@@ -53,6 +56,9 @@ private slots:
     void numbersReadOnEveryTint();
     void legendNamesEveryState();
     void notOfferedSeatsShowDash();
+    void programPlanBitsMatchItsPicture();
+    void brokenBitsAreRefused_data();
+    void brokenBitsAreRefused();
     void rowLabels();
     void emptyTableDrawsLabelsOnly();
     void locateSeat_data();
@@ -89,13 +95,16 @@ void TstSeatPlanRenderer::stateColours()
 void TstSeatPlanRenderer::drawingStartsFromCleanPlan_data()
 {
     QTest::addColumn<QRgb>("ink");
-    QTest::newRow("black and white plan") << qRgb(0, 0, 0);
-    QTest::newRow("coloured plan") << qRgb(20, 40, 200);
+    QTest::addColumn<bool>("asBits");
+    QTest::newRow("black and white plan") << qRgb(0, 0, 0) << false;
+    QTest::newRow("black and white plan read as bits") << qRgb(0, 0, 0) << true;
+    QTest::newRow("coloured plan") << qRgb(20, 40, 200) << false;
 }
 
 void TstSeatPlanRenderer::drawingStartsFromCleanPlan()
 {
     QFETCH(QRgb, ink);
+    QFETCH(bool, asBits);
     QImage floor = whitePlan();
     for (int y = 0; y < floor.height(); y += 50) // lines under the seats
         for (int x = 0; x < floor.width(); ++x)
@@ -106,7 +115,9 @@ void TstSeatPlanRenderer::drawingStartsFromCleanPlan()
     SeatTable seats;
     SetSeatPoinT(seats, hall::MaxBestuhlung);
     seats[12].GastNr = 3;
-    SeatPlanCanvas canvas(floor);
+    const QImage given = asBits ? floorplanbits::read(floorplanbits::write(floor)) : floor;
+    QCOMPARE(given.format(), asBits ? QImage::Format_Mono : QImage::Format_ARGB32);
+    SeatPlanCanvas canvas(given);
     const QImage *shown = &canvas.image();
     for (int i = 0; i < 5; ++i)
         canvas.DrawAllSeats(seats, i % 2 ? 3 : 0);
@@ -114,7 +125,7 @@ void TstSeatPlanRenderer::drawingStartsFromCleanPlan()
     canvas.DrawAllSeats(seats);
     QCOMPARE(&canvas.image(), shown); // the window keeps showing the same picture
 
-    SeatPlanCanvas fresh(floor);
+    SeatPlanCanvas fresh(given);
     fresh.DrawAllSeats(seats);
     QCOMPARE(canvas.image(), fresh.image());
     // The floor plan's lines still show beside the seats.
@@ -212,6 +223,44 @@ void TstSeatPlanRenderer::notOfferedSeatsShowDash()
         inkRows += ink;
     }
     QVERIFY(inkRows >= 1 && inkRows <= 5);
+}
+
+// The program reads the floor plan as bits; drawn on, it must give the
+// same pixels as the PNG it was made from.
+void TstSeatPlanRenderer::programPlanBitsMatchItsPicture()
+{
+    const QImage picture(QStringLiteral(PV_FLOORPLAN_PNG));
+    QVERIFY(!picture.isNull());
+    const QImage bits = floorplanbits::read(QResource(QStringLiteral(":/floorplan.pbm")).uncompressedData());
+    QCOMPARE(bits.size(), QSize(plangeo::BitmapWidth, plangeo::BitmapHeight));
+    SeatPlanCanvas fromPicture(picture);
+    SeatPlanCanvas fromBits(bits);
+    QCOMPARE(fromBits.image(), fromPicture.image());
+    SeatTable seats;
+    SetSeatPoinT(seats, hall::MaxBestuhlung);
+    seats[40].GastNr = 2;
+    fromPicture.DrawAllSeats(seats, 2);
+    fromBits.DrawAllSeats(seats, 2);
+    QCOMPARE(fromBits.image(), fromPicture.image());
+}
+
+void TstSeatPlanRenderer::brokenBitsAreRefused_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    const QByteArray good = "P4\n9 2\n" + QByteArray(4, '\0');
+    QVERIFY(!floorplanbits::read(good).isNull());
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("other kind") << QByteArray("P5\n9 2\n" + QByteArray(4, '\0'));
+    QTest::newRow("rows cut short") << good.left(good.size() - 1);
+    QTest::newRow("no height") << QByteArray("P4\n9\n");
+    QTest::newRow("zero width") << QByteArray("P4\n0 2\n" + QByteArray(4, '\0'));
+    QTest::newRow("huge size") << QByteArray("P4\n999999 999999\n");
+}
+
+void TstSeatPlanRenderer::brokenBitsAreRefused()
+{
+    QFETCH(QByteArray, data);
+    QVERIFY(floorplanbits::read(data).isNull());
 }
 
 void TstSeatPlanRenderer::rowLabels()
