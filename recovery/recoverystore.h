@@ -51,7 +51,7 @@ public:
     // damaged, of another version, cut short, or its data do not read.
     bool load(const QString &file, RecoverySnapshot *snapshot, QString *error) const;
 
-    // Renames a listed leftover to "<its name>-kept-yyyyMMdd-HHmmss" (its own
+    // Renames a listed leftover to "<its name without .recovery>-kept-yyyyMMdd-HHmmss" (its own
     // time, local) so it is never offered again; nothing is deleted. Used
     // after "Nein" and for a damaged file. *keptPath gets the new path.
     bool keepAside(const QString &file, QString *keptPath, QString *error);
