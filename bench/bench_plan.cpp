@@ -45,34 +45,6 @@ BenchWindow &planWindow()
     return *w;
 }
 
-void BM_StartupWindow(benchmark::State &st)
-{
-    for (auto _ : st) {
-        QuietDialogs dialogs;
-        auto state = std::make_unique<BookingModel>();
-        auto form = std::make_unique<TFormMain>(*state, &dialogs);
-        benchworld::showAndWaitForPaint(form.get(), form->plan->planView);
-        st.PauseTiming();
-        form.reset();
-        state.reset();
-        QApplication::processEvents();
-        st.ResumeTiming();
-    }
-}
-
-void BM_StartupBareWindow(benchmark::State &st)
-{
-    for (auto _ : st) {
-        auto window = std::make_unique<BareWindow>();
-        window->resize(424, 640);
-        benchworld::showAndWaitForPaint(window.get());
-        st.PauseTiming();
-        window.reset();
-        QApplication::processEvents();
-        st.ResumeTiming();
-    }
-}
-
 void BM_PlanRedraw(benchmark::State &st)
 {
     TFormMain &w = *planWindow().form;
@@ -198,8 +170,6 @@ void BM_StatusTextPlain(benchmark::State &st)
 
 } // namespace
 
-BENCHMARK(BM_StartupWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_StartupBareWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PlanRedraw)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PlanRedrawPlain)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MouseMove)->Unit(benchmark::kMicrosecond)->UseRealTime();
