@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr int kVisitors = 10000;
-
 QString pdfPath(const char *name)
 {
     static QTemporaryDir dir;
@@ -24,9 +22,8 @@ QString pdfPath(const char *name)
 const QVector<DoorListRow> &bigList()
 {
     static const QVector<DoorListRow> rows = [] {
-        const PersonList persons = benchdata::visitors(kVisitors);
-        const SeatTable seats = benchdata::seats(kVisitors, true);
-        return doorListRows(persons, seats, userCollator());
+        const benchdata::BigRegister &r = benchdata::bigRegister();
+        return doorListRows(r.persons, r.seats, userCollator());
     }();
     return rows;
 }
@@ -34,8 +31,8 @@ const QVector<DoorListRow> &bigList()
 // "Einlassliste drucken" for 10,000 visitors: sorting, rows, pages, PDF.
 void BM_DoorList10000(benchmark::State &st)
 {
-    const PersonList persons = benchdata::visitors(kVisitors);
-    const SeatTable seats = benchdata::seats(kVisitors, true);
+    const PersonList &persons = benchdata::bigRegister().persons;
+    const SeatTable &seats = benchdata::bigRegister().seats;
     const QString path = pdfPath("einlassliste.pdf");
     int calls = 0;
     for (auto _ : st) {

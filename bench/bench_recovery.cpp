@@ -13,21 +13,8 @@
 
 namespace {
 
-constexpr int kVisitors = 10000;
 
-struct BigState
-{
-    PersonList persons = benchdata::visitors(kVisitors);
-    SeatTable seats = benchdata::seats(kVisitors, true);
-};
-
-const BigState &bigState()
-{
-    static const BigState s;
-    return s;
-}
-
-RecoverySnapshot snapshotOf(const BigState &s)
+RecoverySnapshot snapshotOf(const benchdata::BigRegister &s)
 {
     RecoverySnapshot snap;
     snap.data = serializeData(s.persons, s.seats);
@@ -43,7 +30,7 @@ RecoverySnapshot snapshotOf(const BigState &s)
 // What the window does about two seconds after a change.
 void BM_Autosave10000(benchmark::State &st)
 {
-    const BigState &s = bigState();
+    const benchdata::BigRegister &s = benchdata::bigRegister();
     RecoveryStore store(benchworld::path(QStringLiteral("recovery")));
     for (auto _ : st) {
         QString error;
@@ -57,7 +44,7 @@ void BM_Autosave10000(benchmark::State &st)
 // The same recovery file's bytes, already made, written safely.
 void BM_AutosaveRaw10000(benchmark::State &st)
 {
-    const QByteArray bytes = serializeSnapshot(snapshotOf(bigState()));
+    const QByteArray bytes = serializeSnapshot(snapshotOf(benchdata::bigRegister()));
     const QString path = benchworld::path(QStringLiteral("roh.recovery"));
     for (auto _ : st) {
         QSaveFile f(path);

@@ -17,25 +17,13 @@
 
 namespace {
 
-constexpr int kVisitors = 10000;
-
-struct BigRegister
-{
-    PersonList persons = benchdata::visitors(kVisitors);
-    SeatTable seats = benchdata::seats(kVisitors, true);
-};
-
-const BigRegister &bigRegister()
-{
-    static const BigRegister r;
-    return r;
-}
+constexpr int kVisitors = benchdata::BigCount;
 
 // The big register saved to a file of the benchmark's folder, for reading;
 // empty, and the benchmark marked as skipped, when it cannot be written.
 QString bigRegisterFile(benchmark::State &st, const QString &name)
 {
-    const BigRegister &r = bigRegister();
+    const benchdata::BigRegister &r = benchdata::bigRegister();
     const QString path = benchworld::path(name);
     QString error;
     if (!SaveData(path, r.persons, r.seats, &error)) {
@@ -47,7 +35,7 @@ QString bigRegisterFile(benchmark::State &st, const QString &name)
 
 void BM_SaveData10000(benchmark::State &st)
 {
-    const BigRegister &r = bigRegister();
+    const benchdata::BigRegister &r = benchdata::bigRegister();
     const QString path = benchworld::path(QStringLiteral("gross.csv"));
     for (auto _ : st) {
         QString error;
@@ -60,7 +48,7 @@ void BM_SaveData10000(benchmark::State &st)
 // old one once it is on the disk.
 void BM_WriteRaw10000(benchmark::State &st)
 {
-    const BigRegister &r = bigRegister();
+    const benchdata::BigRegister &r = benchdata::bigRegister();
     const QByteArray bytes = serializeData(r.persons, r.seats);
     const QString path = benchworld::path(QStringLiteral("roh.csv"));
     for (auto _ : st) {
@@ -135,7 +123,7 @@ void BM_ReadTexts10000(benchmark::State &st)
 
 void BM_SortVisitors10000(benchmark::State &st)
 {
-    const BigRegister &r = bigRegister();
+    const benchdata::BigRegister &r = benchdata::bigRegister();
     const QCollator collator = userCollator();
     for (auto _ : st) {
         st.PauseTiming();
@@ -151,7 +139,7 @@ void BM_SortVisitors10000(benchmark::State &st)
 // the keys cannot be avoided either.
 void BM_CollationKeys10000(benchmark::State &st)
 {
-    const BigRegister &r = bigRegister();
+    const benchdata::BigRegister &r = benchdata::bigRegister();
     const QCollator collator = userCollator();
     for (auto _ : st) {
         std::vector<QCollatorSortKey> keys;

@@ -64,4 +64,10 @@ SeatTable seats(int visitorCount, bool booked)
     return s;
 }
 
+const BigRegister &bigRegister()
+{
+    static const BigRegister r;
+    return r;
+}
+
 } // namespace benchdata

@@ -18,4 +18,14 @@ PersonList visitors(int n);
 // every three seats are booked by the visitors 1..visitorCount in turn.
 SeatTable seats(int visitorCount, bool booked);
 
+// The big register of the figures for 10,000 visitors: those visitors and
+// the seats booked by them, made once for the whole run.
+constexpr int BigCount = 10000;
+struct BigRegister
+{
+    PersonList persons = visitors(BigCount);
+    SeatTable seats = benchdata::seats(BigCount, true);
+};
+const BigRegister &bigRegister();
+
 } // namespace benchdata

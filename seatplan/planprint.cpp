@@ -4,6 +4,7 @@
 #include "halllayout.h"
 #include "numformat.h"
 #include "printable.h"
+#include "printjob.h"
 #include "seatplanrenderer.h"
 #include "summary.h"
 
@@ -23,10 +24,6 @@ constexpr double kLegendHeight = 30.0;
 constexpr double kGap = 3.0;
 // The part of the plan bitmap that holds the hall and the row labels.
 const QRectF kShownBitmap(30, 0, 740, 1123);
-
-QString noPrinter() { return QStringLiteral("Kein Drucker verfügbar."); }
-QString printFailed() { return QStringLiteral("Drucken fehlgeschlagen."); }
-
 
 QFont fontOfHeight(double pixels, double dotsPerPoint, bool bold = false)
 {
@@ -282,25 +279,10 @@ void paintSeatPlanPage(QPainter &p, const QSizeF &sheetSize, const PlanPrintData
 
 bool printSeatPlan(QPagedPaintDevice *device, const PlanPrintData &data, QString *error)
 {
-    auto fail = [error](const QString &message) {
-        if (error)
-            *error = message;
+    PrintJob job(device, error);
+    if (!job.beginOnA4Sheet())
         return false;
-    };
-    if (!device)
-        return fail(noPrinter());
-    device->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
-                                      QPageLayout::Millimeter));
-    QPainter p;
-    if (!p.begin(device))
-        return fail(noPrinter());
-    // A printer may keep margins of its own; the painter's origin is then
-    // the corner of its printable area, and the sheet's corner lies before it.
-    const int dpi = device->logicalDpiY();
-    const QPageLayout layout = device->pageLayout();
-    p.translate(-layout.paintRectPixels(dpi).topLeft());
-    paintSeatPlanPage(p, QSizeF(layout.fullRectPixels(dpi).size()), data);
-    if (!p.end())
-        return fail(printFailed());
-    return true;
+    paintSeatPlanPage(job.painter(), QSizeF(device->pageLayout().fullRectPixels(device->logicalDpiY()).size()),
+                      data);
+    return job.finish();
 }

@@ -2,6 +2,7 @@
 
 #include "numformat.h"
 #include "printable.h"
+#include "printjob.h"
 #include "sorting.h"
 
 #include <QFontMetricsF>
@@ -128,15 +129,6 @@ QString euroText(double euro)
 }
 
 namespace {
-
-QString noPrinter() { return QStringLiteral("Kein Drucker verfügbar."); }
-QString printFailed() { return QStringLiteral("Drucken fehlgeschlagen."); }
-
-void setError(QString *error, const QString &message)
-{
-    if (error)
-        *error = message;
-}
 
 // Columns from the left edge of the text area, millimetres; 186 mm in all.
 enum Column { ColTick, ColName, ColPlace, ColSeats, ColTickets, ColEuro, ColRemark, ColumnCount };
@@ -282,40 +274,19 @@ bool printDoorList(QPagedPaintDevice *device, const QVector<DoorListRow> &rows, 
                    const QString &title2, const std::function<bool(int done, int total)> &progress,
                    QString *error, const std::function<void()> &abortJob)
 {
-    if (!device) {
-        setError(error, noPrinter());
-        return false;
-    }
     // The list is laid out on the whole A4 sheet with its own margins.
-    device->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
-                                      QPageLayout::Millimeter));
-    QPainter p;
-    if (!p.begin(device)) {
-        setError(error, noPrinter());
+    PrintJob job(device, error, abortJob);
+    if (!job.beginOnA4Sheet())
         return false;
-    }
-    auto giveUp = [&](const QString &message) {
-        if (abortJob)
-            abortJob();
-        p.end();
-        setError(error, message);
-        return false;
-    };
-
-    // A printer may keep margins of its own; the painter's origin is then
-    // the corner of its printable area, and the sheet's corner lies before it.
-    const int dpi = device->logicalDpiY();
-    const QRectF paintRect = device->pageLayout().paintRectPixels(dpi);
-    p.translate(-paintRect.topLeft());
-    DoorListPainter pages(p, dpi / 25.4);
+    DoorListPainter pages(job.painter(), device->logicalDpiY() / 25.4);
 
     const QVector<DoorListPage> cut = doorListPages(rows);
     const DoorListTotals totals = doorListTotals(rows);
     const int total = int(rows.size());
     int done = 0;
     for (int i = 0; i < cut.size(); ++i) {
-        if (i > 0 && !device->newPage())
-            return giveUp(printFailed());
+        if (i > 0 && !job.newPage())
+            return false;
         pages.heading();
         double y = pages.header(doorlist::Margin + doorlist::HeadingHeight);
         const DoorListPage &page = cut.at(i);
@@ -323,15 +294,11 @@ bool printDoorList(QPagedPaintDevice *device, const QVector<DoorListRow> &rows, 
             y = pages.row(y, rows.at(r));
             ++done;
             if (progress && !progress(done, total))
-                return giveUp(QString());
+                return job.giveUp(QString());
         }
         if (page.totals)
             pages.totals(y, totals);
         pages.footer(title1, title2, i + 1, int(cut.size()));
     }
-    if (!p.end()) {
-        setError(error, printFailed());
-        return false;
-    }
-    return true;
+    return job.finish();
 }

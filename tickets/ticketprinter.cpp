@@ -3,12 +3,9 @@
 #include "ticketdraw.h"
 #include "ticketpainter.h"
 
-#include <QPainter>
+#include "printjob.h"
 
 namespace {
-
-QString noPrinter() { return QStringLiteral("Kein Drucker verfügbar."); }
-QString printFailed() { return QStringLiteral("Drucken fehlgeschlagen."); }
 
 void setError(QString *error, const QString &message)
 {
@@ -62,46 +59,31 @@ bool runBatch(QPagedPaintDevice *printer, const QVector<int> &nrs,
               const std::function<bool(int done, int total)> &progress, QString *error,
               const std::function<void()> &abortJob)
 {
-    QPainter p;
-    if (!printer || !p.begin(printer)) {
-        setError(error, noPrinter());
+    PrintJob job(printer, error, abortJob);
+    if (!job.begin())
         return false;
-    }
-
-    auto giveUp = [&](const QString &message) {
-        if (abortJob)
-            abortJob();
-        p.end();
-        setError(error, message);
-        return false;
-    };
 
     const int total = nrs.size();
     int onPage = 0;
     for (int i = 0; i < total; ++i) {
         QString prepareError;
         if (!prepare(nrs.at(i), &prepareError))
-            return giveUp(prepareError);
+            return job.giveUp(prepareError);
 
         // A new sheet only when a ticket is there to go on it, so no empty
         // sheet is fed after a full one.
         if (onPage == ticketprint::TicketsPerPage) {
-            if (!printer->newPage())
-                return giveUp(printFailed());
+            if (!job.newPage())
+                return false;
             onPage = 0;
         }
-        draw(p, onPage);
+        draw(job.painter(), onPage);
         ++onPage;
 
         if (progress && !progress(i + 1, total))
-            return giveUp(QString());
+            return job.giveUp(QString());
     }
-
-    if (!p.end()) {
-        setError(error, printFailed());
-        return false;
-    }
-    return true;
+    return job.finish();
 }
 
 } // namespace
@@ -112,17 +94,11 @@ bool PrintOneCard(QPagedPaintDevice *printer, const QImage &ticket, QString *err
         setError(error, QStringLiteral("Keine Eintrittskarte vorhanden."));
         return false;
     }
-    QPainter p;
-    if (!printer || !p.begin(printer)) {
-        setError(error, noPrinter());
+    PrintJob job(printer, error);
+    if (!job.begin())
         return false;
-    }
-    ticketprint::drawPicture(p, 0, ticket);
-    if (!p.end()) {
-        setError(error, printFailed());
-        return false;
-    }
-    return true;
+    ticketprint::drawPicture(job.painter(), 0, ticket);
+    return job.finish();
 }
 
 bool printTicketBatch(QPagedPaintDevice *printer, const QVector<int> &nrs,
@@ -147,17 +123,11 @@ bool printTicket(QPagedPaintDevice *printer, TicketTemplate &vorlage, const QVec
     QImage picture;
     if (!vorlage.load(&picture, error))
         return false;
-    QPainter p;
-    if (!printer || !p.begin(printer)) {
-        setError(error, noPrinter());
+    PrintJob job(printer, error);
+    if (!job.begin())
         return false;
-    }
-    ticketprint::drawTicket(p, 0, picture, lines);
-    if (!p.end()) {
-        setError(error, printFailed());
-        return false;
-    }
-    return true;
+    ticketprint::drawTicket(job.painter(), 0, picture, lines);
+    return job.finish();
 }
 
 bool printTicketSheets(QPagedPaintDevice *printer, TicketTemplate &vorlage, const QVector<int> &nrs,
