@@ -39,6 +39,18 @@ inline void keepSettingsInTestFolder()
     Q_UNUSED(set);
 }
 
+// Types each character as a key press carrying its text, so that letters
+// beyond ASCII reach the field as an operator's keyboard sends them.
+inline void typeText(QWidget *widget, const QString &text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(widget, &release);
+    }
+}
+
 // A fresh window on a fresh state for each test.
 struct FormFixture
 {

@@ -14,17 +14,6 @@ namespace {
 
 const QString example = QStringLiteral(PV_ASSETS_DIR "/Beispieldaten.csv");
 
-// Types text one character at a time as a keyboard with those letters would.
-void typeText(QWidget *widget, const QString &text)
-{
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QCoreApplication::sendEvent(widget, &press);
-        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
-        QCoreApplication::sendEvent(widget, &release);
-    }
-}
-
 } // namespace
 
 class TstFormSafeFiles : public QObject

@@ -25,18 +25,6 @@ Booked booked(BookingModel &m)
     return {m.serialized(), {{m.categoryPrice(1), m.categoryPrice(2), m.categoryPrice(3)}}};
 }
 
-// Types each character as a key press carrying its text, as a keyboard
-// sends letters beyond ASCII.
-void typeText(QWidget *w, const QString &text)
-{
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QCoreApplication::sendEvent(w, &press);
-        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
-        QCoreApplication::sendEvent(w, &release);
-    }
-}
-
 void undoKey(QWidget *w)
 {
     QTest::keyClick(w, Qt::Key_Z, Qt::ControlModifier);

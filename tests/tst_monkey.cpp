@@ -36,18 +36,6 @@ const QStringList kTexts = {
     QStringLiteral("Zeder"), QStringLiteral("0x1F"), QStringLiteral("ŁódźΩ"),
 };
 
-// Types each character as a key press carrying its text, so that letters
-// beyond ASCII reach the field as an operator's keyboard would send them.
-void typeText(QWidget *w, const QString &text)
-{
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QCoreApplication::sendEvent(w, &press);
-        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
-        QCoreApplication::sendEvent(w, &release);
-    }
-}
-
 } // namespace
 
 class TstMonkey : public QObject
