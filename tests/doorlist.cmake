@@ -1,6 +1,6 @@
 # The door list and the printed seat plan.
-pv_add_test(tst_doorlist tst_doorlist.cpp pdftext.h testpdf.h testdata.h)
+pv_add_test(tst_doorlist tst_doorlist.cpp testpdf.h testdata.h)
 target_link_libraries(tst_doorlist PRIVATE pv_table)
 
-pv_add_test(tst_planprint tst_planprint.cpp pdftext.h testpdf.h testdata.h)
+pv_add_test(tst_planprint tst_planprint.cpp testpdf.h testdata.h)
 target_link_libraries(tst_planprint PRIVATE pv_planprint)

@@ -2,6 +2,8 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
+#include <QStringList>
 #include <QRegularExpression>
 #include <QString>
 
@@ -19,13 +21,35 @@ inline int pdfPageCount(const QString &path)
     return count;
 }
 
-// The text of a PDF in reading order, blanks collapsed, as pdftotext reads
-// it; empty when it cannot be read.
+namespace testpdf {
+
+// What pdftotext prints for the file with the given options; empty when the
+// tool is missing or fails, and *available tells which.
+inline QString pdftotext(const QStringList &options, const QString &path, bool *available = nullptr)
+{
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (available)
+        *available = !tool.isEmpty();
+    if (tool.isEmpty())
+        return QString();
+    QProcess proc;
+    proc.start(tool, options + QStringList{QStringLiteral("-enc"), QStringLiteral("UTF-8"), path,
+                                           QStringLiteral("-")});
+    if (!proc.waitForFinished(120000) || proc.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(proc.readAllStandardOutput());
+}
+
+} // namespace testpdf
+
+// The text of a PDF laid out line by line as on the page (-layout).
+inline QString pdfText(const QString &path, bool *available = nullptr)
+{
+    return testpdf::pdftotext({QStringLiteral("-layout")}, path, available);
+}
+
+// The text of a PDF in reading order, blanks collapsed (-raw).
 inline QString pdfRawText(const QString &path)
 {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), path, QStringLiteral("-")});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(p.readAllStandardOutput()).simplified();
+    return testpdf::pdftotext({QStringLiteral("-raw")}, path).simplified();
 }

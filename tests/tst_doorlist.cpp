@@ -1,7 +1,6 @@
 // The door list: rows in name order, the cut into pages, and the printed
 // pages as pdftotext reads them.
 #include "doorlist.h"
-#include "pdftext.h"
 #include "testdata.h"
 #include "testpdf.h"
 

@@ -1,7 +1,6 @@
 // The printed seat plan: the name rule, the labels of booked seats in each
 // seating variant as pdftotext reads them, and the colours on the page.
 #include "halllayout.h"
-#include "pdftext.h"
 #include "planprint.h"
 #include "summary.h"
 #include "testdata.h"

@@ -49,25 +49,6 @@ void setUp(QPdfWriter &pdf)
     pdf.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
 }
 
-// Output of a poppler tool; empty when it is missing or fails.
-QString run(const QString &tool, const QStringList &args)
-{
-    const QString exe = QStandardPaths::findExecutable(tool);
-    if (exe.isEmpty())
-        return QString();
-    QProcess p;
-    p.start(exe, args);
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-// The text of a PDF in the order it was drawn, blanks simplified.
-QString pdfText(const QString &file)
-{
-    return run(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), file, QStringLiteral("-")}).simplified();
-}
-
 // The state of the program's sheet test: visitors with one, two and eleven
 // seats, a long name, and the free seats.
 struct Evening
@@ -347,7 +328,7 @@ private slots:
 
         // In the order drawn, ticket after ticket; the blanks that pad a
         // number are gaps on the page, which the text gives as one blank.
-        const QString text = pdfText(file);
+        const QString text = pdfRawText(file);
         if (text.isEmpty())
             QSKIP("pdftotext not installed: text not checked");
         QVERIFY(text.contains(QStringLiteral("NN Reihe 15 Platz 11 10,00€ Summe 10,00€")));
@@ -375,7 +356,7 @@ private slots:
         }
         QVERIFY2(ok, qPrintable(error));
         QCOMPARE(pdfPageCount(file), 1);
-        const QString text = pdfText(file);
+        const QString text = pdfRawText(file);
         if (!text.isEmpty())
             QVERIFY(text.contains(QStringLiteral("Reihe 7 Platz 11 15,00€")));
 
