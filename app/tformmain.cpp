@@ -186,11 +186,6 @@ void TFormMain::offerRecovery()
     recovery->offerLeftovers();
 }
 
-QPrinter *TFormMain::printer()
-{
-    return tickets->printer();
-}
-
 void TFormMain::showStatus(const QString &text)
 {
     statusLine->setText(text);

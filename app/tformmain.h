@@ -10,7 +10,6 @@ class CrashRecovery;
 class ListPrintJob;
 class PrinterProvider;
 class QLabel;
-class QPrinter;
 class QTabWidget;
 class SeatPlanPage;
 class TablePage;
@@ -33,8 +32,6 @@ public:
     ~TFormMain() override;
 
     BookingModel &model() { return m_model; }
-    // The printer the tickets go to.
-    QPrinter *printer();
     // At start: offers what a run that did not end cleanly left behind.
     void offerRecovery();
     void undo();

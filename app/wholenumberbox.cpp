@@ -1,11 +1,7 @@
 #include "wholenumberbox.h"
 
-#include "numformat.h"
-
 #include <QEvent>
 #include <QLineEdit>
-
-#include <climits>
 
 WholeNumberBox::WholeNumberBox(QWidget *parent)
     : QSpinBox(parent)
@@ -14,22 +10,6 @@ WholeNumberBox::WholeNumberBox(QWidget *parent)
     setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
     setButtonSymbols(QAbstractSpinBox::NoButtons);
     lineEdit()->installEventFilter(this);
-}
-
-void WholeNumberBox::setRoundedValue(double v)
-{
-    const double r = numformat::roundHalfEven(v);
-    setValue(r > INT_MAX ? INT_MAX : (r < INT_MIN ? INT_MIN : int(r)));
-}
-
-void WholeNumberBox::setUpperBound(int max)
-{
-    setMaximum(qMax(max, minimum()));
-}
-
-void WholeNumberBox::setLowerBound(int min)
-{
-    setMinimum(qMin(min, maximum()));
 }
 
 QValidator::State WholeNumberBox::validate(QString &input, int &) const
@@ -72,18 +52,6 @@ void WholeNumberBox::fixup(QString &input) const
         hasDigit = hasDigit || c.isDigit();
     if (hasDigit)
         input = QString::number(valueFromText(input));
-}
-
-void WholeNumberBox::focusInEvent(QFocusEvent *event)
-{
-    QSpinBox::focusInEvent(event);
-    emit focusEntered();
-}
-
-void WholeNumberBox::focusOutEvent(QFocusEvent *event)
-{
-    QSpinBox::focusOutEvent(event); // commits typed text first
-    emit focusLeft();
 }
 
 bool WholeNumberBox::eventFilter(QObject *watched, QEvent *event)

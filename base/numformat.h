@@ -38,10 +38,4 @@ inline QString integer(long long v, int width)
     return s;
 }
 
-// Whole-number boxes round halves to even.
-inline double roundHalfEven(double v)
-{
-    return std::nearbyint(v); // default rounding mode is to-nearest-even
-}
-
 } // namespace numformat

@@ -114,5 +114,5 @@ struct FormFixture
 // a printer that cannot start a job.
 inline void printIntoPdf(TFormMain &w, const QString &file)
 {
-    pointPrinterAt(w.printer(), file);
+    pointPrinterAt(w.tickets->printer(), file);
 }

@@ -212,10 +212,10 @@ void TstFormTickets::printersComeFromTheSeam()
     QCOMPARE(f.dialogs.errors, QStringList{QStringLiteral("Kein Drucker verfügbar.")});
     QVERIFY(f.printers.made >= 1);
     const int made = f.printers.made;
-    QCOMPARE(w.printer()->outputFormat(), QPrinter::PdfFormat);
+    QCOMPARE(w.tickets->printer()->outputFormat(), QPrinter::PdfFormat);
     // A stuck printer is replaced through the provider too.
-    QVERIFY(f.printers.made > made || w.printer()->printerState() != QPrinter::Active);
-    QCOMPARE(w.printer()->outputFileName(), unusablePrinterFile());
+    QVERIFY(f.printers.made > made || w.tickets->printer()->printerState() != QPrinter::Active);
+    QCOMPARE(w.tickets->printer()->outputFileName(), unusablePrinterFile());
 }
 
 void TstFormTickets::visitorBatchPages_data()
