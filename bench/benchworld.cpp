@@ -99,7 +99,9 @@ void showAndWaitForPaint(QWidget *widget, QWidget *watched)
 
 BenchWindow::BenchWindow(int visitors)
 {
-    form = std::make_unique<TFormMain>(model, &dialogs);
+    // Autosaves of the benchmark's windows stay in its own folder, never
+    // among the user's recovery files.
+    form = std::make_unique<TFormMain>(model, &dialogs, nullptr, benchworld::path(QStringLiteral("recovery")));
     if (visitors > 0) {
         BookingState state = model.state();
         state.Persons = benchdata::visitors(visitors);

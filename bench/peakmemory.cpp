@@ -1,17 +1,17 @@
 #include "peakmemory.h"
 
+#include "benchworld.h"
 #include "bookingmodel.h"
 #include "planview.h"
 #include "seatplanpage.h"
-#include "visitorpage.h"
-#include "benchworld.h"
-#include "planview.h"
 #include "tformmain.h"
+#include "visitorpage.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTextStream>
 
 #include <algorithm>
@@ -34,12 +34,13 @@ long selfPeakKb()
 int runChild(const QString &mode, const QString &file)
 {
     QuietDialogs dialogs;
+    QTemporaryDir recoveryDir; // autosaves stay out of the user's folder
     BookingModel state;
     std::unique_ptr<TFormMain> window;
     BareWindow bare;
     QByteArray bytes;
     if (mode.startsWith(QLatin1String("window"))) {
-        window = std::make_unique<TFormMain>(state, &dialogs);
+        window = std::make_unique<TFormMain>(state, &dialogs, nullptr, recoveryDir.path());
         benchworld::showAndWaitForPaint(window.get(), window->plan->planView);
         if (mode == QLatin1String("window-read")) {
             window->visitors->fileNameEdit->setText(file);
