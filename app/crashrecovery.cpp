@@ -82,9 +82,9 @@ bool CrashRecovery::offerLeftovers()
             continue;
         }
         BookingState state;
-        state.Variant = snapshot.variant;
-        state.KategoriePreis = snapshot.prices;
-        if (!restoreSnapshotData(snapshot, state.Persons, state.Seats, &error)) {
+        state.variant = snapshot.variant;
+        state.categoryPrices = snapshot.prices;
+        if (!restoreSnapshotData(snapshot, state.visitors, state.seats, &error)) {
             QString ignored;
             m_store.keepAside(file, &kept, &ignored);
             m_dialogs.error(m_window, recoverytexts::damagedFile(error, QFileInfo(kept).fileName()));

@@ -50,7 +50,7 @@ bool ListPrintJob::printSeatPlan()
         return false;
     PlanPrintData data;
     data.seats = m_model.seats();
-    data.persons = m_model.persons();
+    data.visitors = m_model.visitors();
     const QPair<QString, QString> titles = m_titles();
     data.title1 = titles.first;
     data.title2 = titles.second;
@@ -70,7 +70,7 @@ bool ListPrintJob::printDoorList()
     QPrinter *p = askPrinter();
     if (!p)
         return false;
-    const QVector<DoorListRow> rows = doorListRows(m_model.persons(), m_model.seats(), userCollator());
+    const QVector<DoorListRow> rows = doorListRows(m_model.visitors(), m_model.seats(), userCollator());
     const QPair<QString, QString> titles = m_titles();
     BatchProgress progress(m_window, QStringLiteral("Einlassliste"), QStringLiteral("Besucher %1 von %2"),
                            int(rows.size()));

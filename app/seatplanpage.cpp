@@ -127,7 +127,7 @@ SeatPlanPage::SeatPlanPage(BookingModel &model, QWidget *parent)
             [this](double value) { m_model.setSeatPrice(m_priceEditSeat, value); });
     connect(seatPriceBox, &PriceBox::focusEntered, this, [this] {
         if (m_priceEditSeat > 0 && m_priceEditSeat < m_model.seats().size())
-            seatPriceBox->setValue(m_model.seats()[m_priceEditSeat].Preis);
+            seatPriceBox->setValue(m_model.seats()[m_priceEditSeat].price);
     });
     connect(seatPriceBox, &PriceBox::focusLeft, this, &SeatPlanPage::priceBoxLeft);
     connect(seatPriceBox, &PriceBox::clamped, this, [this](double max) {
@@ -140,8 +140,8 @@ SeatPlanPage::SeatPlanPage(BookingModel &model, QWidget *parent)
 void SeatPlanPage::redraw()
 {
     // The current visitor's seats show in a colour of their own.
-    const qint32 current = m_model.isVisitorIndex(m_model.currentGuest()) ? m_model.currentPerson().Id : 0;
-    m_plan.DrawAllSeats(m_model.seats(), current);
+    const qint32 current = m_model.isVisitorIndex(m_model.currentIndex()) ? m_model.currentVisitor().id : 0;
+    m_plan.drawAllSeats(m_model.seats(), current);
     planView->update();
 }
 
@@ -189,20 +189,20 @@ BookingModel::SeatModes SeatPlanPage::modes() const
 
 QString SeatPlanPage::seatStatusText(int seat) const
 {
-    const TPlatz &s = m_model.seats()[seat];
-    if (s.GastNr > 0) {
-        const TPerson &guest = m_model.persons().value(GetGastIdx(m_model.persons(), s.GastNr));
+    const Seat &s = m_model.seats()[seat];
+    if (s.visitorId > 0) {
+        const Visitor &guest = m_model.visitors().value(visitorIndexById(m_model.visitors(), s.visitorId));
         return QStringLiteral("Sitz %1 Reihe %2 Platz %3 Gast %4 Preis %5€")
             .arg(seat)
-            .arg(s.Reihe)
-            .arg(s.PlatzNr)
-            .arg(guest.Name, numformat::fixed(s.Preis, 5, 2));
+            .arg(s.row)
+            .arg(s.number)
+            .arg(guest.name, numformat::fixed(s.price, 5, 2));
     }
     return QStringLiteral("Sitz %1 Reihe %2 Platz %3  Preis %4€ %5")
         .arg(seat)
-        .arg(s.Reihe)
-        .arg(s.PlatzNr)
-        .arg(numformat::fixed(s.Preis, 5, 2), QStringLiteral("Frei"));
+        .arg(s.row)
+        .arg(s.number)
+        .arg(numformat::fixed(s.price, 5, 2), QStringLiteral("Frei"));
 }
 
 void SeatPlanPage::moveOnPlan(const QPointF &pos)
@@ -226,7 +226,7 @@ void SeatPlanPage::pressOnPlan(Qt::MouseButton button, const QPointF &pos)
         if (m_priceEditSeat > 0 && m_priceEditSeat != seat)
             commitTypedPrice();
         m_priceEditSeat = seat;
-        seatPriceBox->setValue(m_model.seats()[seat].Preis);
+        seatPriceBox->setValue(m_model.seats()[seat].price);
         seatPriceBox->setFocus(Qt::OtherFocusReason);
     }
     if (click.selectedVisitor > 0)

@@ -32,7 +32,7 @@ public:
 };
 
 // A cell that knows the place of its row in the next sort, so the grid's
-// own stable sort can move the rows (see SortGrid).
+// own stable sort can move the rows (see sortGridRows).
 class GridItem : public QTableWidgetItem
 {
 public:
@@ -139,7 +139,7 @@ void TablePage::rebuild()
 {
     // Cells are written by their logical column, so each value stays under
     // its own header wherever the operator has dragged the column.
-    const QVector<QStringList> rows = MachTabelle(m_model.persons(), m_model.seats());
+    const QVector<QStringList> rows = visitorTableRows(m_model.visitors(), m_model.seats());
     setGridRows(grid, rows);
     const QFontMetrics fm(grid->font());
     const QVector<int> widths = fittedColumnWidths(
@@ -190,7 +190,7 @@ bool TablePage::exportTable()
     if (!confirmLosingCharacters(this, m_dialogs, unencodableInTable(rows, order)))
         return false;
     QString error;
-    if (!DruckTabelle(tableFileName(), rows, order, &error)) {
+    if (!writeTable(tableFileName(), rows, order, &error)) {
         m_dialogs.error(this, fileerrors::withFullStop(error));
         return false;
     }

@@ -207,7 +207,7 @@ void TFormMain::tabChanged(int index)
 // one left after a deletion), "Verwaltung" shows it.
 void TFormMain::followModel(BookingModel::Changes what)
 {
-    if (what & BookingModel::CurrentChanged && m_model.isVisitorIndex(m_model.currentGuest()))
+    if (what & BookingModel::CurrentChanged && m_model.isVisitorIndex(m_model.currentIndex()))
         tabs->setCurrentWidget(visitors);
 }
 

@@ -69,20 +69,20 @@ bool TicketPrintJob::paintTicket(int nr, QImage *ticket, QString *error)
     if (!m_template)
         m_template = std::make_unique<TicketTemplate>(QStringLiteral("EKarteLeer.jpg"));
     const QPair<QString, QString> titles = m_titles();
-    return PaintEintrittskarte(*m_template, titles.first, titles.second, m_model.persons(), m_model.seats(), nr,
+    return paintTicketImage(*m_template, titles.first, titles.second, m_model.visitors(), m_model.seats(), nr,
                                ticket, error);
 }
 
 QVector<TicketLine> TicketPrintJob::linesOf(int nr) const
 {
     const QPair<QString, QString> titles = m_titles();
-    return ticketLayout(titles.first, titles.second, m_model.persons(), m_model.seats(), nr);
+    return ticketLayout(titles.first, titles.second, m_model.visitors(), m_model.seats(), nr);
 }
 
 bool TicketPrintJob::printCurrentTicket()
 {
     emit aboutToPrint();
-    if (!m_model.isVisitorIndex(m_model.currentGuest())) {
+    if (!m_model.isVisitorIndex(m_model.currentIndex())) {
         emit statusMessage(QStringLiteral("Kein Besucher ausgewählt."));
         return false;
     }
@@ -91,7 +91,7 @@ bool TicketPrintJob::printCurrentTicket()
     QPrinter *p = printer();
     p->setResolution(600);
     QString error;
-    if (!printTicket(p, *m_template, linesOf(m_model.currentGuest()), &error)) {
+    if (!printTicket(p, *m_template, linesOf(m_model.currentIndex()), &error)) {
         renewStuckPrinter(m_printer, m_printers);
         showError(error);
         return false;
@@ -146,13 +146,13 @@ bool TicketPrintJob::printVisitorTickets()
     if (!askBatchPrinter())
         return false;
     // Tickets come out in name order; the list itself keeps its order.
-    PersonList byName = m_model.persons();
+    VisitorList byName = m_model.visitors();
     for (int i = 0; i < byName.size(); ++i)
-        byName[i].Id = i; // carries the index through the sort, which compares names only
-    SortPersonName(byName, userCollator());
+        byName[i].id = i; // carries the index through the sort, which compares names only
+    sortVisitorsByName(byName, userCollator());
     QVector<int> nrs;
     for (int i = 1; i < byName.size(); ++i)
-        nrs.append(byName[i].Id);
+        nrs.append(byName[i].id);
     return printBatch(nrs, true);
 }
 

@@ -204,7 +204,7 @@ void VisitorPage::onModelChanged(BookingModel::Changes what)
         const int count = m_model.visitorCount();
         if (count > 0)
             visitorNumberBox->setRange(1, count);
-        visitorNumberBox->setValue(m_model.currentGuest());
+        visitorNumberBox->setValue(m_model.currentIndex());
     }
     if (what & BookingModel::PricesChanged) {
         const QSignalBlocker b1(categoryPriceBox1), b2(categoryPriceBox2), b3(categoryPriceBox3);
@@ -212,8 +212,8 @@ void VisitorPage::onModelChanged(BookingModel::Changes what)
         categoryPriceBox2->setValue(m_model.categoryPrice(2));
         categoryPriceBox3->setValue(m_model.categoryPrice(3));
     }
-    showVisitorFields(m_model.currentGuest());
-    summaryView->setPlainText(bookingSummary(m_model.seats(), m_model.persons()).join(u'\n'));
+    showVisitorFields(m_model.currentIndex());
+    summaryView->setPlainText(bookingSummary(m_model.seats(), m_model.visitors()).join(u'\n'));
     if (what & BookingModel::CurrentChanged)
         refreshPreview(true);
     else if (what & ~BookingModel::Changes(BookingModel::CurrentChanged))
@@ -237,18 +237,18 @@ void VisitorPage::categoryPriceTyped(int category, double value)
 void VisitorPage::showVisitorFields(int index)
 {
     const bool known = m_model.isVisitorIndex(index);
-    const TPerson person = known ? m_model.persons().at(index) : TPerson();
-    m_showingOther = index != m_model.currentGuest();
-    idBox->setValue(person.Id);
+    const Visitor person = known ? m_model.visitors().at(index) : Visitor();
+    m_showingOther = index != m_model.currentIndex();
+    idBox->setValue(person.id);
     const auto show = [](QLineEdit *edit, const QString &text) {
         if (edit->text() != text)
             edit->setText(text);
     };
-    show(nameEdit, person.Name);
-    show(placeEdit, person.Ort);
-    show(remarkEdit, person.Bem);
+    show(nameEdit, person.name);
+    show(placeEdit, person.place);
+    show(remarkEdit, person.remark);
     const QString seats =
-        known ? reservedSeatLines(m_model.persons(), m_model.seats(), index).join(u'\n') : QString();
+        known ? reservedSeatLines(m_model.visitors(), m_model.seats(), index).join(u'\n') : QString();
     if (seatListView->toPlainText() != seats)
         seatListView->setPlainText(seats);
     m_showingOther = false;
@@ -256,13 +256,13 @@ void VisitorPage::showVisitorFields(int index)
 
 void VisitorPage::showCurrent()
 {
-    showVisitorFields(m_model.currentGuest());
+    showVisitorFields(m_model.currentIndex());
     refreshPreview(false);
 }
 
 void VisitorPage::refreshPreview(bool reportFailure)
 {
-    if (!m_model.isVisitorIndex(m_model.currentGuest())) {
+    if (!m_model.isVisitorIndex(m_model.currentIndex())) {
         m_preview->clear(); // nothing shown may belong to a deleted visitor
         return;
     }
@@ -270,7 +270,7 @@ void VisitorPage::refreshPreview(bool reportFailure)
         return;
     QImage ticket;
     QString error;
-    if (!m_paintTicket(m_model.currentGuest(), &ticket, &error)) {
+    if (!m_paintTicket(m_model.currentIndex(), &ticket, &error)) {
         if (reportFailure)
             showError(error); // the previous ticket stays
         return;
@@ -301,13 +301,13 @@ void VisitorPage::newVisitor()
 
 void VisitorPage::deleteVisitor()
 {
-    if (!m_model.isVisitorIndex(m_model.currentGuest())) {
+    if (!m_model.isVisitorIndex(m_model.currentIndex())) {
         emit statusMessage(QStringLiteral("Kein Besucher ausgewählt."));
         return;
     }
     if (!m_dialogs.confirm(this, QStringLiteral("Besucher löschen ?")))
         return;
-    m_model.deleteVisitor(m_model.currentGuest());
+    m_model.deleteVisitor(m_model.currentIndex());
 }
 
 // Reading replaces what is shown; unsaved changes are offered for saving
@@ -357,7 +357,7 @@ bool VisitorPage::saveData()
         if (!m_dialogs.confirm(this, question))
             return false;
     }
-    if (!confirmLosingCharacters(this, m_dialogs, unencodableInData(m_model.persons())))
+    if (!confirmLosingCharacters(this, m_dialogs, unencodableInData(m_model.visitors())))
         return false;
     QString error;
     if (!m_model.save(path, &error)) {

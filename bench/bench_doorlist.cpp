@@ -23,7 +23,7 @@ const QVector<DoorListRow> &bigList()
 {
     static const QVector<DoorListRow> rows = [] {
         const benchdata::BigRegister &r = benchdata::bigRegister();
-        return doorListRows(r.persons, r.seats, userCollator());
+        return doorListRows(r.visitors, r.seats, userCollator());
     }();
     return rows;
 }
@@ -31,14 +31,14 @@ const QVector<DoorListRow> &bigList()
 // "Einlassliste drucken" for 10,000 visitors: sorting, rows, pages, PDF.
 void BM_DoorList10000(benchmark::State &st)
 {
-    const PersonList &persons = benchdata::bigRegister().persons;
+    const VisitorList &visitors = benchdata::bigRegister().visitors;
     const SeatTable &seats = benchdata::bigRegister().seats;
     const QString path = pdfPath("einlassliste.pdf");
     int calls = 0;
     for (auto _ : st) {
         QPdfWriter pdf(path);
         QString error;
-        const QVector<DoorListRow> rows = doorListRows(persons, seats, userCollator());
+        const QVector<DoorListRow> rows = doorListRows(visitors, seats, userCollator());
         if (!printDoorList(&pdf, rows, QStringLiteral("Konzert"), QStringLiteral("Sonntag"),
                            [&calls](int, int) { return ++calls > 0; }, &error))
             st.SkipWithError("door list not printed");

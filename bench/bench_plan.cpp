@@ -59,13 +59,13 @@ void BM_PlanRedraw(benchmark::State &st)
 // one font set once, and the bitmap scaled once onto a control-sized picture.
 void BM_PlanRedrawPlain(benchmark::State &st)
 {
-    const SeatTable seats = planWindow().state.Seats;
+    const SeatTable seats = planWindow().state.seats;
     QImage canvas(plangeo::BitmapWidth, plangeo::BitmapHeight, QImage::Format_ARGB32_Premultiplied);
     canvas.fill(Qt::white);
     QImage screen(404, 513, QImage::Format_ARGB32_Premultiplied);
     QStringList texts;
-    for (const TPlatz &s : seats)
-        texts << (s.PlatzNr > 0 ? QString::number(s.PlatzNr) : QStringLiteral("-"));
+    for (const Seat &s : seats)
+        texts << (s.number > 0 ? QString::number(s.number) : QStringLiteral("-"));
     QFont font;
     font.setPixelSize(20);
     const double edge = plangeo::BoxEdge;
@@ -80,7 +80,7 @@ void BM_PlanRedrawPlain(benchmark::State &st)
             fillInBands(p, box, Qt::white);
             fillInBands(p, box, SeatPlanCanvas::stateColor(seats[i]));
             p.setOpacity(1.0);
-            p.setPen(seats[i].Typ == QLatin1String("B") ? Qt::black : Qt::red);
+            p.setPen(seats[i].type == QLatin1String("B") ? Qt::black : Qt::red);
             p.drawText(box, Qt::AlignCenter, texts[i]);
         }
         p.setPen(Qt::red);
@@ -106,8 +106,8 @@ void BM_MouseMove(benchmark::State &st)
     BenchWindow &pw = planWindow();
     TFormMain &w = *pw.form;
     QVector<QPointF> points;
-    for (int i = 1; i < pw.state.Seats.size(); ++i) {
-        const TPlatz &s = pw.state.Seats[i];
+    for (int i = 1; i < pw.state.seats.size(); ++i) {
+        const Seat &s = pw.state.seats[i];
         points << plangeo::layoutToControl(QPointF(s.x0 + 7.75, s.y0 + 7.75), QSizeF(w.plan->planView->size()));
     }
     // What the benchmark before left behind (closed windows, repaints) is

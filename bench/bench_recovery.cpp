@@ -17,7 +17,7 @@ namespace {
 RecoverySnapshot snapshotOf(const benchdata::BigRegister &s)
 {
     RecoverySnapshot snap;
-    snap.data = serializeData(s.persons, s.seats);
+    snap.data = serializeData(s.visitors, s.seats);
     snap.prices = {{20, 20, 20}};
     snap.variant = 2;
     snap.title1 = QStringLiteral("Solvane Konzert");

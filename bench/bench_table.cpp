@@ -44,7 +44,7 @@ void BM_TableBuild500(benchmark::State &st)
 void BM_TableFillPlain500(benchmark::State &st)
 {
     BenchWindow &tw = tableWindow();
-    const QVector<QStringList> rows = MachTabelle(tw.state.Persons, tw.state.Seats);
+    const QVector<QStringList> rows = visitorTableRows(tw.state.visitors, tw.state.seats);
     static QTableWidget *grid = nullptr;
     if (!grid) {
         grid = new QTableWidget(kRows, VisitorColumnCount);
@@ -84,7 +84,7 @@ void BM_TableSortByName500(benchmark::State &st)
 void BM_ExchangeSort500(benchmark::State &st)
 {
     BenchWindow &tw = tableWindow();
-    const QVector<QStringList> unsorted = MachTabelle(tw.state.Persons, tw.state.Seats);
+    const QVector<QStringList> unsorted = visitorTableRows(tw.state.visitors, tw.state.seats);
     const QCollator collator = userCollator();
     for (auto _ : st) {
         st.PauseTiming();

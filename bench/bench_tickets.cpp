@@ -22,7 +22,7 @@ const QString Titel2 = QStringLiteral("8.9.2024 18 Uhr  Auenkapelle Brennholm");
 struct FreshEvening
 {
     SeatTable seats = benchdata::seats(0, false);
-    PersonList persons = PersonList(1);
+    VisitorList visitors = VisitorList(1);
     QVector<int> nrs;
     FreshEvening()
     {
@@ -50,13 +50,13 @@ void setUpPdf(QPdfWriter &pdf)
 void BM_TicketWithPreview(benchmark::State &st)
 {
     static const SeatTable seats = benchdata::seats(60, true);
-    static const PersonList persons = benchdata::visitors(60);
-    static TicketTemplate vorlage(QStringLiteral("EKarteLeer.jpg"));
+    static const VisitorList visitors = benchdata::visitors(60);
+    static TicketTemplate ticketTemplate(QStringLiteral("EKarteLeer.jpg"));
     int nr = 5;
     for (auto _ : st) {
         QImage ticket;
         QString error;
-        if (!PaintEintrittskarte(vorlage, Titel1, Titel2, persons, seats, nr, &ticket, &error))
+        if (!paintTicketImage(ticketTemplate, Titel1, Titel2, visitors, seats, nr, &ticket, &error))
             st.SkipWithError("ticket not painted");
         benchmark::DoNotOptimize(ticket);
         nr = nr == 5 ? 6 : 5;
@@ -87,15 +87,15 @@ void BM_RemainderTickets180(benchmark::State &st)
     if (evening.nrs.size() != 180)
         st.SkipWithError("not 180 free seats");
     const QString pdf = benchworld::path(QStringLiteral("restkarten.pdf"));
-    TicketTemplate vorlage(QStringLiteral("EKarteLeer.jpg"));
+    TicketTemplate ticketTemplate(QStringLiteral("EKarteLeer.jpg"));
     for (auto _ : st) {
         QPdfWriter writer(pdf);
         setUpPdf(writer);
         QString error;
         const bool ok = printTicketSheets(
-            &writer, vorlage, evening.nrs,
+            &writer, ticketTemplate, evening.nrs,
             [&](int nr, QVector<TicketLine> *lines, QString *) {
-                *lines = ticketLayout(Titel1, Titel2, evening.persons, evening.seats, nr);
+                *lines = ticketLayout(Titel1, Titel2, evening.visitors, evening.seats, nr);
                 return true;
             },
             {}, &error);
@@ -111,7 +111,7 @@ void BM_RemainderTickets180Pictures(benchmark::State &st)
 {
     const FreshEvening &evening = fresh();
     const QString pdf = benchworld::path(QStringLiteral("restkarten-bilder.pdf"));
-    TicketTemplate vorlage(QStringLiteral("EKarteLeer.jpg"));
+    TicketTemplate ticketTemplate(QStringLiteral("EKarteLeer.jpg"));
     for (auto _ : st) {
         QPdfWriter writer(pdf);
         setUpPdf(writer);
@@ -119,7 +119,7 @@ void BM_RemainderTickets180Pictures(benchmark::State &st)
         const bool ok = printTicketBatch(
             &writer, evening.nrs,
             [&](int nr, QImage *ticket, QString *paintError) {
-                return PaintEintrittskarte(vorlage, Titel1, Titel2, evening.persons, evening.seats, nr, ticket,
+                return paintTicketImage(ticketTemplate, Titel1, Titel2, evening.visitors, evening.seats, nr, ticket,
                                            paintError);
             },
             {}, &error);

@@ -26,7 +26,7 @@ QString bigRegisterFile(benchmark::State &st, const QString &name)
     const benchdata::BigRegister &r = benchdata::bigRegister();
     const QString path = benchworld::path(name);
     QString error;
-    if (!SaveData(path, r.persons, r.seats, &error)) {
+    if (!saveDataFile(path, r.visitors, r.seats, &error)) {
         st.SkipWithError("not saved");
         return QString();
     }
@@ -39,7 +39,7 @@ void BM_SaveData10000(benchmark::State &st)
     const QString path = benchworld::path(QStringLiteral("gross.csv"));
     for (auto _ : st) {
         QString error;
-        if (!SaveData(path, r.persons, r.seats, &error))
+        if (!saveDataFile(path, r.visitors, r.seats, &error))
             st.SkipWithError("not saved");
     }
 }
@@ -49,7 +49,7 @@ void BM_SaveData10000(benchmark::State &st)
 void BM_WriteRaw10000(benchmark::State &st)
 {
     const benchdata::BigRegister &r = benchdata::bigRegister();
-    const QByteArray bytes = serializeData(r.persons, r.seats);
+    const QByteArray bytes = serializeData(r.visitors, r.seats);
     const QString path = benchworld::path(QStringLiteral("roh.csv"));
     for (auto _ : st) {
         QSaveFile f(path);
@@ -64,13 +64,13 @@ void BM_ReadData10000(benchmark::State &st)
     if (path.isEmpty())
         return;
     QString error;
-    PersonList persons;
+    VisitorList visitors;
     SeatTable seats = benchdata::seats(0, false);
     for (auto _ : st) {
-        if (!ReadData(path, persons, seats, &error))
+        if (!readDataFile(path, visitors, seats, &error))
             st.SkipWithError("not read");
     }
-    if (persons.size() != kVisitors + 1)
+    if (visitors.size() != kVisitors + 1)
         st.SkipWithError("wrong count read");
 }
 
@@ -127,11 +127,11 @@ void BM_SortVisitors10000(benchmark::State &st)
     const QCollator collator = userCollator();
     for (auto _ : st) {
         st.PauseTiming();
-        PersonList persons = r.persons;
-        persons.detach();
+        VisitorList visitors = r.visitors;
+        visitors.detach();
         st.ResumeTiming();
-        SortPersonName(persons, collator);
-        benchmark::DoNotOptimize(persons);
+        sortVisitorsByName(visitors, collator);
+        benchmark::DoNotOptimize(visitors);
     }
 }
 
@@ -143,9 +143,9 @@ void BM_CollationKeys10000(benchmark::State &st)
     const QCollator collator = userCollator();
     for (auto _ : st) {
         std::vector<QCollatorSortKey> keys;
-        keys.reserve(r.persons.size());
-        for (int i = 1; i < r.persons.size(); ++i)
-            keys.push_back(collator.sortKey(r.persons[i].Name));
+        keys.reserve(r.visitors.size());
+        for (int i = 1; i < r.visitors.size(); ++i)
+            keys.push_back(collator.sortKey(r.visitors[i].name));
         std::sort(keys.begin(), keys.end(),
                   [](const QCollatorSortKey &a, const QCollatorSortKey &b) { return a.compare(b) < 0; });
         benchmark::DoNotOptimize(keys);

@@ -34,31 +34,31 @@ QString visitorName(int i)
     return last + QStringLiteral(", ") + first + QLatin1Char(' ') + QString::number(h % 997);
 }
 
-PersonList visitors(int n)
+VisitorList visitors(int n)
 {
-    PersonList persons(1);
-    persons.reserve(n + 1);
+    VisitorList visitors(1);
+    visitors.reserve(n + 1);
     for (int i = 1; i <= n; ++i) {
-        TPerson p;
-        p.Id = i;
-        p.Name = visitorName(i);
-        p.Ort = QString::fromUtf16(kPlaces[scramble(quint32(i) + 7) % std::size(kPlaces)]);
-        p.Bem = i % 3 == 0 ? QString() : QStringLiteral("Tel. 0461 %1").arg(100000 + i);
-        persons.append(p);
+        Visitor p;
+        p.id = i;
+        p.name = visitorName(i);
+        p.place = QString::fromUtf16(kPlaces[scramble(quint32(i) + 7) % std::size(kPlaces)]);
+        p.remark = i % 3 == 0 ? QString() : QStringLiteral("Tel. 0461 %1").arg(100000 + i);
+        visitors.append(p);
     }
-    return persons;
+    return visitors;
 }
 
 SeatTable seats(int visitorCount, bool booked)
 {
     SeatTable s;
-    SetSeatPoinT(s, hall::MaxBestuhlung);
-    SetKategoriePreis(s, 20, 20, 20);
+    placeSeats(s, hall::AllChairs);
+    setCategoryPrices(s, 20, 20, 20);
     if (booked && visitorCount > 0) {
         int next = 0;
         for (int i = 1; i < s.size(); ++i) {
             if (i % 3 != 0)
-                s[i].GastNr = (next++ % visitorCount) + 1;
+                s[i].visitorId = (next++ % visitorCount) + 1;
         }
     }
     return s;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tperson.h"
-#include "tplatz.h"
+#include "visitor.h"
+#include "seat.h"
 
 #include <QStringList>
 
@@ -12,7 +12,7 @@ namespace benchdata {
 QString visitorName(int i);
 
 // The placeholder plus n visitors numbered 1..n.
-PersonList visitors(int n);
+VisitorList visitors(int n);
 
 // All 180 seats for "Max. Bestuhlung" at 20 each. With booked, two of
 // every three seats are booked by the visitors 1..visitorCount in turn.
@@ -23,7 +23,7 @@ SeatTable seats(int visitorCount, bool booked);
 constexpr int BigCount = 10000;
 struct BigRegister
 {
-    PersonList persons = visitors(BigCount);
+    VisitorList visitors = benchdata::visitors(BigCount);
     SeatTable seats = benchdata::seats(BigCount, true);
 };
 const BigRegister &bigRegister();

@@ -104,8 +104,8 @@ BenchWindow::BenchWindow(int visitors)
     form = std::make_unique<TFormMain>(model, &dialogs, nullptr, benchworld::path(QStringLiteral("recovery")));
     if (visitors > 0) {
         BookingState state = model.state();
-        state.Persons = benchdata::visitors(visitors);
-        state.Seats = benchdata::seats(visitors, true);
+        state.visitors = benchdata::visitors(visitors);
+        state.seats = benchdata::seats(visitors, true);
         model.replaceAll(state);
     }
 }

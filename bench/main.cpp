@@ -196,7 +196,7 @@ std::vector<TableLine> memoryLines()
     // The file the window reads: 10,000 visitors and all seats.
     const QString file = benchworld::path(QStringLiteral("speicher.csv"));
     QString error;
-    SaveData(file, benchdata::visitors(10000), benchdata::seats(10000, true), &error);
+    saveDataFile(file, benchdata::visitors(10000), benchdata::seats(10000, true), &error);
     const struct
     {
         const char *figure, *mode, *floor, *floorMode;

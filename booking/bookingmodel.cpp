@@ -18,22 +18,22 @@
 BookingModel::BookingModel(QObject *parent)
     : QObject(parent)
 {
-    SetSeatPoinT(m_s.Seats, m_s.Variant);
+    placeSeats(m_s.seats, m_s.variant);
     for (int k = 1; k <= 3; ++k)
-        categoryprice::apply(m_s.Seats, k, categoryPrice(k), categoryPrice(k), categoryprice::AllSeats);
-    m_s.Persons = PersonList(1); // the placeholder
+        categoryprice::apply(m_s.seats, k, categoryPrice(k), categoryPrice(k), categoryprice::AllSeats);
+    m_s.visitors = VisitorList(1); // the placeholder
     markSaved();
 }
 
-const TPerson &BookingModel::currentPerson() const
+const Visitor &BookingModel::currentVisitor() const
 {
-    static const TPerson none;
-    return isVisitorIndex(m_s.CurrentGuest) ? m_s.Persons.at(m_s.CurrentGuest) : none;
+    static const Visitor none;
+    return isVisitorIndex(m_s.currentIndex) ? m_s.visitors.at(m_s.currentIndex) : none;
 }
 
 double BookingModel::categoryPrice(int category) const
 {
-    return category >= 1 && category <= 3 ? m_s.KategoriePreis[std::size_t(category - 1)] : 0.0;
+    return category >= 1 && category <= 3 ? m_s.categoryPrices[std::size_t(category - 1)] : 0.0;
 }
 
 void BookingModel::announce(Changes what)
@@ -43,14 +43,14 @@ void BookingModel::announce(Changes what)
 
 void BookingModel::record(const QString &text, const BookingState &before, Changes what, int kind)
 {
-    m_undo.push(new BookingStep(this, text, before, m_s, what, BookingStep::Kind(kind), m_s.CurrentGuest,
+    m_undo.push(new BookingStep(this, text, before, m_s, what, BookingStep::Kind(kind), m_s.currentIndex,
                                 m_editSession));
     announce(what);
 }
 
 void BookingModel::restoreState(const BookingState &state, Changes what)
 {
-    const bool otherCurrent = state.CurrentGuest != m_s.CurrentGuest;
+    const bool otherCurrent = state.currentIndex != m_s.currentIndex;
     m_s = state;
     announce(otherCurrent ? what | CurrentChanged : what);
 }
@@ -60,46 +60,46 @@ void BookingModel::restoreState(const BookingState &state, Changes what)
 BookingModel::SeatClick BookingModel::clickSeat(int seat, Qt::MouseButton button, SeatModes modes)
 {
     SeatClick result;
-    if (seat <= 0 || seat >= m_s.Seats.size())
+    if (seat <= 0 || seat >= m_s.seats.size())
         return result;
-    const qint32 gastNr = m_s.Seats[seat].GastNr;
+    const qint32 visitorId = m_s.seats[seat].visitorId;
     if (button == Qt::RightButton) {
-        qint32 after = gastNr;
+        qint32 after = visitorId;
         if (modes & FreeMode)
             after = 0;
         // Without a current visitor the placeholder's number 0 is given,
         // which leaves the seat free.
         if ((modes & ReserveMode) && after == 0)
-            after = m_s.Persons.value(m_s.CurrentGuest).Id;
-        result.changedBooking = after != gastNr;
+            after = m_s.visitors.value(m_s.currentIndex).id;
+        result.changedBooking = after != visitorId;
         result.editPrice = modes & PriceMode;
         if (result.changedBooking) {
             const BookingState before = m_s;
-            m_s.Seats[seat].GastNr = after;
+            m_s.seats[seat].visitorId = after;
             const QString text = after == 0 ? QStringLiteral("Platz %1 freigegeben")
-                                 : gastNr == 0 ? QStringLiteral("Platz %1 reserviert")
+                                 : visitorId == 0 ? QStringLiteral("Platz %1 reserviert")
                                                : QStringLiteral("Platz %1 umgebucht");
             record(text.arg(seat), before, SeatsChanged);
         }
-    } else if (button == Qt::LeftButton && gastNr > 0) {
-        result.selectedVisitor = GetGastIdx(m_s.Persons, gastNr);
+    } else if (button == Qt::LeftButton && visitorId > 0) {
+        result.selectedVisitor = visitorIndexById(m_s.visitors, visitorId);
     }
     return result;
 }
 
 void BookingModel::setSeatPrice(int seat, double euro)
 {
-    const float preis = float(price::fromCents(price::toCents(euro)));
-    if (seat <= 0 || seat >= m_s.Seats.size() || m_s.Seats[seat].Preis == preis)
+    const float rounded = float(price::fromCents(price::toCents(euro)));
+    if (seat <= 0 || seat >= m_s.seats.size() || m_s.seats[seat].price == rounded)
         return;
     const BookingState before = m_s;
-    m_s.Seats[seat].Preis = preis;
+    m_s.seats[seat].price = rounded;
     record(QStringLiteral("Preis von Platz %1 geändert").arg(seat), before, SeatsChanged);
 }
 
 int BookingModel::ownPriceSeats(int category) const
 {
-    return categoryprice::ownPriceCount(m_s.Seats, category, categoryPrice(category));
+    return categoryprice::ownPriceCount(m_s.seats, category, categoryPrice(category));
 }
 
 void BookingModel::setCategoryPrice(int category, double euro, bool alsoOwnPrices)
@@ -108,8 +108,8 @@ void BookingModel::setCategoryPrice(int category, double euro, bool alsoOwnPrice
         return;
     const BookingState before = m_s;
     const double previous = categoryPrice(category);
-    m_s.KategoriePreis[std::size_t(category - 1)] = price::fromCents(price::toCents(euro));
-    const int changedSeats = categoryprice::apply(m_s.Seats, category, euro, previous,
+    m_s.categoryPrices[std::size_t(category - 1)] = price::fromCents(price::toCents(euro));
+    const int changedSeats = categoryprice::apply(m_s.seats, category, euro, previous,
                                                   alsoOwnPrices ? categoryprice::AllSeats
                                                                 : categoryprice::SeatsAtPrevious);
     record(QStringLiteral("Preis der Kategorie %1 geändert").arg(category), before,
@@ -120,19 +120,19 @@ void BookingModel::showPricesOfSeats()
 {
     // Each category shows the price most of its seats have; no seat changes.
     for (int k = 1; k <= 3; ++k) {
-        if (const std::optional<double> common = categoryprice::mostCommon(m_s.Seats, k))
-            m_s.KategoriePreis[std::size_t(k - 1)] = *common;
+        if (const std::optional<double> common = categoryprice::mostCommon(m_s.seats, k))
+            m_s.categoryPrices[std::size_t(k - 1)] = *common;
     }
 }
 
 void BookingModel::setVariant(int variant)
 {
-    if (variant < hall::NurBaenke || variant > hall::MaxBestuhlung || variant == m_s.Variant)
+    if (variant < hall::BenchesOnly || variant > hall::AllChairs || variant == m_s.variant)
         return;
     static const char *const names[] = {"Nur Bänke", "Min. Bestuhlung", "Max. Bestuhlung"};
     const BookingState before = m_s;
-    m_s.Variant = variant;
-    ReSetPatzNr(m_s.Seats, variant);
+    m_s.variant = variant;
+    renumberSeats(m_s.seats, variant);
     record(QStringLiteral("Bestuhlung „%1“ gewählt").arg(QString::fromUtf8(names[variant])), before,
            VariantChanged | SeatsChanged);
 }
@@ -142,9 +142,9 @@ void BookingModel::setVariant(int variant)
 bool BookingModel::setCurrent(int index)
 {
     const int next = isVisitorIndex(index) ? index : 0;
-    if (next == m_s.CurrentGuest)
+    if (next == m_s.currentIndex)
         return false;
-    m_s.CurrentGuest = next;
+    m_s.currentIndex = next;
     announce(CurrentChanged);
     return true;
 }
@@ -152,11 +152,11 @@ bool BookingModel::setCurrent(int index)
 int BookingModel::newVisitor()
 {
     const BookingState before = m_s;
-    const int index = int(m_s.Persons.size());
-    TPerson person;
-    person.Id = newVisitorId(m_s.Persons, index);
-    m_s.Persons.append(person);
-    m_s.CurrentGuest = index;
+    const int index = int(m_s.visitors.size());
+    Visitor person;
+    person.id = newVisitorId(m_s.visitors, index);
+    m_s.visitors.append(person);
+    m_s.currentIndex = index;
     record(QStringLiteral("Neuer Besucher"), before, VisitorsChanged | CurrentChanged);
     return index;
 }
@@ -166,59 +166,59 @@ bool BookingModel::deleteVisitor(int index)
     if (!isVisitorIndex(index))
         return false;
     const BookingState before = m_s;
-    const QString name = m_s.Persons.at(index).Name;
-    DeletePerson(m_s.Persons, m_s.Seats, index);
+    const QString name = m_s.visitors.at(index).name;
+    removeVisitor(m_s.visitors, m_s.seats, index);
     // Left at the old number, choosing that number again would change
     // nothing and leave another visitor current unseen.
-    m_s.CurrentGuest = int(m_s.Persons.size()) - 1;
+    m_s.currentIndex = int(m_s.visitors.size()) - 1;
     record(QStringLiteral("Besucher „%1“ gelöscht").arg(name), before,
            VisitorsChanged | SeatsChanged | CurrentChanged);
     return true;
 }
 
-void BookingModel::editField(QString TPerson::*field, const QString &text, int kind, const QString &stepText)
+void BookingModel::editField(QString Visitor::*field, const QString &text, int kind, const QString &stepText)
 {
-    if (!isVisitorIndex(m_s.CurrentGuest) || m_s.Persons[m_s.CurrentGuest].*field == text)
+    if (!isVisitorIndex(m_s.currentIndex) || m_s.visitors[m_s.currentIndex].*field == text)
         return;
     const BookingState before = m_s;
-    m_s.Persons[m_s.CurrentGuest].*field = text;
+    m_s.visitors[m_s.currentIndex].*field = text;
     record(stepText, before, VisitorsChanged, kind);
 }
 
 void BookingModel::setName(const QString &text)
 {
-    editField(&TPerson::Name, text, BookingStep::EditName, QStringLiteral("Name geändert"));
+    editField(&Visitor::name, text, BookingStep::EditName, QStringLiteral("Name geändert"));
 }
 
 void BookingModel::setPlace(const QString &text)
 {
-    editField(&TPerson::Ort, text, BookingStep::EditPlace, QStringLiteral("Ort geändert"));
+    editField(&Visitor::place, text, BookingStep::EditPlace, QStringLiteral("Ort geändert"));
 }
 
 void BookingModel::setRemark(const QString &text)
 {
-    editField(&TPerson::Bem, text, BookingStep::EditRemark, QStringLiteral("Bemerkung geändert"));
+    editField(&Visitor::remark, text, BookingStep::EditRemark, QStringLiteral("Bemerkung geändert"));
 }
 
 namespace {
 
-bool sameOrder(const PersonList &a, const PersonList &b)
+bool sameOrder(const VisitorList &a, const VisitorList &b)
 {
-    return std::equal(a.cbegin(), a.cend(), b.cbegin(), b.cend(), [](const TPerson &x, const TPerson &y) {
-        return x.Id == y.Id && x.Name == y.Name && x.Ort == y.Ort && x.Bem == y.Bem;
+    return std::equal(a.cbegin(), a.cend(), b.cbegin(), b.cend(), [](const Visitor &x, const Visitor &y) {
+        return x.id == y.id && x.name == y.name && x.place == y.place && x.remark == y.remark;
     });
 }
 
 } // namespace
 
-void BookingModel::sortVisitors(const QString &text, const std::function<void(PersonList &, int *)> &sort)
+void BookingModel::sortVisitors(const QString &text, const std::function<void(VisitorList &, int *)> &sort)
 {
     const BookingState before = m_s;
-    int follow = m_s.CurrentGuest;
-    sort(m_s.Persons, &follow);
+    int follow = m_s.currentIndex;
+    sort(m_s.visitors, &follow);
     if (isVisitorIndex(follow))
-        m_s.CurrentGuest = follow;
-    if (sameOrder(before.Persons, m_s.Persons))
+        m_s.currentIndex = follow;
+    if (sameOrder(before.visitors, m_s.visitors))
         m_s = before; // already in that order: no step
     else
         record(text, before, VisitorsChanged);
@@ -227,30 +227,30 @@ void BookingModel::sortVisitors(const QString &text, const std::function<void(Pe
 void BookingModel::sortByName(const QCollator &collator)
 {
     sortVisitors(QStringLiteral("Nach Namen sortiert"),
-                 [&collator](PersonList &persons, int *follow) { SortPersonName(persons, collator, follow); });
+                 [&collator](VisitorList &visitors, int *follow) { sortVisitorsByName(visitors, collator, follow); });
 }
 
 void BookingModel::sortById()
 {
     sortVisitors(QStringLiteral("Nach Nummer sortiert"),
-                 [](PersonList &persons, int *follow) { SortPersonID(persons, follow); });
+                 [](VisitorList &visitors, int *follow) { sortVisitorsById(visitors, follow); });
 }
 
 // ----------------------------------------------------------- the data file
 
 QByteArray BookingModel::serialized() const
 {
-    return serializeData(m_s.Persons, m_s.Seats);
+    return serializeData(m_s.visitors, m_s.seats);
 }
 
 bool BookingModel::read(const QString &path, QString *error)
 {
     const BookingState before = m_s;
     QByteArray fingerprint;
-    if (!ReadData(path, m_s.Persons, m_s.Seats, error, &fingerprint))
+    if (!readDataFile(path, m_s.visitors, m_s.seats, error, &fingerprint))
         return false; // nothing has changed
     m_knownFiles.insert(QFileInfo(path).absoluteFilePath(), fingerprint);
-    m_s.CurrentGuest = int(m_s.Persons.size()) - 1;
+    m_s.currentIndex = int(m_s.visitors.size()) - 1;
     showPricesOfSeats();
     markSaved();
     record(QStringLiteral("Datei „%1“ gelesen").arg(QFileInfo(path).fileName()), before, EverythingChanged);
@@ -260,10 +260,10 @@ bool BookingModel::read(const QString &path, QString *error)
 void BookingModel::replaceAll(const BookingState &state)
 {
     m_s = state;
-    if (m_s.Persons.isEmpty())
-        m_s.Persons = PersonList(1);
-    if (!isVisitorIndex(m_s.CurrentGuest))
-        m_s.CurrentGuest = int(m_s.Persons.size()) - 1;
+    if (m_s.visitors.isEmpty())
+        m_s.visitors = VisitorList(1);
+    if (!isVisitorIndex(m_s.currentIndex))
+        m_s.currentIndex = int(m_s.visitors.size()) - 1;
     m_undo.clear();
     announce(EverythingChanged);
 }
@@ -289,8 +289,8 @@ bool BookingModel::wouldReplaceUnknownFile(const QString &path) const
 int BookingModel::occupiedSeatCount() const
 {
     int n = 0;
-    for (int i = 1; i < m_s.Seats.size(); ++i)
-        n += m_s.Seats[i].GastNr > 0 ? 1 : 0;
+    for (int i = 1; i < m_s.seats.size(); ++i)
+        n += m_s.seats[i].visitorId > 0 ? 1 : 0;
     return n;
 }
 

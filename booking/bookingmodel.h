@@ -19,7 +19,7 @@ class BookingModel : public QObject
     Q_OBJECT
 public:
     enum Change {
-        SeatsChanged = 0x1,    // GastNr, Preis or PlatzNr of any seat
+        SeatsChanged = 0x1,    // visitorId, Preis or number of any seat
         VisitorsChanged = 0x2, // the list, its order or a field of a visitor
         CurrentChanged = 0x4,  // another visitor is current (or the same one anew)
         PricesChanged = 0x8,   // the category prices
@@ -45,14 +45,14 @@ public:
     explicit BookingModel(QObject *parent = nullptr);
 
     const BookingState &state() const { return m_s; }
-    const SeatTable &seats() const { return m_s.Seats; }
-    const PersonList &persons() const { return m_s.Persons; }
-    int currentGuest() const { return m_s.CurrentGuest; }
-    const TPerson &currentPerson() const;
-    int visitorCount() const { return int(m_s.Persons.size()) - 1; }
-    bool isVisitorIndex(int idx) const { return idx >= 1 && idx < m_s.Persons.size(); }
+    const SeatTable &seats() const { return m_s.seats; }
+    const VisitorList &visitors() const { return m_s.visitors; }
+    int currentIndex() const { return m_s.currentIndex; }
+    const Visitor &currentVisitor() const;
+    int visitorCount() const { return int(m_s.visitors.size()) - 1; }
+    bool isVisitorIndex(int idx) const { return idx >= 1 && idx < m_s.visitors.size(); }
     double categoryPrice(int category) const; // category 1..3
-    int variant() const { return m_s.Variant; }
+    int variant() const { return m_s.variant; }
 
     // --- seats ---
     SeatClick clickSeat(int seat, Qt::MouseButton button, SeatModes modes);
@@ -119,8 +119,8 @@ private:
     // Puts the change from before to the present state on the undo stack and
     // announces it.
     void record(const QString &text, const BookingState &before, Changes what, int kind = -1);
-    void editField(QString TPerson::*field, const QString &text, int kind, const QString &stepText);
-    void sortVisitors(const QString &text, const std::function<void(PersonList &, int *)> &sort);
+    void editField(QString Visitor::*field, const QString &text, int kind, const QString &stepText);
+    void sortVisitors(const QString &text, const std::function<void(VisitorList &, int *)> &sort);
     void showPricesOfSeats();
 
     BookingState m_s;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "halllayout.h"
-#include "tperson.h"
-#include "tplatz.h"
+#include "visitor.h"
+#include "seat.h"
 
 #include <array>
 
@@ -10,9 +10,9 @@
 // being worked on, the category prices and the seating variant.
 struct BookingState
 {
-    SeatTable Seats;
-    PersonList Persons;
-    qint32 CurrentGuest = 0; // index into Persons, 0 = none
-    std::array<double, 3> KategoriePreis{{20.0, 20.0, 20.0}};
-    int Variant = hall::MaxBestuhlung;
+    SeatTable seats;
+    VisitorList visitors;
+    qint32 currentIndex = 0; // index into visitors, 0 = none
+    std::array<double, 3> categoryPrices{{20.0, 20.0, 20.0}};
+    int variant = hall::AllChairs;
 };

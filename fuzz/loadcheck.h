@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tperson.h"
-#include "tplatz.h"
+#include "visitor.h"
+#include "seat.h"
 
 #include <QByteArray>
 #include <QString>
@@ -17,7 +17,7 @@ constexpr int MaxInputSize = 64 * 1024;
 
 struct State
 {
-    PersonList persons;
+    VisitorList visitors;
     SeatTable seats;
 };
 

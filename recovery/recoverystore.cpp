@@ -133,10 +133,10 @@ bool RecoveryStore::load(const QString &file, RecoverySnapshot *snapshot, QStrin
     if (!parseSnapshot(bytes, &s, error))
         return false;
     // The data must read too, or "Ja" would fail only after the question.
-    PersonList persons;
+    VisitorList visitors;
     SeatTable seats;
     QString dataError;
-    if (!restoreSnapshotData(s, persons, seats, &dataError))
+    if (!restoreSnapshotData(s, visitors, seats, &dataError))
         return fail(error, recoverytexts::damaged() + QStringLiteral(": ") + dataError);
     *snapshot = std::move(s);
     return true;

@@ -160,7 +160,7 @@ bool parseSnapshot(const QByteArray &bytes, RecoverySnapshot *snapshot, QString 
         } else if (k == "title2") {
             s.title2 = fromEncoded(value);
         } else if (k == "variant") {
-            if (!readCount(value, &n) || n > hall::MaxBestuhlung)
+            if (!readCount(value, &n) || n > hall::AllChairs)
                 return fail(error, recoverytexts::damaged());
             s.variant = int(n);
         } else if (k == "prices") {
@@ -181,17 +181,17 @@ bool parseSnapshot(const QByteArray &bytes, RecoverySnapshot *snapshot, QString 
     return true;
 }
 
-bool restoreSnapshotData(const RecoverySnapshot &snapshot, PersonList &persons, SeatTable &seats,
+bool restoreSnapshotData(const RecoverySnapshot &snapshot, VisitorList &visitors, SeatTable &seats,
                          QString *error)
 {
-    if (snapshot.variant < hall::NurBaenke || snapshot.variant > hall::MaxBestuhlung)
+    if (snapshot.variant < hall::BenchesOnly || snapshot.variant > hall::AllChairs)
         return fail(error, recoverytexts::damaged());
     SeatTable newSeats;
-    SetSeatPoinT(newSeats, snapshot.variant);
-    PersonList newPersons(1);
-    if (!parseDataBytes(snapshot.data, true, newPersons, newSeats, error))
+    placeSeats(newSeats, snapshot.variant);
+    VisitorList newVisitors(1);
+    if (!parseDataBytes(snapshot.data, true, newVisitors, newSeats, error))
         return false;
-    persons = std::move(newPersons);
+    visitors = std::move(newVisitors);
     seats = std::move(newSeats);
     return true;
 }

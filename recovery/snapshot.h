@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tperson.h"
-#include "tplatz.h"
+#include "visitor.h"
+#include "seat.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -39,7 +39,7 @@ QByteArray serializeSnapshot(const RecoverySnapshot &snapshot);
 bool parseSnapshot(const QByteArray &bytes, RecoverySnapshot *snapshot, QString *error);
 
 // Builds the seats for the snapshot's seating variant and reads its data
-// file bytes onto them: on success persons and seats hold the saved state
+// file bytes onto them: on success visitors and seats hold the saved state
 // (seat prices as saved); on failure nothing changes and *error says why.
-bool restoreSnapshotData(const RecoverySnapshot &snapshot, PersonList &persons, SeatTable &seats,
+bool restoreSnapshotData(const RecoverySnapshot &snapshot, VisitorList &visitors, SeatTable &seats,
                          QString *error);

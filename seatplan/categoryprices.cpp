@@ -6,41 +6,41 @@
 
 namespace categoryprice {
 
-int ownPriceCount(const SeatTable &seats, int kategorie, double previous)
+int ownPriceCount(const SeatTable &seats, int category, double previous)
 {
     const qint64 prev = price::toCents(previous);
     int n = 0;
     for (qsizetype i = 1; i < seats.size(); ++i)
-        n += seats[i].Kategorie == kategorie && price::toCents(seats[i].Preis) != prev;
+        n += seats[i].category == category && price::toCents(seats[i].price) != prev;
     return n;
 }
 
-int apply(SeatTable &seats, int kategorie, double preis, double previous, Scope scope)
+int apply(SeatTable &seats, int category, double euro, double previous, Scope scope)
 {
     const qint64 prev = price::toCents(previous);
-    const qint64 cents = price::toCents(preis);
+    const qint64 cents = price::toCents(euro);
     const float stored = float(price::fromCents(cents));
     int changed = 0;
     for (qsizetype i = 1; i < seats.size(); ++i) {
-        TPlatz &s = seats[i];
-        if (s.Kategorie != kategorie)
+        Seat &s = seats[i];
+        if (s.category != category)
             continue;
-        const qint64 own = price::toCents(s.Preis);
+        const qint64 own = price::toCents(s.price);
         if (scope == SeatsAtPrevious && own != prev)
             continue;
         changed += own != cents;
-        s.Preis = stored;
+        s.price = stored;
     }
     return changed;
 }
 
-std::optional<double> mostCommon(const SeatTable &seats, int kategorie)
+std::optional<double> mostCommon(const SeatTable &seats, int category)
 {
     // Ordered by price, so the first of the largest counts is the lowest.
     QMap<qint64, int> counts;
     for (qsizetype i = 1; i < seats.size(); ++i) {
-        if (seats[i].Kategorie == kategorie)
-            ++counts[price::toCents(seats[i].Preis)];
+        if (seats[i].category == category)
+            ++counts[price::toCents(seats[i].price)];
     }
     std::optional<double> best;
     int bestCount = 0;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tplatz.h"
+#include "seat.h"
 
 #include <optional>
 
@@ -16,17 +16,17 @@ enum Scope {
     SeatsAtPrevious  // only those still at the category's previous price
 };
 
-// The seats of category kategorie whose price differs from previous: those
+// The seats of category category whose price differs from previous: those
 // with a price of their own, set one by one or read from a file.
-int ownPriceCount(const SeatTable &seats, int kategorie, double previous);
+int ownPriceCount(const SeatTable &seats, int category, double previous);
 
-// Sets the price of the category's seats in scope to preis (rounded to whole
+// Sets the price of the category's seats in scope to euro (rounded to whole
 // cents); seats of other categories stay as they are. Returns how many seats
 // changed their price.
-int apply(SeatTable &seats, int kategorie, double preis, double previous, Scope scope);
+int apply(SeatTable &seats, int category, double euro, double previous, Scope scope);
 
 // The price most seats of the category have, the lowest of them on a tie;
 // nothing when the category has no seat.
-std::optional<double> mostCommon(const SeatTable &seats, int kategorie);
+std::optional<double> mostCommon(const SeatTable &seats, int category);
 
 } // namespace categoryprice

@@ -106,8 +106,8 @@ QString rowNumbers(int variant, int row)
     if (!validRow(row))
         return QString();
     switch (variant) {
-    case NurBaenke: return QString::fromLatin1(kBenches[row]);
-    case MinBestuhlung: return QString::fromLatin1(kMin[row]);
+    case BenchesOnly: return QString::fromLatin1(kBenches[row]);
+    case FewChairs: return QString::fromLatin1(kMin[row]);
     default: return QString::fromLatin1(kMax[row]);
     }
 }
@@ -123,48 +123,48 @@ int seatNumber(int variant, int row, int j)
 
 } // namespace hall
 
-void SetSeatPoinT(SeatTable &seats, int variant)
+void placeSeats(SeatTable &seats, int variant)
 {
     seats.clear();
     seats.reserve(hall::SeatCount + 1);
-    seats.append(TPlatz());
+    seats.append(Seat());
     for (int r = 1; r <= hall::RowCount; ++r) {
         const QPointF anchor = hall::rowAnchor(r);
         float x = float(anchor.x());
         const QString types = hall::rowTypes(r);
         for (int j = 1; j <= hall::rowSeatCount(r); ++j) {
-            TPlatz p;
+            Seat p;
             p.x0 = float(double(x) - double(hall::SeatSize));
             p.y0 = float(anchor.y() - double(hall::SeatSize));
-            p.Reihe = r;
-            p.PlatzNr = hall::seatNumber(variant, r, j);
-            p.Typ = types.mid(2 * (j - 1), 1);
+            p.row = r;
+            p.number = hall::seatNumber(variant, r, j);
+            p.type = types.mid(2 * (j - 1), 1);
             x = float(double(x) + double(hall::SeatSize));
-            p.Kategorie = r <= 5 ? 1 : (r <= 10 ? 2 : 3);
+            p.category = r <= 5 ? 1 : (r <= 10 ? 2 : 3);
             seats.append(p);
         }
     }
 }
 
-void ReSetPatzNr(SeatTable &seats, int variant)
+void renumberSeats(SeatTable &seats, int variant)
 {
     int k = 0;
     for (int r = 1; r <= hall::RowCount; ++r) {
         for (int j = 1; j <= hall::rowSeatCount(r); ++j) {
             ++k;
             if (k < seats.size())
-                seats[k].PlatzNr = hall::seatNumber(variant, r, j);
+                seats[k].number = hall::seatNumber(variant, r, j);
         }
     }
 }
 
-void SetKategoriePreis(SeatTable &seats, int preis1, int preis2, int preis3)
+void setCategoryPrices(SeatTable &seats, int euro1, int euro2, int euro3)
 {
     for (int i = 1; i < seats.size(); ++i) {
-        switch (seats[i].Kategorie) {
-        case 1: seats[i].Preis = float(preis1); break;
-        case 2: seats[i].Preis = float(preis2); break;
-        case 3: seats[i].Preis = float(preis3); break;
+        switch (seats[i].category) {
+        case 1: seats[i].price = float(euro1); break;
+        case 2: seats[i].price = float(euro2); break;
+        case 3: seats[i].price = float(euro3); break;
         default: break;
         }
     }

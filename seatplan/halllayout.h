@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tplatz.h"
+#include "seat.h"
 
 #include <QPointF>
 
@@ -11,7 +11,7 @@ constexpr float SeatSize = 15.5f;  // edge of a seat box and pitch in a row, lay
 constexpr int RowCount = 15;
 constexpr int SeatCount = 180;
 
-enum Variant { NurBaenke = 0, MinBestuhlung = 1, MaxBestuhlung = 2 };
+enum Variant { BenchesOnly = 0, FewChairs = 1, AllChairs = 2 };
 
 int rowSeatCount(int row);        // RowSeatCount, row 1..15 (0 for others)
 QPointF rowAnchor(int row);       // RowAnchor, layout units
@@ -24,10 +24,10 @@ int seatNumber(int variant, int row, int j);
 } // namespace hall
 
 // Builds the seat table (placeholder plus 180 seats) numbered for the variant.
-void SetSeatPoinT(SeatTable &seats, int variant);
+void placeSeats(SeatTable &seats, int variant);
 
 // Renumbers every seat for the variant; nothing else changes.
-void ReSetPatzNr(SeatTable &seats, int variant);
+void renumberSeats(SeatTable &seats, int variant);
 
 // Copies the three category prices into the seats of categories 1..3.
-void SetKategoriePreis(SeatTable &seats, int preis1, int preis2, int preis3);
+void setCategoryPrices(SeatTable &seats, int euro1, int euro2, int euro3);

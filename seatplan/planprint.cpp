@@ -97,7 +97,7 @@ QRectF PlanPage::hallRect() const
     return QRectF(kMargin * m_k + (width - w) / 2, top, w, kShownBitmap.height() * scale);
 }
 
-QRectF PlanPage::seatBox(const TPlatz &seat) const
+QRectF PlanPage::seatBox(const Seat &seat) const
 {
     return m_bitmapToPage.mapRect(plangeo::seatBox(seat));
 }
@@ -128,38 +128,38 @@ void paintHall(QPainter &p, const PlanPage &page)
 }
 
 // The colour a box shows on paper: the screen's tint over white, opaque.
-QColor paperColour(const TPlatz &seat)
+QColor paperColour(const Seat &seat)
 {
     const QVector<PlanLegendEntry> legend = SeatPlanCanvas::legend();
-    if (seat.GastNr >= 1)
+    if (seat.visitorId >= 1)
         return legend.at(1).colour;
-    return seat.PlatzNr >= 1 ? legend.at(0).colour : legend.at(3).colour;
+    return seat.number >= 1 ? legend.at(0).colour : legend.at(3).colour;
 }
 
 void paintSeats(QPainter &p, const PlanPage &page, const PlanPrintData &data)
 {
     QHash<qint32, QStringList> names;
-    for (int i = 1; i < data.persons.size(); ++i) {
-        const TPerson &person = data.persons.at(i);
-        if (person.Id > 0 && !names.contains(person.Id))
-            names.insert(person.Id, seatNameLines(person.Name));
+    for (int i = 1; i < data.visitors.size(); ++i) {
+        const Visitor &person = data.visitors.at(i);
+        if (person.id > 0 && !names.contains(person.id))
+            names.insert(person.id, seatNameLines(person.name));
     }
     const double dotsPerPoint = page.dotsPerMm() * 25.4 / 72.0;
-    const double edge = page.seatBox(TPlatz()).width();
+    const double edge = page.seatBox(Seat()).width();
     const QFont plainNumber = fontOfHeight(0.40 * edge, dotsPerPoint);
     const QFont bookedNumber = fontOfHeight(0.27 * edge, dotsPerPoint, true);
     const QFont nameFont = fontOfHeight(0.22 * edge, dotsPerPoint);
     const QPen border(QColor(0x60, 0x60, 0x60), 0.1 * page.dotsPerMm());
 
     for (int i = 1; i < data.seats.size(); ++i) {
-        const TPlatz &seat = data.seats.at(i);
+        const Seat &seat = data.seats.at(i);
         const QRectF box = page.seatBox(seat);
         p.setPen(border);
         p.setBrush(paperColour(seat));
         p.drawRect(box);
-        const QString number = seat.PlatzNr > 0 ? QString::number(seat.PlatzNr) : QStringLiteral("–");
+        const QString number = seat.number > 0 ? QString::number(seat.number) : QStringLiteral("–");
         p.setPen(SeatPlanCanvas::numberColor(seat));
-        if (seat.GastNr < 1) {
+        if (seat.visitorId < 1) {
             drawLine(p, box, number, plainNumber, Qt::AlignHCenter);
             continue;
         }
@@ -169,7 +169,7 @@ void paintSeats(QPainter &p, const PlanPage &page, const PlanPrintData &data)
         const double h = inner.height() / 3.0;
         drawLine(p, QRectF(inner.left(), inner.top(), inner.width(), h), number, bookedNumber, Qt::AlignHCenter);
         p.setPen(Qt::black);
-        const QStringList lines = names.value(seat.GastNr);
+        const QStringList lines = names.value(seat.visitorId);
         for (int l = 0; l < lines.size() && l < 2; ++l)
             drawLine(p, QRectF(inner.left(), inner.top() + h * (l + 1), inner.width(), h), lines.at(l), nameFont,
                      Qt::AlignHCenter);
@@ -256,7 +256,7 @@ void paintLegend(QPainter &p, const PlanPage &page, const PlanPrintData &data)
     x = r.left() + 110 * k; // up to the right margin
     y = r.top() + 2 * k;
     drawLine(p, QRectF(x, y, r.right() - x, line), QStringLiteral("Belegung"), bold, Qt::AlignLeft);
-    for (const QString &l : bookingSummary(data.seats, data.persons)) {
+    for (const QString &l : bookingSummary(data.seats, data.visitors)) {
         y += line;
         drawLine(p, QRectF(x, y, r.right() - x, line), l.simplified(), text, Qt::AlignLeft);
     }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tperson.h"
-#include "tplatz.h"
+#include "visitor.h"
+#include "seat.h"
 
 #include <QPagedPaintDevice>
 #include <QRectF>
@@ -21,7 +21,7 @@ class QPainter;
 struct PlanPrintData
 {
     SeatTable seats;     // as the window holds them, numbered for the current variant
-    PersonList persons;  // placeholder at 0, then the visitors
+    VisitorList visitors;  // placeholder at 0, then the visitors
     QString title1;
     QString title2;
     double price1 = 0.0; // category prices, euro
@@ -50,7 +50,7 @@ public:
     // Plan bitmap pixels (see plangeo) -> page.
     QTransform bitmapToPage() const { return m_bitmapToPage; }
     // The box of a seat on the page.
-    QRectF seatBox(const TPlatz &seat) const;
+    QRectF seatBox(const Seat &seat) const;
 
 private:
     double m_k = 1.0;

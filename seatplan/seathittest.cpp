@@ -5,5 +5,5 @@
 int seatAt(const SeatTable &seats, const QPointF &controlPos, const QSizeF &controlSize)
 {
     const QPointF p = plangeo::controlToLayout(controlPos, controlSize);
-    return LocateSeat(seats, float(p.x()), float(p.y()));
+    return locateSeat(seats, float(p.x()), float(p.y()));
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tplatz.h"
+#include "seat.h"
 
 #include <QPointF>
 #include <QSizeF>

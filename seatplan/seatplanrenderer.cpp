@@ -10,7 +10,7 @@
 
 namespace plangeo {
 
-QRectF seatBox(const TPlatz &seat)
+QRectF seatBox(const Seat &seat)
 {
     const float left = float(OffsetX + double(seat.x0) * PlanScale);
     const float top = float(OffsetY + double(seat.y0) * PlanScale);
@@ -65,11 +65,11 @@ void fillInBands(QPainter &p, const QRectF &box, const QColor &color)
     p.restore();
 }
 
-int LocateSeat(const SeatTable &seats, float x, float y)
+int locateSeat(const SeatTable &seats, float x, float y)
 {
     const double e = hall::SeatSize;
     for (int i = 1; i < seats.size(); ++i) {
-        const TPlatz &s = seats[i];
+        const Seat &s = seats[i];
         if (double(s.x0) < x && x < double(s.x0) + e && double(s.y0) < y && y < double(s.y0) + e)
             return i;
     }
@@ -185,28 +185,28 @@ QColor overWhite(const QColor &tint)
 
 } // namespace
 
-QColor SeatPlanCanvas::stateColor(const TPlatz &seat)
+QColor SeatPlanCanvas::stateColor(const Seat &seat)
 {
-    if (seat.GastNr >= 1)
+    if (seat.visitorId >= 1)
         return kBooked;
-    if (seat.PlatzNr >= 1)
+    if (seat.number >= 1)
         return kFree;
     return kNotOffered;
 }
 
-QColor SeatPlanCanvas::stateColor(const TPlatz &seat, qint32 currentVisitor)
+QColor SeatPlanCanvas::stateColor(const Seat &seat, qint32 currentVisitor)
 {
-    if (currentVisitor >= 1 && seat.GastNr == currentVisitor)
+    if (currentVisitor >= 1 && seat.visitorId == currentVisitor)
         return kCurrent;
     return stateColor(seat);
 }
 
-QColor SeatPlanCanvas::numberColor(const TPlatz &seat, qint32 currentVisitor)
+QColor SeatPlanCanvas::numberColor(const Seat &seat, qint32 currentVisitor)
 {
-    const bool bench = seat.Typ == QLatin1String("B");
+    const bool bench = seat.type == QLatin1String("B");
     // Red ink on the red tint of a booked chair could not be read; dark red
     // keeps chairs apart from benches with enough contrast on red and blue.
-    if (seat.GastNr >= 1 || (currentVisitor >= 1 && seat.GastNr == currentVisitor))
+    if (seat.visitorId >= 1 || (currentVisitor >= 1 && seat.visitorId == currentVisitor))
         return bench ? QColor(Qt::black) : QColor(0x70, 0x00, 0x00);
     return bench ? QColor(Qt::black) : QColor(Qt::red);
 }
@@ -232,7 +232,7 @@ void drawCentred(QPainter &p, const QRectF &box, const QString &text, const QCol
 
 } // namespace
 
-void SeatPlanCanvas::DrawAllSeats(const SeatTable &seats, qint32 currentVisitor)
+void SeatPlanCanvas::drawAllSeats(const SeatTable &seats, qint32 currentVisitor)
 {
     // Back to the clean floor plan where the last drawing painted: nothing
     // of it shows through the half-transparent boxes of this one.
@@ -248,10 +248,10 @@ void SeatPlanCanvas::DrawAllSeats(const SeatTable &seats, qint32 currentVisitor)
     p.setRenderHint(QPainter::TextAntialiasing, true);
 
     for (int i = 1; i < seats.size(); ++i) {
-        const TPlatz &seat = seats[i];
+        const Seat &seat = seats[i];
         const QRectF box = plangeo::seatBox(seat);
         painted(box);
-        const QString text = seat.PlatzNr > 0 ? QString::number(seat.PlatzNr) : QStringLiteral("-");
+        const QString text = seat.number > 0 ? QString::number(seat.number) : QStringLiteral("-");
         m_fontSize = 20;
         p.setOpacity(0.5);
         fillInBands(p, box, Qt::white);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tplatz.h"
+#include "seat.h"
 
 #include <QColor>
 #include <QImage>
@@ -24,7 +24,7 @@ constexpr int BitmapHeight = 1123;
 constexpr double BoxEdge = 15.5 * 2.2; // 34.1 bitmap pixels
 
 // The square a seat is drawn in, in bitmap pixels.
-QRectF seatBox(const TPlatz &seat);
+QRectF seatBox(const Seat &seat);
 
 // Where the bitmap appears inside a control of the given size: scaled
 // uniformly to fit and centred.
@@ -48,7 +48,7 @@ void fillInBands(QPainter &p, const QRectF &box, const QColor &color);
 
 // Index of the first seat (from 1) whose drawn box contains the layout
 // point (strictly inside), -1 for none.
-int LocateSeat(const SeatTable &seats, float x, float y);
+int locateSeat(const SeatTable &seats, float x, float y);
 
 // One entry of the legend under the plan: the text and the colour a seat box
 // shows (its tint laid over white paper).
@@ -71,20 +71,20 @@ public:
     // Draws every seat on a clean copy of the floor plan. The seats booked by
     // the visitor with the number currentVisitor (0 = none) get their own
     // colour.
-    void DrawAllSeats(const SeatTable &seats, qint32 currentVisitor = 0);
+    void drawAllSeats(const SeatTable &seats, qint32 currentVisitor = 0);
 
     const QImage &image() const { return m_image; }
     int fontSize() const { return m_fontSize; }
 
     // Tint of a seat box: red booked, green free and offered, white not
     // offered.
-    static QColor stateColor(const TPlatz &seat);
+    static QColor stateColor(const Seat &seat);
     // The same, with the current visitor's seats in blue.
-    static QColor stateColor(const TPlatz &seat, qint32 currentVisitor);
+    static QColor stateColor(const Seat &seat, qint32 currentVisitor);
     // Colour of the seat number: on a booked seat dark (black on benches,
     // dark red on chairs) so it reads on the red tint; otherwise black on
     // benches and red on chairs and for "-".
-    static QColor numberColor(const TPlatz &seat, qint32 currentVisitor = 0);
+    static QColor numberColor(const Seat &seat, qint32 currentVisitor = 0);
     // The one-line legend: free, booked, the current visitor's seats, not
     // offered, each with the colour its box shows.
     static QVector<PlanLegendEntry> legend();

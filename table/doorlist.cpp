@@ -26,7 +26,7 @@ double rowHeight(const DoorListRow &row)
 
 } // namespace doorlist
 
-QVector<DoorListRow> doorListRows(const PersonList &persons, const SeatTable &seats,
+QVector<DoorListRow> doorListRows(const VisitorList &visitors, const SeatTable &seats,
                                   const QCollator &collator)
 {
     // One pass over the seats gathers every visitor's seats and money.
@@ -37,27 +37,27 @@ QVector<DoorListRow> doorListRows(const PersonList &persons, const SeatTable &se
     };
     QHash<qint32, Booked> booked;
     for (int j = 1; j < seats.size(); ++j) {
-        const TPlatz &s = seats.at(j);
-        if (s.GastNr <= 0)
+        const Seat &s = seats.at(j);
+        if (s.visitorId <= 0)
             continue;
-        Booked &b = booked[s.GastNr];
-        b.pieces << QString::number(s.Reihe) + QLatin1Char('/') + QString::number(s.PlatzNr);
-        b.euro += double(s.Preis);
+        Booked &b = booked[s.visitorId];
+        b.pieces << QString::number(s.row) + QLatin1Char('/') + QString::number(s.number);
+        b.euro += double(s.price);
     }
 
-    PersonList sorted = persons;
-    SortPersonName(sorted, collator);
+    VisitorList sorted = visitors;
+    sortVisitorsByName(sorted, collator);
 
     QVector<DoorListRow> rows;
     rows.reserve(std::max(0, int(sorted.size()) - 1));
     for (int i = 1; i < sorted.size(); ++i) {
-        const TPerson &p = sorted.at(i);
+        const Visitor &p = sorted.at(i);
         DoorListRow row;
-        row.name = p.Name;
-        row.place = p.Ort;
-        row.remark = p.Bem;
-        if (p.Id > 0) {
-            const auto it = booked.constFind(p.Id);
+        row.name = p.name;
+        row.place = p.place;
+        row.remark = p.remark;
+        if (p.id > 0) {
+            const auto it = booked.constFind(p.id);
             if (it != booked.constEnd()) {
                 row.seats = it->pieces;
                 row.tickets = int(it->pieces.size());

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tperson.h"
-#include "tplatz.h"
+#include "visitor.h"
+#include "seat.h"
 
 #include <QCollator>
 #include <QPagedPaintDevice>
@@ -66,7 +66,7 @@ double rowHeight(const DoorListRow &row);
 // The rows for the visitors 1..last in name order under the collator (the
 // order of the visitors' name sort); seats and money from the seat table.
 // A visitor without seats has 0 tickets and 0 euro.
-QVector<DoorListRow> doorListRows(const PersonList &persons, const SeatTable &seats,
+QVector<DoorListRow> doorListRows(const VisitorList &visitors, const SeatTable &seats,
                                   const QCollator &collator);
 
 DoorListTotals doorListTotals(const QVector<DoorListRow> &rows);

@@ -53,7 +53,7 @@ cp1252::Unencodable unencodableInTable(const QVector<QStringList> &rows, const Q
     return u;
 }
 
-bool DruckTabelle(const QString &path, const QVector<QStringList> &rows,
+bool writeTable(const QString &path, const QVector<QStringList> &rows,
                   const QVector<int> &columnOrder, QString *error)
 {
     return writeFileSafely(path, tableText(rows, columnOrder), error);

@@ -25,5 +25,5 @@ cp1252::Unencodable unencodableInTable(const QVector<QStringList> &rows, const Q
 
 // Writes the table text to path. The file is replaced only when every byte
 // was written; on failure the old file stays whole and *error says why.
-bool DruckTabelle(const QString &path, const QVector<QStringList> &rows,
+bool writeTable(const QString &path, const QVector<QStringList> &rows,
                   const QVector<int> &columnOrder, QString *error);

@@ -18,7 +18,7 @@ QVector<int> sortedOrder(const QStringList &keys, const QCollator &collator)
     return order;
 }
 
-void SortGrid(QVector<QStringList> &rows, int column, const QCollator &collator)
+void sortGridRows(QVector<QStringList> &rows, int column, const QCollator &collator)
 {
     const int n = int(rows.size());
     if (n < 2 || column < 0)

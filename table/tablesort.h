@@ -8,8 +8,8 @@
 // rows move. Empty texts (also a column the row does not have) come before
 // all others, non-empty texts follow the collator. Rows with equal keys keep
 // their order.
-void SortGrid(QVector<QStringList> &rows, int column, const QCollator &collator);
+void sortGridRows(QVector<QStringList> &rows, int column, const QCollator &collator);
 
-// The order SortGrid puts rows in, from the texts of the sort column alone:
+// The order sortGridRows puts rows in, from the texts of the sort column alone:
 // the row indices in their new order.
 QVector<int> sortedOrder(const QStringList &keys, const QCollator &collator);

@@ -6,16 +6,16 @@
 
 namespace {
 
-// Seats with GastNr 0 are free; only positive numbers name a visitor.
-bool isBooked(const TPlatz &seat)
+// Seats with visitorId 0 are free; only positive numbers name a visitor.
+bool isBooked(const Seat &seat)
 {
-    return seat.GastNr > 0;
+    return seat.visitorId > 0;
 }
 
-QString seatPiece(const TPlatz &seat)
+QString seatPiece(const Seat &seat)
 {
-    return numformat::integer(seat.Reihe, 2) + QLatin1Char('/')
-            + numformat::integer(seat.PlatzNr, 2) + QLatin1Char(' ');
+    return numformat::integer(seat.row, 2) + QLatin1Char('/')
+            + numformat::integer(seat.number, 2) + QLatin1Char(' ');
 }
 
 } // namespace
@@ -37,27 +37,27 @@ QString seatText(const SeatTable &seats, qint32 id)
     if (id <= 0)
         return text;
     for (int j = 1; j < seats.size(); ++j) {
-        if (isBooked(seats.at(j)) && seats.at(j).GastNr == id)
+        if (isBooked(seats.at(j)) && seats.at(j).visitorId == id)
             text += seatPiece(seats.at(j));
     }
     return text;
 }
 
-QVector<QStringList> MachTabelle(const PersonList &persons, const SeatTable &seats)
+QVector<QStringList> visitorTableRows(const VisitorList &visitors, const SeatTable &seats)
 {
     // One pass over the seats collects every visitor's seat text, so the
     // build does not walk all seats once per visitor.
     QHash<qint32, QString> seatTexts;
     for (int j = 1; j < seats.size(); ++j) {
         if (isBooked(seats.at(j)))
-            seatTexts[seats.at(j).GastNr] += seatPiece(seats.at(j));
+            seatTexts[seats.at(j).visitorId] += seatPiece(seats.at(j));
     }
 
     QVector<QStringList> rows;
-    rows.reserve(qMax(0, int(persons.size()) - 1));
-    for (int i = 1; i < persons.size(); ++i) {
-        const TPerson &p = persons.at(i);
-        rows.append({ idText(p.Id), p.Name, p.Ort, p.Bem, seatTexts.value(p.Id) });
+    rows.reserve(qMax(0, int(visitors.size()) - 1));
+    for (int i = 1; i < visitors.size(); ++i) {
+        const Visitor &p = visitors.at(i);
+        rows.append({ idText(p.id), p.name, p.place, p.remark, seatTexts.value(p.id) });
     }
     return rows;
 }

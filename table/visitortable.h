@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tperson.h"
-#include "tplatz.h"
+#include "visitor.h"
+#include "seat.h"
 
 #include <QString>
 #include <QStringList>
@@ -15,7 +15,7 @@ enum VisitorColumn {
     ColName = 1,  // "Name"
     ColOrt = 2,   // "Ort"
     ColBem = 3,   // "Bemerkung"
-    ColPlatz = 4, // "Plätze": the booked seats
+    ColSeats = 4, // "Plätze": the booked seats
     VisitorColumnCount = 5
 };
 
@@ -33,4 +33,4 @@ QString seatText(const SeatTable &seats, qint32 id);
 
 // Builds the rows of the table from the visitor list, in list order; entry 0
 // of both tables is the placeholder and is skipped.
-QVector<QStringList> MachTabelle(const PersonList &persons, const SeatTable &seats);
+QVector<QStringList> visitorTableRows(const VisitorList &visitors, const SeatTable &seats);

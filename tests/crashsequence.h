@@ -56,8 +56,8 @@ inline State stateOf(TFormMain &w)
 
 inline int visitorNamed(const BookingModel &m, const QString &name)
 {
-    for (int i = 1; i < m.persons().size(); ++i)
-        if (m.persons()[i].Name == name)
+    for (int i = 1; i < m.visitors().size(); ++i)
+        if (m.visitors()[i].name == name)
             return i;
     return 0;
 }
@@ -92,7 +92,7 @@ inline void applyChange(TFormMain &w, int k)
     case 14: typeInto(m, v.remarkEdit, QStringLiteral("50 % ermäßigt")); break;
     case 15: m.clickSeat(38, Qt::RightButton, BookingModel::FreeMode); break;
     case 16: m.clickSeat(39, Qt::RightButton, BookingModel::FreeMode | BookingModel::ReserveMode); break;
-    case 17: m.setVariant(hall::MinBestuhlung); break;
+    case 17: m.setVariant(hall::FewChairs); break;
     case 18: m.newVisitor(); break;
     case 19: typeInto(m, v.nameEdit, QStringLiteral("Weiß, Ole")); break;
     case 20: reserve(60); break;

@@ -77,7 +77,7 @@ struct FormFixture
     // A point of the plan control where the seat's square is drawn.
     QPointF seatPoint(int seat, double fx = 0.5, double fy = 0.5) const
     {
-        const TPlatz &s = state.Seats[seat];
+        const Seat &s = state.seats[seat];
         return plangeo::layoutToControl(QPointF(s.x0 + 15.5 * fx, s.y0 + 15.5 * fy),
                                         QSizeF(form->plan->planView->size()));
     }

@@ -26,13 +26,13 @@ QStringList entries(const QString &folder)
 // A data file of visitors 1..count, the listed seats booked by them in turn.
 QByteArray dataFile(int count, QVector<int> bookedSeats)
 {
-    PersonList persons{TPerson()};
+    VisitorList visitors{Visitor()};
     for (int i = 1; i <= count; ++i)
-        persons << person(i, QStringLiteral("Besucherin %1").arg(i), QStringLiteral("Köln"));
+        visitors << person(i, QStringLiteral("Besucherin %1").arg(i), QStringLiteral("Köln"));
     SeatTable seats = pricedSeats();
     for (int k = 0; k < bookedSeats.size(); ++k)
-        seats[bookedSeats.at(k)].GastNr = 1 + k % qMax(count, 1);
-    return serializeData(persons, seats);
+        seats[bookedSeats.at(k)].visitorId = 1 + k % qMax(count, 1);
+    return serializeData(visitors, seats);
 }
 
 } // namespace
@@ -144,9 +144,9 @@ void TstBackup::backupThatCannotBeWritten()
     if (kind == QLatin1String("folder"))
         QCOMPARE(entries(backupPath(file)), QStringList{"darin.txt"});
 
-    // SaveData goes the same way and reports the same.
+    // saveDataFile goes the same way and reports the same.
     error.clear();
-    QVERIFY(!SaveData(file, PersonList{TPerson(), person(1, "x")}, pricedSeats(), &error));
+    QVERIFY(!saveDataFile(file, VisitorList{Visitor(), person(1, "x")}, pricedSeats(), &error));
     QCOMPARE(error, message);
     QCOMPARE(fileBytes(file), old);
 }
@@ -154,12 +154,12 @@ void TstBackup::backupThatCannotBeWritten()
 void TstBackup::saveDataKeepsBackup()
 {
     const QString file = path(QStringLiteral("Beispieldaten.csv"));
-    const PersonList first{TPerson(), person(1, "Anna")};
-    const PersonList second{TPerson(), person(1, "Anna"), person(2, "Bert")};
+    const VisitorList first{Visitor(), person(1, "Anna")};
+    const VisitorList second{Visitor(), person(1, "Anna"), person(2, "Bert")};
     QString error;
-    QVERIFY(SaveData(file, first, pricedSeats(), &error));
+    QVERIFY(saveDataFile(file, first, pricedSeats(), &error));
     QVERIFY(!QFileInfo::exists(backupPath(file)));
-    QVERIFY(SaveData(file, second, pricedSeats(), &error));
+    QVERIFY(saveDataFile(file, second, pricedSeats(), &error));
     QCOMPARE(fileBytes(backupPath(file)), serializeData(first, pricedSeats()));
     QCOMPARE(fileBytes(file), serializeData(second, pricedSeats()));
 }
@@ -191,21 +191,21 @@ void TstBackup::readAndSaveGiveFingerprints()
     const QString file = path(QStringLiteral("daten.csv"));
     QByteArray fp;
     QString error;
-    QVERIFY(SaveData(file, PersonList{TPerson(), person(1, "Anna")}, pricedSeats(), &error, &fp));
+    QVERIFY(saveDataFile(file, VisitorList{Visitor(), person(1, "Anna")}, pricedSeats(), &error, &fp));
     QCOMPARE(fp, fingerprint::ofFile(file));
 
     // Another program wrote the file anew, in UTF-8.
     QVERIFY(writeFileBytes(file, cp1252::decode(dataFile(2, {5})).toUtf8()));
-    PersonList persons{TPerson()};
+    VisitorList visitors{Visitor()};
     SeatTable seats = pricedSeats();
     QByteArray read;
-    QVERIFY2(ReadData(file, persons, seats, &error, &read), qPrintable(error));
+    QVERIFY2(readDataFile(file, visitors, seats, &error, &read), qPrintable(error));
     QCOMPARE(read, fingerprint::ofFile(file));
     QVERIFY(read != fp);
 
     QVERIFY(writeFileBytes(file, "\xFF\xFE" "a")); // UTF-16 cut in a character
     QByteArray untouched = "vorher";
-    QVERIFY(!ReadData(file, persons, seats, &error, &untouched));
+    QVERIFY(!readDataFile(file, visitors, seats, &error, &untouched));
     QCOMPARE(error, fileerrors::unreadableEncoding());
     QCOMPARE(untouched, QByteArray("vorher"));
 }

@@ -23,10 +23,10 @@ struct Booked
     BookingState &s = BookingModelTestAccess::state(model);
     Booked()
     {
-        s.Persons.append(person(1, QStringLiteral("Anna")));
-        s.Persons.append(person(2, QStringLiteral("Bernd")));
-        s.Persons.append(person(5, QStringLiteral("Carla")));
-        s.Seats[3].GastNr = 2;
+        s.visitors.append(person(1, QStringLiteral("Anna")));
+        s.visitors.append(person(2, QStringLiteral("Bernd")));
+        s.visitors.append(person(5, QStringLiteral("Carla")));
+        s.seats[3].visitorId = 2;
     }
 };
 
@@ -38,7 +38,7 @@ enum SeatState { Free, Own, Other, NotOffered };
 int firstNotOffered(const SeatTable &seats)
 {
     for (int i = 1; i < seats.size(); ++i) {
-        if (seats[i].PlatzNr == 0)
+        if (seats[i].number == 0)
             return i;
     }
     return -1;
@@ -75,7 +75,7 @@ void TstBookingModel::rightClick_data()
     QTest::addColumn<int>("state");
     QTest::addColumn<BookingModel::SeatModes>("modes");
     QTest::addColumn<int>("current");
-    QTest::addColumn<int>("gastNrAfter");
+    QTest::addColumn<int>("visitorIdAfter");
     QTest::addColumn<bool>("editPrice");
 
     using M = BookingModel;
@@ -103,35 +103,35 @@ void TstBookingModel::rightClick()
     QFETCH(int, state);
     QFETCH(BookingModel::SeatModes, modes);
     QFETCH(int, current);
-    QFETCH(int, gastNrAfter);
+    QFETCH(int, visitorIdAfter);
     QFETCH(bool, editPrice);
 
     Booked b;
-    b.model.setVariant(hall::NurBaenke);
-    const int seat = state == NotOffered ? firstNotOffered(b.s.Seats) : 3;
+    b.model.setVariant(hall::BenchesOnly);
+    const int seat = state == NotOffered ? firstNotOffered(b.s.seats) : 3;
     QVERIFY(seat > 0);
-    QCOMPARE(firstNotOffered(b.s.Seats) == 3, false);
-    b.s.Seats[seat].GastNr = state == Free || state == NotOffered ? 0 : (state == Own ? 1 : 2);
+    QCOMPARE(firstNotOffered(b.s.seats) == 3, false);
+    b.s.seats[seat].visitorId = state == Free || state == NotOffered ? 0 : (state == Own ? 1 : 2);
     b.model.setCurrent(current);
-    const qint32 before = b.s.Seats[seat].GastNr;
+    const qint32 before = b.s.seats[seat].visitorId;
     QSignalSpy spy(&b.model, &BookingModel::changed);
 
     const BookingModel::SeatClick click = b.model.clickSeat(seat, Qt::RightButton, modes);
-    QCOMPARE(b.s.Seats[seat].GastNr, gastNrAfter);
-    QCOMPARE(click.changedBooking, gastNrAfter != before);
+    QCOMPARE(b.s.seats[seat].visitorId, visitorIdAfter);
+    QCOMPARE(click.changedBooking, visitorIdAfter != before);
     QCOMPARE(click.editPrice, editPrice);
     QCOMPARE(click.selectedVisitor, 0);
-    QCOMPARE(spy.count(), gastNrAfter != before ? 1 : 0);
+    QCOMPARE(spy.count(), visitorIdAfter != before ? 1 : 0);
     // No other seat changes.
-    for (int i = 1; i < b.s.Seats.size(); ++i) {
+    for (int i = 1; i < b.s.seats.size(); ++i) {
         if (i != seat && i != 3)
-            QCOMPARE(b.s.Seats[i].GastNr, 0);
+            QCOMPARE(b.s.seats[i].visitorId, 0);
     }
 }
 
 void TstBookingModel::leftClickSelectsBookedSeatsVisitor_data()
 {
-    QTest::addColumn<int>("gastNr");
+    QTest::addColumn<int>("visitorId");
     QTest::addColumn<int>("selected");
     QTest::newRow("free seat") << 0 << 0;
     QTest::newRow("visitor with Id 5 at index 3") << 5 << 3;
@@ -140,18 +140,18 @@ void TstBookingModel::leftClickSelectsBookedSeatsVisitor_data()
 
 void TstBookingModel::leftClickSelectsBookedSeatsVisitor()
 {
-    QFETCH(int, gastNr);
+    QFETCH(int, visitorId);
     QFETCH(int, selected);
     Booked b;
-    b.s.Seats[40].GastNr = gastNr;
+    b.s.seats[40].visitorId = visitorId;
     b.model.setCurrent(1);
     // The modes do not matter to a left click, and it changes no booking.
     const BookingModel::SeatClick click = b.model.clickSeat(
         40, Qt::LeftButton, BookingModel::ReserveMode | BookingModel::FreeMode | BookingModel::PriceMode);
     QCOMPARE(click.selectedVisitor, selected);
     QVERIFY(!click.changedBooking && !click.editPrice);
-    QCOMPARE(b.s.Seats[40].GastNr, gastNr);
-    QCOMPARE(b.model.currentGuest(), 1); // selecting is the window's step
+    QCOMPARE(b.s.seats[40].visitorId, visitorId);
+    QCOMPARE(b.model.currentIndex(), 1); // selecting is the window's step
     // Outside the seat table nothing happens.
     QCOMPARE(b.model.clickSeat(-1, Qt::LeftButton, {}).selectedVisitor, 0);
     QCOMPARE(b.model.clickSeat(181, Qt::RightButton, BookingModel::FreeMode).changedBooking, false);
@@ -178,7 +178,7 @@ void TstBookingModel::changesAreAnnouncedOnce()
     QCOMPARE(last(), BookingModel::Changes(BookingModel::SeatsChanged));
     b.model.setSeatPrice(9, 12.5);
     QCOMPARE(spy.count(), 0);
-    b.model.setVariant(hall::MinBestuhlung);
+    b.model.setVariant(hall::FewChairs);
     QCOMPARE(last(), BookingModel::VariantChanged | BookingModel::SeatsChanged);
     b.model.setCategoryPrice(1, 10, false);
     QCOMPARE(last(), BookingModel::PricesChanged | BookingModel::SeatsChanged);
@@ -192,60 +192,60 @@ void TstBookingModel::newAndDeleteVisitor()
     Booked b;
     // A new visitor takes the next free number and becomes current.
     QCOMPARE(b.model.newVisitor(), 4);
-    QCOMPARE(b.s.Persons[4].Id, 4);
+    QCOMPARE(b.s.visitors[4].id, 4);
     QCOMPARE(b.model.newVisitor(), 5);
-    QCOMPARE(b.s.Persons[5].Id, 6); // 5 is taken
+    QCOMPARE(b.s.visitors[5].id, 6); // 5 is taken
     QVERIFY(b.model.deleteVisitor(5));
-    QCOMPARE(b.model.currentGuest(), 4);
+    QCOMPARE(b.model.currentIndex(), 4);
 
     // Deleting frees the visitor's seats; the last visitor becomes current.
-    b.s.Seats[7].GastNr = 2;
+    b.s.seats[7].visitorId = 2;
     QVERIFY(b.model.deleteVisitor(2));
-    QCOMPARE(b.s.Seats[3].GastNr, 0);
-    QCOMPARE(b.s.Seats[7].GastNr, 0);
+    QCOMPARE(b.s.seats[3].visitorId, 0);
+    QCOMPARE(b.s.seats[7].visitorId, 0);
     QCOMPARE(b.model.visitorCount(), 3);
-    QCOMPARE(b.model.currentGuest(), 3);
-    QCOMPARE(b.model.currentPerson().Id, 4);
-    QCOMPARE(b.s.Persons[2].Name, QStringLiteral("Carla"));
+    QCOMPARE(b.model.currentIndex(), 3);
+    QCOMPARE(b.model.currentVisitor().id, 4);
+    QCOMPARE(b.s.visitors[2].name, QStringLiteral("Carla"));
 
     QVERIFY(!b.model.deleteVisitor(0)); // the placeholder stays
     QVERIFY(!b.model.deleteVisitor(9));
     while (b.model.visitorCount() > 0)
         QVERIFY(b.model.deleteVisitor(1));
-    QCOMPARE(b.model.currentGuest(), 0);
-    QCOMPARE(b.s.Persons.size(), 1);
+    QCOMPARE(b.model.currentIndex(), 0);
+    QCOMPARE(b.s.visitors.size(), 1);
 }
 
 void TstBookingModel::editsReachOnlyTheCurrentVisitor()
 {
     Booked b;
     b.model.setName(QStringLiteral("niemand")); // no visitor current
-    QVERIFY(std::all_of(b.s.Persons.cbegin(), b.s.Persons.cend(),
-                        [](const TPerson &p) { return p.Name != QStringLiteral("niemand"); }));
+    QVERIFY(std::all_of(b.s.visitors.cbegin(), b.s.visitors.cend(),
+                        [](const Visitor &p) { return p.name != QStringLiteral("niemand"); }));
     b.model.setCurrent(2);
     b.model.setName(QStringLiteral("Bernd B."));
     b.model.setPlace(QStringLiteral("Husum"));
     b.model.setRemark(QStringLiteral("Tel. 123"));
-    QCOMPARE(b.s.Persons[2].Name, QStringLiteral("Bernd B."));
-    QCOMPARE(b.s.Persons[2].Ort, QStringLiteral("Husum"));
-    QCOMPARE(b.s.Persons[2].Bem, QStringLiteral("Tel. 123"));
-    QCOMPARE(b.s.Persons[1].Name, QStringLiteral("Anna"));
-    QCOMPARE(b.model.currentPerson().Id, 2);
+    QCOMPARE(b.s.visitors[2].name, QStringLiteral("Bernd B."));
+    QCOMPARE(b.s.visitors[2].place, QStringLiteral("Husum"));
+    QCOMPARE(b.s.visitors[2].remark, QStringLiteral("Tel. 123"));
+    QCOMPARE(b.s.visitors[1].name, QStringLiteral("Anna"));
+    QCOMPARE(b.model.currentVisitor().id, 2);
 }
 
 void TstBookingModel::sortsKeepTheCurrentVisitor()
 {
     Booked b;
-    b.s.Persons[1].Name = QStringLiteral("Zeder");
+    b.s.visitors[1].name = QStringLiteral("Zeder");
     b.model.setCurrent(1);
     b.model.sortByName(userCollator());
-    QCOMPARE(b.s.Persons[1].Name, QStringLiteral("Bernd"));
-    QCOMPARE(b.model.currentPerson().Name, QStringLiteral("Zeder"));
-    QCOMPARE(b.model.currentGuest(), 3);
+    QCOMPARE(b.s.visitors[1].name, QStringLiteral("Bernd"));
+    QCOMPARE(b.model.currentVisitor().name, QStringLiteral("Zeder"));
+    QCOMPARE(b.model.currentIndex(), 3);
     b.model.sortById();
-    QCOMPARE(b.s.Persons[1].Id, 1);
-    QCOMPARE(b.model.currentGuest(), 1);
-    QCOMPARE(b.s.Seats[3].GastNr, 2); // bookings name visitors by number
+    QCOMPARE(b.s.visitors[1].id, 1);
+    QCOMPARE(b.model.currentIndex(), 1);
+    QCOMPARE(b.s.seats[3].visitorId, 2); // bookings name visitors by number
 }
 
 void TstBookingModel::pricesAndVariant()
@@ -254,26 +254,26 @@ void TstBookingModel::pricesAndVariant()
     b.model.setCategoryPrice(1, 30, false);
     b.model.setCategoryPrice(2, 25, false);
     b.model.setCategoryPrice(3, 15, false);
-    QCOMPARE(b.s.Seats[1].Preis, 30.0f);   // row 1
-    QCOMPARE(b.s.Seats[80].Preis, 25.0f);  // a middle row
-    QCOMPARE(b.s.Seats[180].Preis, 15.0f); // row 15
+    QCOMPARE(b.s.seats[1].price, 30.0f);   // row 1
+    QCOMPARE(b.s.seats[80].price, 25.0f);  // a middle row
+    QCOMPARE(b.s.seats[180].price, 15.0f); // row 15
     QCOMPARE(b.model.categoryPrice(3), 15.0);
     // A seat price is kept in whole cents.
     b.model.setSeatPrice(5, 8.499);
-    QCOMPARE(b.s.Seats[5].Preis, 8.5f);
+    QCOMPARE(b.s.seats[5].price, 8.5f);
 
     // The variant renumbers the seats and keeps bookings and prices.
-    const SeatTable before = b.s.Seats;
-    b.model.setVariant(hall::NurBaenke);
-    QCOMPARE(b.model.variant(), int(hall::NurBaenke));
-    QCOMPARE(b.s.Seats[3].GastNr, 2);
-    QCOMPARE(b.s.Seats[5].Preis, 8.5f);
-    QVERIFY(firstNotOffered(b.s.Seats) > 0);
+    const SeatTable before = b.s.seats;
+    b.model.setVariant(hall::BenchesOnly);
+    QCOMPARE(b.model.variant(), int(hall::BenchesOnly));
+    QCOMPARE(b.s.seats[3].visitorId, 2);
+    QCOMPARE(b.s.seats[5].price, 8.5f);
+    QVERIFY(firstNotOffered(b.s.seats) > 0);
     b.model.setVariant(7); // no such seating
-    QCOMPARE(b.model.variant(), int(hall::NurBaenke));
-    b.model.setVariant(hall::MaxBestuhlung);
+    QCOMPARE(b.model.variant(), int(hall::BenchesOnly));
+    b.model.setVariant(hall::AllChairs);
     for (int i = 1; i < before.size(); ++i)
-        QCOMPARE(b.s.Seats[i].PlatzNr, before[i].PlatzNr);
+        QCOMPARE(b.s.seats[i].number, before[i].number);
 }
 
 void TstBookingModel::categoryPriceReachesItsOwnCategory_data()
@@ -295,26 +295,26 @@ void TstBookingModel::categoryPriceReachesItsOwnCategory()
     QFETCH(bool, alsoOwn);
     Booked b;
     QVector<int> ofCategory, others;
-    for (int i = 1; i < b.s.Seats.size(); ++i)
-        (b.s.Seats[i].Kategorie == category ? ofCategory : others).append(i);
+    for (int i = 1; i < b.s.seats.size(); ++i)
+        (b.s.seats[i].category == category ? ofCategory : others).append(i);
     const int booked = ofCategory[0], own = ofCategory[1], bookedOwn = ofCategory[2];
-    b.s.Seats[booked].GastNr = 1;
-    b.s.Seats[bookedOwn].GastNr = 2;
+    b.s.seats[booked].visitorId = 1;
+    b.s.seats[bookedOwn].visitorId = 2;
     b.model.setSeatPrice(own, 35);
     b.model.setSeatPrice(bookedOwn, 12.5);
     b.model.setSeatPrice(others[0], 9); // another category's own price
     QCOMPARE(b.model.ownPriceSeats(category), 2);
-    const SeatTable before = b.s.Seats;
+    const SeatTable before = b.s.seats;
 
     b.model.setCategoryPrice(category, 22.5, alsoOwn);
     QCOMPARE(b.model.categoryPrice(category), 22.5);
-    QCOMPARE(b.s.Seats[booked].Preis, 22.5f);
-    QCOMPARE(b.s.Seats[own].Preis, alsoOwn ? 22.5f : 35.0f);
-    QCOMPARE(b.s.Seats[bookedOwn].Preis, alsoOwn ? 22.5f : 12.5f);
+    QCOMPARE(b.s.seats[booked].price, 22.5f);
+    QCOMPARE(b.s.seats[own].price, alsoOwn ? 22.5f : 35.0f);
+    QCOMPARE(b.s.seats[bookedOwn].price, alsoOwn ? 22.5f : 12.5f);
     for (int i : others)
-        QCOMPARE(b.s.Seats[i].Preis, before[i].Preis);
-    for (int i = 1; i < b.s.Seats.size(); ++i)
-        QCOMPARE(b.s.Seats[i].GastNr, before[i].GastNr);
+        QCOMPARE(b.s.seats[i].price, before[i].price);
+    for (int i = 1; i < b.s.seats.size(); ++i)
+        QCOMPARE(b.s.seats[i].visitorId, before[i].visitorId);
     QCOMPARE(b.model.ownPriceSeats(category), alsoOwn ? 0 : 2);
 }
 
@@ -344,7 +344,7 @@ void TstBookingModel::readingIsAllOrNothing()
     QVERIFY(!b.model.read(dir.filePath(QStringLiteral("fehlt.csv")), &error));
     QVERIFY(!error.isEmpty());
     QCOMPARE(b.model.serialized(), before);
-    QCOMPARE(b.model.currentGuest(), 1);
+    QCOMPARE(b.model.currentIndex(), 1);
     QCOMPARE(spy.count(), 0);
 
     // A good file replaces everything, ends on its last visitor and counts
@@ -357,7 +357,7 @@ void TstBookingModel::readingIsAllOrNothing()
     }
     QVERIFY2(b.model.read(dir.filePath(QStringLiteral("zwei.csv")), &error), qPrintable(error));
     QCOMPARE(b.model.visitorCount(), 2);
-    QCOMPARE(b.model.currentGuest(), 2);
+    QCOMPARE(b.model.currentIndex(), 2);
     QCOMPARE(spy.count(), 1);
     QCOMPARE(spy.takeLast().at(0).value<BookingModel::Changes>(), BookingModel::Changes(BookingModel::EverythingChanged));
     QVERIFY(!b.model.hasUnsavedChanges());
@@ -407,7 +407,7 @@ void TstBookingModel::undoRedoGiveBackTheBytes_data()
                                 << "Preis von Platz 9 geändert";
     QTest::newRow("category price") << Action([](M &m, const QString &) { m.setCategoryPrice(2, 17.5, true); })
                                     << "Preis der Kategorie 2 geändert";
-    QTest::newRow("variant") << Action([](M &m, const QString &) { m.setVariant(hall::NurBaenke); })
+    QTest::newRow("variant") << Action([](M &m, const QString &) { m.setVariant(hall::BenchesOnly); })
                              << "Bestuhlung „Nur Bänke“ gewählt";
     QTest::newRow("new visitor") << Action([](M &m, const QString &) { m.newVisitor(); }) << "Neuer Besucher";
     QTest::newRow("delete visitor") << Action([](M &m, const QString &) { m.deleteVisitor(2); })
@@ -443,8 +443,8 @@ void TstBookingModel::undoRedoGiveBackTheBytes()
     }
     Booked b;
     // Neither in name nor in number order, so that both sorts change it.
-    b.s.Persons[1].Name = QStringLiteral("Zeder");
-    std::swap(b.s.Persons[1], b.s.Persons[3]);
+    b.s.visitors[1].name = QStringLiteral("Zeder");
+    std::swap(b.s.visitors[1], b.s.visitors[3]);
     b.model.setCurrent(1);
     b.model.undoStack()->clear();
     const QByteArray before = b.model.serialized();
@@ -459,9 +459,9 @@ void TstBookingModel::undoRedoGiveBackTheBytes()
     QSignalSpy spy(&b.model, &BookingModel::changed);
     b.model.undoStack()->undo();
     QCOMPARE(b.model.serialized(), before);
-    QCOMPARE(b.model.categoryPrice(2), stateBefore.KategoriePreis[1]);
-    QCOMPARE(b.model.variant(), stateBefore.Variant);
-    QCOMPARE(b.model.currentGuest(), stateBefore.CurrentGuest);
+    QCOMPARE(b.model.categoryPrice(2), stateBefore.categoryPrices[1]);
+    QCOMPARE(b.model.variant(), stateBefore.variant);
+    QCOMPARE(b.model.currentIndex(), stateBefore.currentIndex);
     QCOMPARE(spy.count(), 1);
     b.model.undoStack()->redo();
     QCOMPARE(b.model.serialized(), after);
@@ -492,11 +492,11 @@ void TstBookingModel::typingIsOneStepUntilTheFieldIsLeft()
 
     b.model.undoStack()->undo();
     b.model.undoStack()->undo();
-    QCOMPARE(b.s.Persons[1].Ort, QStringLiteral("Hu"));
+    QCOMPARE(b.s.visitors[1].place, QStringLiteral("Hu"));
     b.model.undoStack()->undo();
-    QVERIFY(b.s.Persons[1].Ort.isEmpty());
+    QVERIFY(b.s.visitors[1].place.isEmpty());
     b.model.undoStack()->undo();
-    QCOMPARE(b.s.Persons[1].Name, QStringLiteral("Anna"));
+    QCOMPARE(b.s.visitors[1].name, QStringLiteral("Anna"));
 }
 
 // A save does not clear the history; what was undone since then is unsaved.

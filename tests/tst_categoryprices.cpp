@@ -28,29 +28,29 @@ namespace {
 // carries float noise but reads 20,00), category 3 at 15.
 struct Hall
 {
-    SeatTable seats = pricedSeats(hall::MaxBestuhlung, 20, 20, 15);
+    SeatTable seats = pricedSeats(hall::AllChairs, 20, 20, 15);
     int row6 = 0;
     Hall()
     {
-        seats[1].GastNr = 1;
-        seats[3].Preis = 25.0f;
-        seats[10].GastNr = 2;
-        seats[10].Preis = 12.5f;
+        seats[1].visitorId = 1;
+        seats[3].price = 25.0f;
+        seats[10].visitorId = 2;
+        seats[10].price = 12.5f;
         for (int i = 1; i < seats.size() && !row6; ++i)
-            row6 = seats[i].Reihe == 6 ? i : 0;
-        seats[row6].GastNr = 3;
-        seats[row6].Preis = 30.0f;
-        seats[row6 + 1].GastNr = 3;
-        seats[row6 + 2].Preis = 20.0f + 1e-4f;
-        seats[180].GastNr = 4; // category 3
+            row6 = seats[i].row == 6 ? i : 0;
+        seats[row6].visitorId = 3;
+        seats[row6].price = 30.0f;
+        seats[row6 + 1].visitorId = 3;
+        seats[row6 + 2].price = 20.0f + 1e-4f;
+        seats[180].visitorId = 4; // category 3
     }
 };
 
-int countOf(const SeatTable &seats, int kategorie)
+int countOf(const SeatTable &seats, int category)
 {
     int n = 0;
     for (int i = 1; i < seats.size(); ++i)
-        n += seats[i].Kategorie == kategorie;
+        n += seats[i].category == category;
     return n;
 }
 
@@ -58,8 +58,8 @@ int countOf(const SeatTable &seats, int kategorie)
 
 void TstCategoryPrices::apply_data()
 {
-    QTest::addColumn<int>("kategorie");
-    QTest::addColumn<double>("preis");
+    QTest::addColumn<int>("category");
+    QTest::addColumn<double>("euro");
     QTest::addColumn<double>("previous");
     QTest::addColumn<bool>("ja"); // the operator's answer: own prices too
     QTest::addColumn<int>("own");
@@ -84,8 +84,8 @@ void TstCategoryPrices::apply_data()
 
 void TstCategoryPrices::apply()
 {
-    QFETCH(int, kategorie);
-    QFETCH(double, preis);
+    QFETCH(int, category);
+    QFETCH(double, euro);
     QFETCH(double, previous);
     QFETCH(bool, ja);
     QFETCH(int, own);
@@ -93,29 +93,29 @@ void TstCategoryPrices::apply()
     Hall h;
     const SeatTable before = h.seats;
 
-    QCOMPARE(categoryprice::ownPriceCount(h.seats, kategorie, previous), own);
+    QCOMPARE(categoryprice::ownPriceCount(h.seats, category, previous), own);
     const auto scope = ja ? categoryprice::AllSeats : categoryprice::SeatsAtPrevious;
-    QCOMPARE(categoryprice::apply(h.seats, kategorie, preis, previous, scope), changed);
+    QCOMPARE(categoryprice::apply(h.seats, category, euro, previous, scope), changed);
 
     QCOMPARE(h.seats.size(), before.size());
-    QCOMPARE(h.seats[0].Preis, 0.0f);
+    QCOMPARE(h.seats[0].price, 0.0f);
     for (int i = 1; i < h.seats.size(); ++i) {
-        const TPlatz &s = h.seats[i];
-        const TPlatz &b = before[i];
-        const bool reached = b.Kategorie == kategorie
-                             && (ja || price::toCents(b.Preis) == price::toCents(previous));
-        const float expected = reached ? float(price::fromCents(price::toCents(preis))) : b.Preis;
-        QVERIFY2(s.Preis == expected,
+        const Seat &s = h.seats[i];
+        const Seat &b = before[i];
+        const bool reached = b.category == category
+                             && (ja || price::toCents(b.price) == price::toCents(previous));
+        const float expected = reached ? float(price::fromCents(price::toCents(euro))) : b.price;
+        QVERIFY2(s.price == expected,
                  qPrintable(QStringLiteral("seat %1 (category %2, Gast %3) costs %4, expected %5")
-                                .arg(i).arg(b.Kategorie).arg(b.GastNr)
-                                .arg(price::format(s.Preis), price::format(expected))));
-        QCOMPARE(s.GastNr, b.GastNr);
-        QCOMPARE(s.Kategorie, b.Kategorie);
-        QCOMPARE(s.PlatzNr, b.PlatzNr);
+                                .arg(i).arg(b.category).arg(b.visitorId)
+                                .arg(price::format(s.price), price::format(expected))));
+        QCOMPARE(s.visitorId, b.visitorId);
+        QCOMPARE(s.category, b.category);
+        QCOMPARE(s.number, b.number);
     }
     // The booked seat with its own price keeps it only on Nein.
-    if (kategorie == 1)
-        QCOMPARE(h.seats[10].Preis, ja ? float(price::fromCents(price::toCents(preis))) : 12.5f);
+    if (category == 1)
+        QCOMPARE(h.seats[10].price, ja ? float(price::fromCents(price::toCents(euro))) : 12.5f);
 }
 
 void TstCategoryPrices::mostCommon_data()
@@ -150,8 +150,8 @@ void TstCategoryPrices::mostCommon()
     Hall h;
     int n = 0;
     for (int i = 1; i < h.seats.size() && n < prices.size(); ++i) {
-        if (h.seats[i].Kategorie == 3)
-            h.seats[i].Preis = prices.at(n++);
+        if (h.seats[i].category == 3)
+            h.seats[i].price = prices.at(n++);
     }
     QCOMPARE(n, prices.size());
     QCOMPARE(countOf(h.seats, 3), 59);
@@ -161,7 +161,7 @@ void TstCategoryPrices::mostCommon()
     QCOMPARE(price::toCents(*got), price::toCents(expected));
     // Showing the boxes changes no seat.
     for (int i = 0; i < h.seats.size(); ++i)
-        QCOMPARE(h.seats[i].Preis, before[i].Preis);
+        QCOMPARE(h.seats[i].price, before[i].price);
     // A category without seats has no price to show.
     QVERIFY(!categoryprice::mostCommon(h.seats, 4).has_value());
     QVERIFY(!categoryprice::mostCommon(SeatTable(1), 1).has_value());
@@ -171,10 +171,10 @@ void TstCategoryPrices::mostCommon()
 // 25,00), category 3 at 15,00; read onto seats the program starts with.
 void TstCategoryPrices::mostCommonOfExampleFile()
 {
-    PersonList persons(1);
+    VisitorList visitors(1);
     SeatTable seats = pricedSeats();
     QString error;
-    QVERIFY2(ReadData(QStringLiteral(PV_ASSETS_DIR "/Beispieldaten.csv"), persons, seats, &error),
+    QVERIFY2(readDataFile(QStringLiteral(PV_ASSETS_DIR "/Beispieldaten.csv"), visitors, seats, &error),
              qPrintable(error));
     const double expected[] = {0, 20.0, 20.0, 15.0};
     for (int k = 1; k <= 3; ++k) {

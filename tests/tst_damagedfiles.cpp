@@ -135,8 +135,8 @@ void TstDamagedFiles::damagedFileThroughWindow()
         }
     }
     for (const QByteArray &version : damaged) {
-        const loadcheck::State before{f.state.Persons, f.state.Seats};
-        const int current = f.state.CurrentGuest;
+        const loadcheck::State before{f.state.visitors, f.state.seats};
+        const int current = f.state.currentIndex;
         const int spin = w.visitors->visitorNumberBox->value();
         QFile out(path);
         QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -145,9 +145,9 @@ void TstDamagedFiles::damagedFileThroughWindow()
         f.dialogs.errors.clear();
         w.visitors->readData();
         ++cases;
-        QCOMPARE(f.state.Seats.size(), 181);
-        QVERIFY(!f.state.Persons.isEmpty());
-        QVERIFY(f.state.CurrentGuest >= 0 && f.state.CurrentGuest < f.state.Persons.size());
+        QCOMPARE(f.state.seats.size(), 181);
+        QVERIFY(!f.state.visitors.isEmpty());
+        QVERIFY(f.state.currentIndex >= 0 && f.state.currentIndex < f.state.visitors.size());
         if (f.dialogs.errors.isEmpty())
             continue;
         ++refused;
@@ -155,8 +155,8 @@ void TstDamagedFiles::damagedFileThroughWindow()
         QString message = f.dialogs.errors.first();
         message.chop(1); // the error box's full stop
         QVERIFY2(loadcheck::isReadingMessage(message), qPrintable(message));
-        QCOMPARE(loadcheck::difference(before, {f.state.Persons, f.state.Seats}), QString());
-        QCOMPARE(f.state.CurrentGuest, current);
+        QCOMPARE(loadcheck::difference(before, {f.state.visitors, f.state.seats}), QString());
+        QCOMPARE(f.state.currentIndex, current);
         QCOMPARE(w.visitors->visitorNumberBox->value(), spin);
     }
     qInfo("%s through the window: %d damaged versions, %d refused", qPrintable(sample), cases, refused);

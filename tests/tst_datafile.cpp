@@ -17,27 +17,27 @@
 namespace {
 
 // Readable forms, so that a failing comparison shows what differs.
-QStringList dump(const PersonList &persons)
+QStringList dump(const VisitorList &visitors)
 {
     QStringList out;
-    for (const TPerson &p : persons)
-        out << QStringLiteral("%1|%2|%3|%4").arg(p.Id).arg(p.Name, p.Ort, p.Bem);
+    for (const Visitor &p : visitors)
+        out << QStringLiteral("%1|%2|%3|%4").arg(p.id).arg(p.name, p.place, p.remark);
     return out;
 }
 
 QStringList dump(const SeatTable &seats)
 {
     QStringList out;
-    for (const TPlatz &s : seats) {
+    for (const Seat &s : seats) {
         out << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8")
-                   .arg(s.Reihe)
-                   .arg(s.PlatzNr)
-                   .arg(s.GastNr)
-                   .arg(s.Kategorie)
-                   .arg(double(s.Preis), 0, 'g', 9)
+                   .arg(s.row)
+                   .arg(s.number)
+                   .arg(s.visitorId)
+                   .arg(s.category)
+                   .arg(double(s.price), 0, 'g', 9)
                    .arg(double(s.x0))
                    .arg(double(s.y0))
-                   .arg(s.Typ);
+                   .arg(s.type);
     }
     return out;
 }
@@ -47,10 +47,10 @@ QByteArray seatPart(const SeatTable &seats, int lines, const QByteArray &lineEnd
 {
     QByteArray out = "***" + lineEnd;
     for (int i = 1; i <= lines; ++i) {
-        const TPlatz &s = seats.at(i);
-        out += QByteArray::number(i) + ' ' + QByteArray::number(s.GastNr) + ' '
-               + QByteArray::number(s.Reihe) + ' ' + QByteArray::number(s.PlatzNr) + ' '
-               + QByteArray::number(s.Kategorie) + " 20,00" + lineEnd;
+        const Seat &s = seats.at(i);
+        out += QByteArray::number(i) + ' ' + QByteArray::number(s.visitorId) + ' '
+               + QByteArray::number(s.row) + ' ' + QByteArray::number(s.number) + ' '
+               + QByteArray::number(s.category) + " 20,00" + lineEnd;
     }
     return out;
 }
@@ -67,28 +67,28 @@ QByteArray readBytes(const QString &path)
 // could touch.
 struct State
 {
-    PersonList persons;
+    VisitorList visitors;
     SeatTable seats;
 };
 
 State loadedState()
 {
     State s;
-    s.persons = {TPerson(), person(4, "Alt", "Altdorf", "alt"), person(9, "Zwei", "", "")};
+    s.visitors = {Visitor(), person(4, "Alt", "Altdorf", "alt"), person(9, "Zwei", "", "")};
     s.seats = pricedSeats();
-    s.seats[1].GastNr = 4;
-    s.seats[1].Preis = 12.5f;
-    s.seats[180].GastNr = 9;
+    s.seats[1].visitorId = 4;
+    s.seats[1].price = 12.5f;
+    s.seats[180].visitorId = 9;
     return s;
 }
 
-PersonList manyVisitors(int count)
+VisitorList manyVisitors(int count)
 {
-    PersonList persons{TPerson()};
+    VisitorList visitors{Visitor()};
     for (int i = 1; i <= count; ++i)
-        persons << person(i, QStringLiteral("Besucher Nummer %1").arg(i), QStringLiteral("Großstadt"),
+        visitors << person(i, QStringLiteral("Besucher Nummer %1").arg(i), QStringLiteral("Großstadt"),
                           QStringLiteral("Tel. 0123/456789 – Mail b%1@example.org").arg(i));
-    return persons;
+    return visitors;
 }
 
 } // namespace
@@ -176,7 +176,7 @@ void TstDataFile::nextField()
     QFETCH(QString, line);
     QFETCH(QString, field);
     QFETCH(QString, rest);
-    QCOMPARE(NextField(line, QLatin1Char(';')), field);
+    QCOMPARE(::nextField(line, QLatin1Char(';')), field);
     QCOMPARE(line, rest);
 }
 
@@ -213,7 +213,7 @@ void TstDataFile::nextIntField()
     QFETCH(QString, line);
     QFETCH(int, value);
     QFETCH(QString, rest);
-    QCOMPARE(NextIntField(line, QLatin1Char(';')), value);
+    QCOMPARE(::nextIntField(line, QLatin1Char(';')), value);
     QCOMPARE(line, rest);
 }
 
@@ -247,7 +247,7 @@ void TstDataFile::savesStartStateByteExact()
     const SeatTable seats = pricedSeats();
     const QString file = path(QStringLiteral("Beispieldaten.csv"));
     QString error;
-    QVERIFY2(SaveData(file, PersonList{TPerson()}, seats, &error), qPrintable(error));
+    QVERIFY2(saveDataFile(file, VisitorList{Visitor()}, seats, &error), qPrintable(error));
     const QByteArray bytes = readBytes(file);
     QCOMPARE(bytes, seatPart(seats, 180));
     QVERIFY(bytes.startsWith("***\r\n1 0 1 1 1 20,00\r\n2 0 1 2 1 20,00\r\n"));
@@ -258,21 +258,21 @@ void TstDataFile::savesStartStateByteExact()
 
 void TstDataFile::roundTripInCodePage1252()
 {
-    PersonList persons{TPerson()};
-    persons << person(1, QStringLiteral("Müller"), QStringLiteral("Köln"), QStringLiteral("5 € ß; Gruß"))
+    VisitorList visitors{Visitor()};
+    visitors << person(1, QStringLiteral("Müller"), QStringLiteral("Köln"), QStringLiteral("5 € ß; Gruß"))
             << person(7, QStringLiteral("Łukasz"), QStringLiteral("Žatec"), QStringLiteral(""))
             << person(-3, QStringLiteral("A;B"), QStringLiteral("Dorf"), QStringLiteral("r"));
     SeatTable seats = pricedSeats();
-    seats[17].GastNr = 7;
-    seats[17].Preis = 8.5f;
-    seats[2].GastNr = 1;
-    seats[2].Preis = 120.0f;
-    seats[3].Preis = 0.05f;
-    seats[4].Preis = -1.25f;
+    seats[17].visitorId = 7;
+    seats[17].price = 8.5f;
+    seats[2].visitorId = 1;
+    seats[2].price = 120.0f;
+    seats[3].price = 0.05f;
+    seats[4].price = -1.25f;
 
     const QString file = path(QStringLiteral("liste.csv"));
     QString error;
-    QVERIFY2(SaveData(file, persons, seats, &error), qPrintable(error));
+    QVERIFY2(saveDataFile(file, visitors, seats, &error), qPrintable(error));
     const QByteArray bytes = readBytes(file);
     QVERIFY(bytes.startsWith("1;M\xFCller;K\xF6ln;5 \x80 \xDF; Gru\xDF\r\n"
                              "7;?ukasz;\x8E" "atec;\r\n"
@@ -282,35 +282,35 @@ void TstDataFile::roundTripInCodePage1252()
     QVERIFY(bytes.contains("\r\n17 7 2 9 1  8,50\r\n")); // two blanks: width 5
 
     State s; // read into a fresh start state
-    s.persons = PersonList{TPerson()};
+    s.visitors = VisitorList{Visitor()};
     s.seats = pricedSeats();
-    QVERIFY2(ReadData(file, s.persons, s.seats, &error), qPrintable(error));
-    PersonList expected = persons;
-    expected[2].Name = QStringLiteral("?ukasz"); // not in the code page
-    expected[3].Name = QStringLiteral("A");      // ';' in the name splits it
-    expected[3].Ort = QStringLiteral("B");
-    expected[3].Bem = QStringLiteral("Dorf;r");
-    QCOMPARE(dump(s.persons), dump(expected));
+    QVERIFY2(readDataFile(file, s.visitors, s.seats, &error), qPrintable(error));
+    VisitorList expected = visitors;
+    expected[2].name = QStringLiteral("?ukasz"); // not in the code page
+    expected[3].name = QStringLiteral("A");      // ';' in the name splits it
+    expected[3].place = QStringLiteral("B");
+    expected[3].remark = QStringLiteral("Dorf;r");
+    QCOMPARE(dump(s.visitors), dump(expected));
     QCOMPARE(dump(s.seats), dump(seats));
 
     // The same bytes again after a second save: nothing drifts.
-    QVERIFY(SaveData(file, s.persons, s.seats, &error));
-    QVERIFY(ReadData(file, s.persons, s.seats, &error));
-    QCOMPARE(dump(s.persons), dump(expected));
+    QVERIFY(saveDataFile(file, s.visitors, s.seats, &error));
+    QVERIFY(readDataFile(file, s.visitors, s.seats, &error));
+    QCOMPARE(dump(s.visitors), dump(expected));
 }
 
 void TstDataFile::lineBreaksInTextsKeepFileReadable()
 {
-    const PersonList persons{TPerson(), person(1, "zwei\nZeilen", "Ort", "x\r\n***"),
+    const VisitorList visitors{Visitor(), person(1, "zwei\nZeilen", "Ort", "x\r\n***"),
                              person(2, "b", "c", "d")};
     SeatTable seats = pricedSeats();
-    seats[3].GastNr = 2;
-    const QByteArray bytes = serializeData(persons, seats);
+    seats[3].visitorId = 2;
+    const QByteArray bytes = serializeData(visitors, seats);
     QVERIFY(bytes.startsWith("1;zwei Zeilen;Ort;x  ***\r\n2;b;c;d\r\n***\r\n"));
     State s = loadedState();
     QString error;
-    QVERIFY2(parseDataBytes(bytes, true, s.persons, s.seats, &error), qPrintable(error));
-    QCOMPARE(dump(s.persons), (QStringList{"0|||", "1|zwei Zeilen|Ort|x  ***", "2|b|c|d"}));
+    QVERIFY2(parseDataBytes(bytes, true, s.visitors, s.seats, &error), qPrintable(error));
+    QCOMPARE(dump(s.visitors), (QStringList{"0|||", "1|zwei Zeilen|Ort|x  ***", "2|b|c|d"}));
     QCOMPARE(dump(s.seats), dump(seats));
 }
 
@@ -378,16 +378,16 @@ void TstDataFile::everyByteDecodedAlikeAtEveryPlace()
 // Texts far longer than usual lines make the save buffer grow on the way.
 void TstDataFile::longTextsSavedWhole()
 {
-    PersonList persons{TPerson()};
+    VisitorList visitors{Visitor()};
     for (int i = 1; i <= 4; ++i)
-        persons << person(i, QString(30000 * i, QChar(u'\u00e4')), QStringLiteral("Ort %1").arg(i),
+        visitors << person(i, QString(30000 * i, QChar(u'\u00e4')), QStringLiteral("Ort %1").arg(i),
                           QString(5000, QLatin1Char('x')) + QStringLiteral("\u20ac"));
     const SeatTable seats = pricedSeats();
-    const QByteArray bytes = serializeData(persons, seats);
+    const QByteArray bytes = serializeData(visitors, seats);
     State s = loadedState();
     QString error;
-    QVERIFY2(parseDataBytes(bytes, true, s.persons, s.seats, &error), qPrintable(error));
-    QCOMPARE(dump(s.persons), dump(persons));
+    QVERIFY2(parseDataBytes(bytes, true, s.visitors, s.seats, &error), qPrintable(error));
+    QCOMPARE(dump(s.visitors), dump(visitors));
     QCOMPARE(dump(s.seats), dump(seats));
 }
 
@@ -395,13 +395,13 @@ void TstDataFile::savingReplacesOldFile()
 {
     const QString file = path(QStringLiteral("daten.txt"));
     QVERIFY(writeFileBytes(file, QByteArray(10000, 'x')));
-    const PersonList persons{TPerson(), person(1, "a", "b", "c")};
+    const VisitorList visitors{Visitor(), person(1, "a", "b", "c")};
     QString error;
     // Saved in the own format whatever the extension.
-    QVERIFY2(SaveData(file, persons, pricedSeats(), &error), qPrintable(error));
+    QVERIFY2(saveDataFile(file, visitors, pricedSeats(), &error), qPrintable(error));
     const QByteArray bytes = readBytes(file);
     QVERIFY(bytes.startsWith("1;a;b;c\r\n***\r\n1 0 1 1 1 20,00\r\n"));
-    QCOMPARE(bytes, serializeData(persons, pricedSeats()));
+    QCOMPARE(bytes, serializeData(visitors, pricedSeats()));
     // The replaced bytes are kept beside the file.
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), (QStringList{"daten.txt", "daten.txt.bak"}));
     QCOMPARE(readBytes(file + ".bak"), QByteArray(10000, 'x'));
@@ -431,16 +431,16 @@ void TstDataFile::visitorLines()
     State s = loadedState();
     const SeatTable seats = pricedSeats();
     QString error;
-    QVERIFY2(parseDataBytes(line + "\r\n" + seatPart(seats, 180), true, s.persons, s.seats, &error),
+    QVERIFY2(parseDataBytes(line + "\r\n" + seatPart(seats, 180), true, s.visitors, s.seats, &error),
              qPrintable(error));
-    QCOMPARE(s.persons.size(), 2);
-    QCOMPARE(dump(s.persons).at(1), expected.trimmed());
+    QCOMPARE(s.visitors.size(), 2);
+    QCOMPARE(dump(s.visitors).at(1), expected.trimmed());
 }
 
 void TstDataFile::importLines()
 {
     State s = loadedState();
-    s.persons[0].Name = QStringLiteral("kept");
+    s.visitors[0].name = QStringLiteral("kept");
     const QByteArray file = "Muster;Dorf;Tel. 12;4\r\n"
                             "Muster;Dorf;;2;x\n"
                             "Muster;Dorf\r\n"
@@ -448,8 +448,8 @@ void TstDataFile::importLines()
                             "  Name ; Ort ;Bem ;  3  \r\n"
                             "M\xFCller;\x80;a;b";
     QString error;
-    QVERIFY2(parseDataBytes(file, false, s.persons, s.seats, &error), qPrintable(error));
-    QCOMPARE(dump(s.persons), (QStringList{"0|kept||",
+    QVERIFY2(parseDataBytes(file, false, s.visitors, s.seats, &error), qPrintable(error));
+    QCOMPARE(dump(s.visitors), (QStringList{"0|kept||",
                                            "1|Muster|Dorf|Tel. 12 : 4 Karten",
                                            "2|Muster|Dorf| : 2;x Karten",
                                            "3|Muster|Dorf| :  Karten",
@@ -463,13 +463,13 @@ void TstDataFile::importLeavesSeatsAlone()
     State s = loadedState();
     const SeatTable before = s.seats;
     QString error;
-    QVERIFY(parseDataBytes(QByteArray("a;b;c;1\n***\n1 5 1 1 1 1,00\n"), false, s.persons, s.seats,
+    QVERIFY(parseDataBytes(QByteArray("a;b;c;1\n***\n1 5 1 1 1 1,00\n"), false, s.visitors, s.seats,
                            &error));
-    QCOMPARE(s.persons.size(), 4); // "***" and the seat line are visitors too
+    QCOMPARE(s.visitors.size(), 4); // "***" and the seat line are visitors too
     QCOMPARE(dump(s.seats), dump(before));
 
-    QVERIFY(parseDataBytes(QByteArray(), false, s.persons, s.seats, &error));
-    QCOMPARE(s.persons.size(), 1);
+    QVERIFY(parseDataBytes(QByteArray(), false, s.visitors, s.seats, &error));
+    QCOMPARE(s.visitors.size(), 1);
 }
 
 void TstDataFile::readsNameAsImportOrOwnFile()
@@ -481,15 +481,15 @@ void TstDataFile::readsNameAsImportOrOwnFile()
     QString error;
 
     State own = loadedState();
-    QVERIFY2(ReadData(path("liste.Csv"), own.persons, own.seats, &error), qPrintable(error));
-    QCOMPARE(dump(own.persons).mid(1), QStringList{"5|Muster|Dorf|Loge"});
+    QVERIFY2(readDataFile(path("liste.Csv"), own.visitors, own.seats, &error), qPrintable(error));
+    QCOMPARE(dump(own.visitors).mid(1), QStringList{"5|Muster|Dorf|Loge"});
     QCOMPARE(dump(own.seats), dump(seats));
 
     State imported = loadedState();
-    QVERIFY2(ReadData(path("liste.csv.bak"), imported.persons, imported.seats, &error),
+    QVERIFY2(readDataFile(path("liste.csv.bak"), imported.visitors, imported.seats, &error),
              qPrintable(error));
-    QCOMPARE(imported.persons.size(), 1 + 1 + 1 + 180);
-    QCOMPARE(dump(imported.persons).at(1), QStringLiteral("1|5|Muster|Dorf : Loge Karten"));
+    QCOMPARE(imported.visitors.size(), 1 + 1 + 1 + 180);
+    QCOMPARE(dump(imported.visitors).at(1), QStringLiteral("1|5|Muster|Dorf : Loge Karten"));
     QCOMPARE(dump(imported.seats), dump(loadedState().seats));
 }
 
@@ -498,23 +498,23 @@ void TstDataFile::priceRoundingToZeroSavesAsZero()
     // Found by fuzzing: "-0,001" was saved as "-0,00", which reads back as a
     // zero saved as " 0,00", so saving what was read changed the file.
     SeatTable seats = pricedSeats();
-    seats[17].Preis = -0.001f;
-    seats[18].Preis = -0.0f;
-    const PersonList persons(1);
-    const QByteArray saved = serializeData(persons, seats);
+    seats[17].price = -0.001f;
+    seats[18].price = -0.0f;
+    const VisitorList visitors(1);
+    const QByteArray saved = serializeData(visitors, seats);
     QVERIFY(saved.contains("\r\n17 0 2 9 1  0,00\r\n"));
     QVERIFY(saved.contains("\r\n18 0 2 10 1  0,00\r\n"));
     State s = loadedState();
     QString error;
-    QVERIFY2(parseDataBytes(saved, true, s.persons, s.seats, &error), qPrintable(error));
-    QCOMPARE(serializeData(s.persons, s.seats), saved);
+    QVERIFY2(parseDataBytes(saved, true, s.visitors, s.seats, &error), qPrintable(error));
+    QCOMPARE(serializeData(s.visitors, s.seats), saved);
 }
 
 void TstDataFile::seatLines_data()
 {
     QTest::addColumn<QByteArray>("seventeen"); // the text standing for seat 17's line
-    QTest::addColumn<int>("gast");
-    QTest::addColumn<float>("preis");
+    QTest::addColumn<int>("visitor");
+    QTest::addColumn<float>("euro");
     QTest::newRow("booked at 8,50") << QByteArray("17 3 2 5 2  8,50\r\n") << 3 << 8.5f;
     QTest::newRow("stated index ignored") << QByteArray("99 4 9 9 9 1,00\r\n") << 4 << 1.0f;
     QTest::newRow("LF only, no CR") << QByteArray("17 3 2 5 2 7,25\n") << 3 << 7.25f;
@@ -538,8 +538,8 @@ void TstDataFile::seatLines_data()
 void TstDataFile::seatLines()
 {
     QFETCH(QByteArray, seventeen);
-    QFETCH(int, gast);
-    QFETCH(float, preis);
+    QFETCH(int, visitor);
+    QFETCH(float, euro);
     const SeatTable layout = pricedSeats();
     QByteArray part = seatPart(layout, 16);
     part += seventeen;
@@ -548,13 +548,13 @@ void TstDataFile::seatLines()
 
     State s = loadedState();
     QString error;
-    QVERIFY2(parseDataBytes("1;a;b;c\r\n" + part, true, s.persons, s.seats, &error),
+    QVERIFY2(parseDataBytes("1;a;b;c\r\n" + part, true, s.visitors, s.seats, &error),
              qPrintable(error));
     SeatTable expected = layout; // row, number, category, position stay
-    expected[17].GastNr = gast;
-    expected[17].Preis = preis;
+    expected[17].visitorId = visitor;
+    expected[17].price = euro;
     QCOMPARE(dump(s.seats), dump(expected));
-    QCOMPARE(dump(s.persons), (QStringList{"0|||", "1|a|b|c"}));
+    QCOMPARE(dump(s.visitors), (QStringList{"0|||", "1|a|b|c"}));
 }
 
 void TstDataFile::badSeatPartChangesNothing_data()
@@ -593,9 +593,9 @@ void TstDataFile::badSeatPartChangesNothing()
     State s = loadedState();
     const State before = s;
     QString error;
-    QVERIFY(!parseDataBytes("1;a;b;c\r\n" + part, true, s.persons, s.seats, &error));
+    QVERIFY(!parseDataBytes("1;a;b;c\r\n" + part, true, s.visitors, s.seats, &error));
     QCOMPARE(error, message);
-    QCOMPARE(dump(s.persons), dump(before.persons));
+    QCOMPARE(dump(s.visitors), dump(before.visitors));
     QCOMPARE(dump(s.seats), dump(before.seats));
 }
 
@@ -639,9 +639,9 @@ void TstDataFile::readFailuresChangeNothing()
     State s = loadedState();
     const State before = s;
     QString error;
-    QVERIFY(!ReadData(path(name), s.persons, s.seats, &error));
+    QVERIFY(!readDataFile(path(name), s.visitors, s.seats, &error));
     QCOMPARE(error, message);
-    QCOMPARE(dump(s.persons), dump(before.persons));
+    QCOMPARE(dump(s.visitors), dump(before.visitors));
     QCOMPARE(dump(s.seats), dump(before.seats));
     if (!content.isEmpty())
         QCOMPARE(readBytes(path(name)), content);
@@ -685,12 +685,12 @@ void TstDataFile::saveFailuresKeepOldFile()
     const QStringList entriesBefore = entries(m_dir->path());
 
     State s = loadedState();
-    s.persons = manyVisitors(50);
+    s.visitors = manyVisitors(50);
     const State before = s;
     QString error;
-    QVERIFY(!SaveData(file, s.persons, s.seats, &error));
+    QVERIFY(!saveDataFile(file, s.visitors, s.seats, &error));
     QCOMPARE(error, message);
-    QCOMPARE(dump(s.persons), dump(before.persons));
+    QCOMPARE(dump(s.visitors), dump(before.visitors));
     QCOMPARE(readBytes(path("regulaer")), QByteArray("regular file"));
     QCOMPARE(readBytes(path("ordner.csv/alt.csv")), QByteArray("alt"));
     QCOMPARE(entries(m_dir->path()), entriesBefore); // no temporary file left
@@ -717,13 +717,13 @@ void TstDataFile::fullDiskKeepsOldFile()
     m_mount = mountPoint;
 
     const QString file = mountPoint + QStringLiteral("/Beispieldaten.csv");
-    const QByteArray old = serializeData(PersonList{TPerson()}, pricedSeats());
+    const QByteArray old = serializeData(VisitorList{Visitor()}, pricedSeats());
     QVERIFY(writeFileBytes(file, old));
 
-    const PersonList persons = manyVisitors(2000); // far more than 64 KiB
-    QVERIFY(serializeData(persons, pricedSeats()).size() > 64 * 1024);
+    const VisitorList visitors = manyVisitors(2000); // far more than 64 KiB
+    QVERIFY(serializeData(visitors, pricedSeats()).size() > 64 * 1024);
     QString error;
-    QVERIFY(!SaveData(file, persons, pricedSeats(), &error));
+    QVERIFY(!saveDataFile(file, visitors, pricedSeats(), &error));
     QCOMPARE(error, QStringLiteral("Zu wenig Speicherplatz"));
     QCOMPARE(readBytes(file), old);
     // The small old file fitted as backup; the new one did not fit beside it.
@@ -751,13 +751,13 @@ void TstDataFile::arbitraryBytesNeverCrash()
         State s = loadedState();
         const State before = s;
         QString error;
-        const bool ok = parseDataBytes(bytes, round % 2 == 0, s.persons, s.seats, &error);
+        const bool ok = parseDataBytes(bytes, round % 2 == 0, s.visitors, s.seats, &error);
         if (!ok) {
             QVERIFY(!error.isEmpty());
-            QCOMPARE(dump(s.persons), dump(before.persons));
+            QCOMPARE(dump(s.visitors), dump(before.visitors));
             QCOMPARE(dump(s.seats), dump(before.seats));
         } else {
-            QVERIFY(!s.persons.isEmpty());
+            QVERIFY(!s.visitors.isEmpty());
             QCOMPARE(s.seats.size(), before.seats.size());
         }
     }

@@ -90,15 +90,15 @@ void TstDoorList::initTestCase()
 
 void TstDoorList::rowsInNameOrderWithSeatsAndMoney()
 {
-    PersonList persons{TPerson(), person(1, "Weiß, Käthe", "Brennholm", "2 Karten ermäßigt"),
+    VisitorList visitors{Visitor(), person(1, "Weiß, Käthe", "Brennholm", "2 Karten ermäßigt"),
                        person(2, "Ärger, Uwe", "Auendorf"), person(3, "Adler, Jan"), person(4, "Bauer, Eva"),
                        person(7, "adler, jan", "", "klein geschrieben")};
-    SeatTable seats = pricedSeats(hall::MaxBestuhlung, 25, 20, 15);
-    seats[3].GastNr = 1;   // row 1 seat 3, 25
-    seats[12].GastNr = 1;  // row 2 seat 4, 25
-    seats[100].GastNr = 4; // a seat of category 2 or 3
-    seats[100].Preis = 12.5f;
-    const QVector<DoorListRow> rows = doorListRows(persons, seats, germanCollator());
+    SeatTable seats = pricedSeats(hall::AllChairs, 25, 20, 15);
+    seats[3].visitorId = 1;   // row 1 seat 3, 25
+    seats[12].visitorId = 1;  // row 2 seat 4, 25
+    seats[100].visitorId = 4; // a seat of category 2 or 3
+    seats[100].price = 12.5f;
+    const QVector<DoorListRow> rows = doorListRows(visitors, seats, germanCollator());
     QStringList names;
     for (const DoorListRow &r : rows)
         names << r.name;
@@ -116,17 +116,17 @@ void TstDoorList::rowsInNameOrderWithSeatsAndMoney()
     QVERIFY(rows[2].seats.isEmpty());
     QCOMPARE(euroText(rows[2].euro), QStringLiteral("0,00"));
     // Only the placeholder: no rows.
-    QVERIFY(doorListRows(PersonList{TPerson()}, seats, germanCollator()).isEmpty());
+    QVERIFY(doorListRows(VisitorList{Visitor()}, seats, germanCollator()).isEmpty());
 }
 
 void TstDoorList::totals()
 {
-    PersonList persons{TPerson(), person(1, "A"), person(2, "B"), person(3, "C")};
-    SeatTable seats = pricedSeats(hall::MaxBestuhlung, 20, 20, 20);
+    VisitorList visitors{Visitor(), person(1, "A"), person(2, "B"), person(3, "C")};
+    SeatTable seats = pricedSeats(hall::AllChairs, 20, 20, 20);
     for (int i = 1; i <= 7; ++i)
-        seats[i].GastNr = i <= 4 ? 1 : 3;
-    seats[1].Preis = 0.1f;
-    const DoorListTotals t = doorListTotals(doorListRows(persons, seats, germanCollator()));
+        seats[i].visitorId = i <= 4 ? 1 : 3;
+    seats[1].price = 0.1f;
+    const DoorListTotals t = doorListTotals(doorListRows(visitors, seats, germanCollator()));
     QCOMPARE(t.visitors, 3);
     QCOMPARE(t.tickets, 7);
     QCOMPARE(euroText(t.euro), QStringLiteral("120,10"));
@@ -194,17 +194,17 @@ void TstDoorList::printedPagesHoldNamesInOrder()
 {
     if (!m_pdftotext)
         QSKIP("pdftotext is not installed");
-    PersonList persons{TPerson(), person(1, "Müller, Anna", "Brennholm", "Tel. 04651 1234"),
+    VisitorList visitors{Visitor(), person(1, "Müller, Anna", "Brennholm", "Tel. 04651 1234"),
                        person(2, "Schröder, Jürgen", "Auendorf", "Loge"), person(3, "Weiß, Käthe", "Brennholm"),
                        person(4, "Nielsen, Søren", "Flensburg"), person(5, "Ohm, Familie", "Süderlügum")};
     SeatTable seats = pricedSeats();
-    seats[3].GastNr = 1;
-    seats[3].Preis = 25.0f;
-    seats[4].GastNr = 1;
-    seats[12].GastNr = 3;
+    seats[3].visitorId = 1;
+    seats[3].price = 25.0f;
+    seats[4].visitorId = 1;
+    seats[12].visitorId = 3;
     const QString path = m_dir.filePath(QStringLiteral("five.pdf"));
     QString error;
-    QVERIFY(printToPdf(path, doorListRows(persons, seats, germanCollator()), &error));
+    QVERIFY(printToPdf(path, doorListRows(visitors, seats, germanCollator()), &error));
     QVERIFY(error.isEmpty());
     QCOMPARE(pdfPageCount(path), 1);
     const QString text = pdfText(path);

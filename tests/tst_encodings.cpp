@@ -29,18 +29,18 @@ QByteArray utf16(const QString &text, bool littleEndian, bool mark = true)
 
 QByteArray utf8Mark(const QByteArray &bytes) { return "\xEF\xBB\xBF" + bytes; }
 
-QStringList dump(const PersonList &persons)
+QStringList dump(const VisitorList &visitors)
 {
     QStringList out;
-    for (const TPerson &p : persons)
-        out << QStringLiteral("%1|%2|%3|%4").arg(p.Id).arg(p.Name, p.Ort, p.Bem);
+    for (const Visitor &p : visitors)
+        out << QStringLiteral("%1|%2|%3|%4").arg(p.id).arg(p.name, p.place, p.remark);
     return out;
 }
 
 // The state a reading lands on.
 struct State
 {
-    PersonList persons{TPerson(), person(4, "Alt", "Altdorf", "alt")};
+    VisitorList visitors{Visitor(), person(4, "Alt", "Altdorf", "alt")};
     SeatTable seats = pricedSeats();
 };
 
@@ -48,10 +48,10 @@ struct State
 // as text in the program's line ends.
 QString ownFileText(const QString &bem)
 {
-    PersonList persons{TPerson(), person(1, "X", "Y", "Z")};
+    VisitorList visitors{Visitor(), person(1, "X", "Y", "Z")};
     SeatTable seats = pricedSeats();
-    seats[2].GastNr = 1;
-    QString text = cp1252::decode(serializeData(persons, seats));
+    seats[2].visitorId = 1;
+    QString text = cp1252::decode(serializeData(visitors, seats));
     text.replace(QStringLiteral("1;X;Y;Z"), QStringLiteral("1;Müller;Köln;") + bem);
     return text;
 }
@@ -224,13 +224,13 @@ void TstEncodings::readingEachEncoding()
     QFETCH(QString, bem);
     State s;
     QString error;
-    QVERIFY2(parseDataBytes(bytes, ownFormat, s.persons, s.seats, &error), qPrintable(error));
-    QCOMPARE(dump(s.persons), (QStringList{"0|||", "1|Müller|Köln|" + bem}));
+    QVERIFY2(parseDataBytes(bytes, ownFormat, s.visitors, s.seats, &error), qPrintable(error));
+    QCOMPARE(dump(s.visitors), (QStringList{"0|||", "1|Müller|Köln|" + bem}));
     if (ownFormat) {
-        QCOMPARE(s.seats[2].GastNr, 1);
-        QCOMPARE(s.seats[1].GastNr, 0);
+        QCOMPARE(s.seats[2].visitorId, 1);
+        QCOMPARE(s.seats[1].visitorId, 0);
     } else {
-        QCOMPARE(s.seats[2].GastNr, 0);
+        QCOMPARE(s.seats[2].visitorId, 0);
     }
 }
 
@@ -254,11 +254,11 @@ void TstEncodings::damagedFileChangesNothing()
     State s;
     const State before = s;
     QString error;
-    QVERIFY(!parseDataBytes(bytes, ownFormat, s.persons, s.seats, &error));
+    QVERIFY(!parseDataBytes(bytes, ownFormat, s.visitors, s.seats, &error));
     QCOMPARE(error, fileerrors::unreadableEncoding());
-    QCOMPARE(dump(s.persons), dump(before.persons));
+    QCOMPARE(dump(s.visitors), dump(before.visitors));
     for (qsizetype i = 0; i < s.seats.size(); ++i)
-        QVERIFY(s.seats[i].GastNr == before.seats[i].GastNr && s.seats[i].Preis == before.seats[i].Preis);
+        QVERIFY(s.seats[i].visitorId == before.seats[i].visitorId && s.seats[i].price == before.seats[i].price);
 }
 
 void TstEncodings::unencodableCounts_data()
@@ -308,15 +308,15 @@ void TstEncodings::everyCharacterCountedAsEncoded()
 // and the first field holding such a character, as the file would show it.
 void TstEncodings::unencodableInFiles()
 {
-    const PersonList persons{person(0, "Ł placeholder"), person(1, "Anna", "Ort", "gut"),
+    const VisitorList visitors{person(0, "Ł placeholder"), person(1, "Anna", "Ort", "gut"),
                              person(2, "Bert", "Łódź", "x"), person(3, "Cem", "Ankara", "🎵 Ğ")};
-    const cp1252::Unencodable data = unencodableInData(persons);
+    const cp1252::Unencodable data = unencodableInData(visitors);
     QCOMPARE(data.count, 4); // the placeholder is never saved
     QCOMPARE(data.example, QStringLiteral("Łódź"));
-    const QByteArray saved = serializeData(persons, pricedSeats());
+    const QByteArray saved = serializeData(visitors, pricedSeats());
     QCOMPARE(int(saved.count('?')), data.count);
 
-    const cp1252::Unencodable none = unencodableInData({TPerson(), person(1, "Müller", "Köln", "€ 5")});
+    const cp1252::Unencodable none = unencodableInData({Visitor(), person(1, "Müller", "Köln", "€ 5")});
     QCOMPARE(none.count, 0);
     QCOMPARE(none.example, QString());
 

@@ -22,18 +22,18 @@
 
 namespace {
 
-PersonList visitors(int count, const QString &prefix)
+VisitorList numberedVisitors(int count, const QString &prefix)
 {
-    PersonList persons(1);
+    VisitorList visitors(1);
     for (int i = 1; i <= count; ++i) {
-        TPerson p;
-        p.Id = i;
-        p.Name = QStringLiteral("%1 Besucherin %2").arg(prefix).arg(i);
-        p.Ort = QStringLiteral("Süderlügum");
-        p.Bem = QStringLiteral("Tel. 04651 %1; ermäßigt").arg(i * 7);
-        persons.append(p);
+        Visitor p;
+        p.id = i;
+        p.name = QStringLiteral("%1 Besucherin %2").arg(prefix).arg(i);
+        p.place = QStringLiteral("Süderlügum");
+        p.remark = QStringLiteral("Tel. 04651 %1; ermäßigt").arg(i * 7);
+        visitors.append(p);
     }
-    return persons;
+    return visitors;
 }
 
 // Free bytes of the file system at path.
@@ -48,7 +48,7 @@ qint64 freeBytes(const QString &path)
 // What the window's state looks like, for "nothing changed in memory".
 QByteArray memoryOf(const FormFixture &f)
 {
-    return serializeData(f.state.Persons, f.state.Seats) + QByteArray::number(f.state.CurrentGuest);
+    return serializeData(f.state.visitors, f.state.seats) + QByteArray::number(f.state.currentIndex);
 }
 
 } // namespace
@@ -116,12 +116,12 @@ void TstFailingWrites::fullDiskAtEveryFreeSize()
 
     FormFixture f;
     TFormMain &w = *f.form;
-    f.state.Persons = visitors(400, QStringLiteral("Neu"));
-    f.state.Seats[3].GastNr = 2;
-    f.state.Seats[90].Preis = 8.5f;
+    f.state.visitors = numberedVisitors(400, QStringLiteral("Neu"));
+    f.state.seats[3].visitorId = 2;
+    f.state.seats[90].price = 8.5f;
     w.visitors->fileNameEdit->setText(target);
     w.tabs->setCurrentIndex(2); // builds the table
-    const QByteArray wanted = table ? QByteArray() : serializeData(f.state.Persons, f.state.Seats);
+    const QByteArray wanted = table ? QByteArray() : serializeData(f.state.visitors, f.state.seats);
     const QByteArray old = "1;Alt;Dorf;Loge\r\n***\r\n";
 
     int failures = 0;
@@ -193,11 +193,11 @@ void TstFailingWrites::fullDiskWithBackupAtEveryFreeSize()
     SeatTable seats;
     {
         FormFixture f;
-        seats = f.state.Seats;
+        seats = f.state.seats;
     }
-    const PersonList persons = visitors(300, QStringLiteral("Neu"));
-    const QByteArray wanted = serializeData(persons, seats);
-    const QByteArray old = serializeData(visitors(250, QStringLiteral("Alt")), seats);
+    const VisitorList visitors = numberedVisitors(300, QStringLiteral("Neu"));
+    const QByteArray wanted = serializeData(visitors, seats);
+    const QByteArray old = serializeData(numberedVisitors(250, QStringLiteral("Alt")), seats);
     const QString backupFull = QStringLiteral("Sicherungskopie „Beispieldaten.csv.bak“: Zu wenig Speicherplatz");
 
     int backupFailures = 0;
@@ -213,7 +213,7 @@ void TstFailingWrites::fullDiskWithBackupAtEveryFreeSize()
         QCOMPARE(freeBytes(m_mount), free);
 
         QString error;
-        const bool ok = SaveData(target, persons, seats, &error);
+        const bool ok = saveDataFile(target, visitors, seats, &error);
         QStringList names = QDir(m_mount).entryList(QDir::Files | QDir::Hidden);
         names.removeAll(QStringLiteral(".fueller"));
         names.removeAll(QStringLiteral("Beispieldaten.csv"));
@@ -269,7 +269,7 @@ void TstFailingWrites::unwritableTargets()
 
     FormFixture f;
     TFormMain &w = *f.form;
-    f.state.Persons = visitors(3, QStringLiteral("Neu"));
+    f.state.visitors = numberedVisitors(3, QStringLiteral("Neu"));
     w.tabs->setCurrentIndex(2);
 
     QString target;
@@ -315,18 +315,18 @@ void TstFailingWrites::killedSaveLeavesOneWholeFile()
     SeatTable seats;
     {
         FormFixture f;
-        seats = f.state.Seats;
+        seats = f.state.seats;
     }
-    const PersonList a = visitors(4000, QStringLiteral("Alt"));
-    const PersonList b = visitors(4500, QStringLiteral("Neu"));
+    const VisitorList a = numberedVisitors(4000, QStringLiteral("Alt"));
+    const VisitorList b = numberedVisitors(4500, QStringLiteral("Neu"));
     const QByteArray bytesA = serializeData(a, seats);
     const QByteArray bytesB = serializeData(b, seats);
     QString error;
-    QVERIFY(SaveData(file, a, seats, &error));
+    QVERIFY(saveDataFile(file, a, seats, &error));
 
     QElapsedTimer timer;
     timer.start();
-    QVERIFY(SaveData(file, b, seats, &error));
+    QVERIFY(saveDataFile(file, b, seats, &error));
     const qint64 saveMicros = qMax<qint64>(timer.nsecsElapsed() / 1000, 200);
 
     QRandomGenerator rng(7);
@@ -339,7 +339,7 @@ void TstFailingWrites::killedSaveLeavesOneWholeFile()
         if (child == 0) {
             for (int round = 0;; ++round) {
                 QString e;
-                SaveData(file, round % 2 ? b : a, seats, &e);
+                saveDataFile(file, round % 2 ? b : a, seats, &e);
             }
         }
         // Spread the kills over the first few saves of the child.

@@ -142,7 +142,7 @@ void TstFormDoorPrint::noPrinterThenFile()
     FormFixture f;
     TFormMain &w = *f.form;
     f.newVisitor(QStringLiteral("Anna"));
-    f.state.Seats[1].GastNr = f.state.Persons[1].Id;
+    f.state.seats[1].visitorId = f.state.visitors[1].id;
     printIntoPdf(w, QString());
     printAction(w, plan)->trigger();
     QCOMPARE(f.dialogs.errors, QStringList{QStringLiteral("Kein Drucker verfügbar.")});
@@ -164,16 +164,16 @@ void TstFormDoorPrint::longDoorListCountsAndCancels()
 {
     FormFixture f;
     TFormMain &w = *f.form;
-    PersonList persons{TPerson()};
+    VisitorList visitors{Visitor()};
     const int total = 3000;
     for (int i = 1; i <= total; ++i) {
-        TPerson p;
-        p.Id = i;
-        p.Name = QStringLiteral("Gast %1").arg(i, 4, 10, QLatin1Char('0'));
-        persons << p;
+        Visitor p;
+        p.id = i;
+        p.name = QStringLiteral("Gast %1").arg(i, 4, 10, QLatin1Char('0'));
+        visitors << p;
     }
     BookingState state = f.model.state();
-    state.Persons = persons;
+    state.visitors = visitors;
     f.model.replaceAll(state);
     printIntoPdf(w, m_pdf);
     w.show();

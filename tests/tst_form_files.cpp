@@ -39,9 +39,9 @@ QStringList memoLines(const QPlainTextEdit *memo)
 // Everything of memory a failed command must leave alone.
 struct Snapshot
 {
-    PersonList persons;
-    QVector<qint32> gastNr;
-    QVector<float> preis;
+    VisitorList visitors;
+    QVector<qint32> visitorId;
+    QVector<float> euro;
     int current = 0;
     int spin = 0;
     QString name;
@@ -50,12 +50,12 @@ struct Snapshot
     static Snapshot of(const FormFixture &f)
     {
         Snapshot s;
-        s.persons = f.state.Persons;
-        for (const TPlatz &p : f.state.Seats) {
-            s.gastNr.append(p.GastNr);
-            s.preis.append(p.Preis);
+        s.visitors = f.state.visitors;
+        for (const Seat &p : f.state.seats) {
+            s.visitorId.append(p.visitorId);
+            s.euro.append(p.price);
         }
-        s.current = f.state.CurrentGuest;
+        s.current = f.state.currentIndex;
         s.spin = f.form->visitors->visitorNumberBox->value();
         s.name = f.form->visitors->nameEdit->text();
         s.memo = f.form->visitors->summaryView->toPlainText();
@@ -63,14 +63,14 @@ struct Snapshot
     }
     bool operator==(const Snapshot &o) const
     {
-        if (persons.size() != o.persons.size())
+        if (visitors.size() != o.visitors.size())
             return false;
-        for (int i = 0; i < persons.size(); ++i) {
-            const TPerson &a = persons[i], &b = o.persons[i];
-            if (a.Id != b.Id || a.Name != b.Name || a.Ort != b.Ort || a.Bem != b.Bem)
+        for (int i = 0; i < visitors.size(); ++i) {
+            const Visitor &a = visitors[i], &b = o.visitors[i];
+            if (a.id != b.id || a.name != b.name || a.place != b.place || a.remark != b.remark)
                 return false;
         }
-        return gastNr == o.gastNr && preis == o.preis && current == o.current && spin == o.spin
+        return visitorId == o.visitorId && euro == o.euro && current == o.current && spin == o.spin
             && name == o.name && memo == o.memo;
     }
 };
@@ -82,9 +82,9 @@ void fillRegister(FormFixture &f)
     f.form->visitors->placeEdit->setText(QStringLiteral("Öhringen"));
     f.form->visitors->remarkEdit->setText(QStringLiteral("zahlt 5 €"));
     f.newVisitor(QStringLiteral("Anna"));
-    f.state.Seats[17].GastNr = 1;
-    f.state.Seats[18].GastNr = 2;
-    f.state.Seats[18].Preis = 8.5f;
+    f.state.seats[17].visitorId = 1;
+    f.state.seats[18].visitorId = 2;
+    f.state.seats[18].price = 8.5f;
 }
 
 } // namespace
@@ -157,16 +157,16 @@ void TstFormFiles::saveAndReadRoundTrip()
     w.visitors->fileNameEdit->setText(file);
     QTest::mouseClick(w.visitors->readButton, Qt::LeftButton);
     QVERIFY2(f.dialogs.errors.isEmpty(), qPrintable(f.dialogs.errors.join(u'|')));
-    QCOMPARE(f.state.Persons.size(), 3);
-    QCOMPARE(f.state.Persons[1].Name, QStringLiteral("Jörg Müßig"));
-    QCOMPARE(f.state.Persons[1].Ort, QStringLiteral("Öhringen"));
-    QCOMPARE(f.state.Persons[1].Bem, QStringLiteral("zahlt 5 €"));
-    QCOMPARE(f.state.Persons[2].Id, 2);
-    QCOMPARE(f.state.Seats[17].GastNr, 1);
-    QCOMPARE(f.state.Seats[18].GastNr, 2);
+    QCOMPARE(f.state.visitors.size(), 3);
+    QCOMPARE(f.state.visitors[1].name, QStringLiteral("Jörg Müßig"));
+    QCOMPARE(f.state.visitors[1].place, QStringLiteral("Öhringen"));
+    QCOMPARE(f.state.visitors[1].remark, QStringLiteral("zahlt 5 €"));
+    QCOMPARE(f.state.visitors[2].id, 2);
+    QCOMPARE(f.state.seats[17].visitorId, 1);
+    QCOMPARE(f.state.seats[18].visitorId, 2);
     // Showing the last visitor keeps the price read for the single seat.
-    QCOMPARE(f.state.Seats[18].Preis, 8.5f);
-    QCOMPARE(f.state.CurrentGuest, 2);
+    QCOMPARE(f.state.seats[18].price, 8.5f);
+    QCOMPARE(f.state.currentIndex, 2);
     QCOMPARE(w.visitors->visitorNumberBox->value(), 2);
     QCOMPARE(w.visitors->nameEdit->text(), QStringLiteral("Anna"));
     QCOMPARE(memoLines(w.visitors->summaryView).value(2), QStringLiteral("  2 Besucher   2 Plätze belegt Frei 178"));
@@ -193,7 +193,7 @@ void TstFormFiles::readingPastSpinBoxBound()
     // One reading ends on the last visitor, past the box's designed bound.
     w.visitors->fileNameEdit->setText(file);
     QVERIFY(w.visitors->readData());
-    QCOMPARE(f.state.CurrentGuest, 250);
+    QCOMPARE(f.state.currentIndex, 250);
     QCOMPARE(w.visitors->nameEdit->text(), QStringLiteral("Gast 250"));
 
     // The same through the button or the file dialog, from a fresh window.
@@ -207,14 +207,14 @@ void TstFormFiles::readingPastSpinBoxBound()
         QTest::mouseClick(g.form->visitors->readButton, Qt::LeftButton);
     }
     QVERIFY(g.dialogs.errors.isEmpty());
-    QCOMPARE(g.state.Persons.size(), 251);
-    QCOMPARE(g.state.CurrentGuest, 250);
+    QCOMPARE(g.state.visitors.size(), 251);
+    QCOMPARE(g.state.currentIndex, 250);
     QCOMPARE(g.form->visitors->visitorNumberBox->value(), 250);
     QCOMPARE(g.form->visitors->nameEdit->text(), QStringLiteral("Gast 250"));
     QCOMPARE(g.form->visitors->idBox->value(), 250);
     // An edit reaches the visitor shown.
     g.form->visitors->remarkEdit->setText(QStringLiteral("neu"));
-    QCOMPARE(g.state.Persons[250].Bem, QStringLiteral("neu"));
+    QCOMPARE(g.state.visitors[250].remark, QStringLiteral("neu"));
 }
 
 void TstFormFiles::importKeepsSeats()
@@ -224,25 +224,25 @@ void TstFormFiles::importKeepsSeats()
     FormFixture f;
     TFormMain &w = *f.form;
     f.newVisitor(QStringLiteral("alt"));
-    f.state.Seats[5].GastNr = 1;
-    f.state.Seats[5].Preis = 11.0f;
+    f.state.seats[5].visitorId = 1;
+    f.state.seats[5].price = 11.0f;
     w.visitors->fileNameEdit->setText(file);
     f.dialogs.saveAnswer = UserDialogs::Discard; // the changes before the import
     QTest::mouseClick(w.visitors->readButton, Qt::LeftButton);
     QVERIFY(f.dialogs.errors.isEmpty());
-    QCOMPARE(f.state.Persons.size(), 5);
-    QCOMPARE(f.state.Persons[1].Name, QStringLiteral("Muster"));
-    QCOMPARE(f.state.Persons[1].Bem, QStringLiteral("Tel. 12 : 4 Karten"));
-    QCOMPARE(f.state.Persons[2].Name, QStringLiteral("Müller"));
-    QCOMPARE(f.state.Persons[2].Bem, QStringLiteral(" :  Karten"));
-    QCOMPARE(f.state.Persons[3].Bem, QStringLiteral(" :  Karten"));
-    QCOMPARE(f.state.Persons[4].Bem, QStringLiteral(" : 2;x Karten"));
+    QCOMPARE(f.state.visitors.size(), 5);
+    QCOMPARE(f.state.visitors[1].name, QStringLiteral("Muster"));
+    QCOMPARE(f.state.visitors[1].remark, QStringLiteral("Tel. 12 : 4 Karten"));
+    QCOMPARE(f.state.visitors[2].name, QStringLiteral("Müller"));
+    QCOMPARE(f.state.visitors[2].remark, QStringLiteral(" :  Karten"));
+    QCOMPARE(f.state.visitors[3].remark, QStringLiteral(" :  Karten"));
+    QCOMPARE(f.state.visitors[4].remark, QStringLiteral(" : 2;x Karten"));
     for (int i = 1; i <= 4; ++i)
-        QCOMPARE(f.state.Persons[i].Id, i);
+        QCOMPARE(f.state.visitors[i].id, i);
     // The seats are not touched by an import.
-    QCOMPARE(f.state.Seats[5].GastNr, 1);
-    QCOMPARE(f.state.Seats[5].Preis, 11.0f);
-    QCOMPARE(f.state.CurrentGuest, 4);
+    QCOMPARE(f.state.seats[5].visitorId, 1);
+    QCOMPARE(f.state.seats[5].price, 11.0f);
+    QCOMPARE(f.state.currentIndex, 4);
     QCOMPARE(w.visitors->nameEdit->text(), QStringLiteral("Zeder"));
 }
 
@@ -266,8 +266,8 @@ void TstFormFiles::openDialogChoosesFile()
     f.dialogs.saveAnswer = UserDialogs::Discard;
     QTest::mouseDClick(w.visitors->fileNameEdit, Qt::LeftButton);
     QCOMPARE(w.visitors->fileNameEdit->text(), file);
-    QCOMPARE(f.state.Persons.size(), 4);
-    QCOMPARE(f.state.CurrentGuest, 3);
+    QCOMPARE(f.state.visitors.size(), 4);
+    QCOMPARE(f.state.currentIndex, 3);
     QCOMPARE(w.visitors->nameEdit->text(), QStringLiteral("Gast 3"));
     QCOMPARE(memoLines(w.visitors->summaryView).value(2), QStringLiteral("  3 Besucher   0 Plätze belegt Frei 180"));
 }
@@ -366,7 +366,7 @@ void TstFormFiles::summaryRefreshPoints()
     w.visitors->reserveButton->click();
     f.clickSeat(1);
     f.clickSeat(2);
-    QCOMPARE(f.state.Seats[2].GastNr, 1);
+    QCOMPARE(f.state.seats[2].visitorId, 1);
     QCOMPARE(memoLines(w.visitors->summaryView).value(2), QStringLiteral("  1 Besucher   2 Plätze belegt Frei 178"));
     w.visitors->reserveButton->click();
 
@@ -374,7 +374,7 @@ void TstFormFiles::summaryRefreshPoints()
     QCOMPARE(memoLines(w.visitors->summaryView).value(2), QStringLiteral("  2 Besucher   2 Plätze belegt Frei 178"));
     QCOMPARE(memoLines(w.visitors->summaryView).value(3), QStringLiteral("40,00 Euro Eintrittsgeld"));
 
-    w.plan->variantBox->setCurrentIndex(hall::NurBaenke);
+    w.plan->variantBox->setCurrentIndex(hall::BenchesOnly);
     QCOMPARE(memoLines(w.visitors->summaryView).value(0), QStringLiteral(" 15 Reihen 112 Plätze insgesamt"));
     QCOMPARE(memoLines(w.visitors->summaryView).value(1), QStringLiteral("112 in Bänken   0 auf Stühlen"));
     QCOMPARE(memoLines(w.visitors->summaryView).value(2), QStringLiteral("  2 Besucher   2 Plätze belegt Frei 110"));
@@ -406,7 +406,7 @@ void TstFormFiles::nothingShownOfVisitorsGone()
     FormFixture f;
     TFormMain &w = *f.form;
     f.newVisitor(QStringLiteral("Anna"));
-    f.state.Seats[3].GastNr = 1;
+    f.state.seats[3].visitorId = 1;
     w.visitors->visitorNumberBox->setValue(1);
     QVERIFY(!w.visitors->ticketPreview->pixmap().isNull());
 
@@ -419,8 +419,8 @@ void TstFormFiles::nothingShownOfVisitorsGone()
         QTest::mouseClick(w.visitors->deleteVisitorButton, Qt::LeftButton);
     }
     QVERIFY(f.dialogs.errors.isEmpty());
-    QCOMPARE(f.state.Persons.size(), 1);
-    QCOMPARE(f.state.CurrentGuest, 0);
+    QCOMPARE(f.state.visitors.size(), 1);
+    QCOMPARE(f.state.currentIndex, 0);
     QVERIFY(w.visitors->nameEdit->text().isEmpty());
     QVERIFY(w.visitors->seatListView->toPlainText().isEmpty());
     QVERIFY(w.visitors->ticketPreview->pixmap().isNull());
@@ -466,8 +466,8 @@ void TstFormFiles::sortKeepsShownVisitorCurrent()
         QTest::mouseDClick(w.visitors->visitorNumberBox->findChild<QLineEdit *>(), Qt::LeftButton);
 
     QStringList names;
-    for (int i = 1; i < f.state.Persons.size(); ++i)
-        names << f.state.Persons[i].Name;
+    for (int i = 1; i < f.state.visitors.size(); ++i)
+        names << f.state.visitors[i].name;
     if (byName) {
         // Upper and lower case of the same name: their order is the locale's.
         QCOMPARE(names.value(0), QString());
@@ -477,19 +477,19 @@ void TstFormFiles::sortKeepsShownVisitorCurrent()
     } else {
         QCOMPARE(names, order);
     }
-    QCOMPARE(f.state.Persons[0].Id, 0);
+    QCOMPARE(f.state.visitors[0].id, 0);
 
     // The visitor shown is still the current one, at its new place.
     QCOMPARE(w.visitors->nameEdit->text(), shown);
-    QCOMPARE(f.state.Persons[f.state.CurrentGuest].Id, shownId);
-    QCOMPARE(w.visitors->visitorNumberBox->value(), f.state.CurrentGuest);
+    QCOMPARE(f.state.visitors[f.state.currentIndex].id, shownId);
+    QCOMPARE(w.visitors->visitorNumberBox->value(), f.state.currentIndex);
     w.visitors->remarkEdit->setText(QStringLiteral("nach dem Sortieren"));
-    QCOMPARE(f.state.Persons[f.state.CurrentGuest].Bem, QStringLiteral("nach dem Sortieren"));
-    QCOMPARE(f.state.Persons[f.state.CurrentGuest].Name, shown);
+    QCOMPARE(f.state.visitors[f.state.currentIndex].remark, QStringLiteral("nach dem Sortieren"));
+    QCOMPARE(f.state.visitors[f.state.currentIndex].name, shown);
     // Stepping the spin box goes on from the new place.
-    const int next = f.state.CurrentGuest == 1 ? 2 : 1;
+    const int next = f.state.currentIndex == 1 ? 2 : 1;
     w.visitors->visitorNumberBox->setValue(next);
-    QCOMPARE(w.visitors->nameEdit->text(), f.state.Persons[next].Name);
+    QCOMPARE(w.visitors->nameEdit->text(), f.state.visitors[next].name);
 }
 
 void TstFormFiles::closeAsksOnlyWithChanges_data()
@@ -525,12 +525,12 @@ void TstFormFiles::closeAsksOnlyWithChanges()
     if (before.startsWith(QLatin1String("visitor")))
         f.newVisitor(QStringLiteral("Neu"));
     if (before == QLatin1String("booking"))
-        f.state.Seats[4].GastNr = 7;
+        f.state.seats[4].visitorId = 7;
     if (before == QLatin1String("price")) {
         w.plan->seatPriceButton->click();
         f.clickSeat(4);
         w.plan->seatPriceBox->setValue(35);
-        QCOMPARE(f.state.Seats[4].Preis, 35.0f);
+        QCOMPARE(f.state.seats[4].price, 35.0f);
     }
     if (before.startsWith(QLatin1String("save"))) {
         f.newVisitor(QStringLiteral("Neu"));

@@ -124,12 +124,12 @@ void TstFormLayout::clickHitsSeatUnderPointer()
         const QPoint pointer = f.seatPoint(i, 0.15, 0.85).toPoint();
         QVERIFY2(isGreen(before.pixel(pointer)), qPrintable(QString::number(i)));
         QTest::mouseClick(view, Qt::RightButton, Qt::NoModifier, pointer);
-        QCOMPARE(f.state.Seats[i].GastNr, 1);
+        QCOMPARE(f.state.seats[i].visitorId, 1);
         QCOMPARE(w.plan->selectedSeat(), i);
         QVERIFY(w.statusLine->text().startsWith(QStringLiteral("Sitz %1 ").arg(i)));
     }
     for (int i = 1; i <= 180; ++i)
-        QCOMPARE(f.state.Seats[i].GastNr, 1);
+        QCOMPARE(f.state.seats[i].visitorId, 1);
     // The booked seats now show the current visitor's colour where they were hit.
     const QImage after = view->grab().toImage();
     for (int i = 1; i <= 180; ++i)

@@ -93,7 +93,7 @@ void TstFormRecovery::restoredAfterJa()
         f.clickSeat(37);
         w.visitors->reserveButton->click();
         f.clickSeat(38);
-        w.plan->variantBox->setCurrentIndex(hall::MinBestuhlung);
+        w.plan->variantBox->setCurrentIndex(hall::FewChairs);
         w.visitors->titleEdit1->setText(QStringLiteral("Adventskonzert"));
         w.visitors->fileNameEdit->setText(QStringLiteral("advent.csv"));
         bytes = w.model().serialized();
@@ -111,7 +111,7 @@ void TstFormRecovery::restoredAfterJa()
     QVERIFY(g.dialogs.questions.first().endsWith(QStringLiteral(" wiederherstellen?")));
     if (yes) {
         QCOMPARE(g.model.serialized(), bytes);
-        QCOMPARE(g.model.variant(), int(hall::MinBestuhlung));
+        QCOMPARE(g.model.variant(), int(hall::FewChairs));
         QCOMPARE(g.form->visitors->titleEdit1->text(), QStringLiteral("Adventskonzert"));
         QCOMPARE(g.form->visitors->fileNameEdit->text(), QStringLiteral("advent.csv"));
         QCOMPARE(g.form->visitors->nameEdit->text(), QStringLiteral("Müller, Anna"));

@@ -86,7 +86,7 @@ void TstFormSafeFiles::forgottenReading()
         QCOMPARE(fileBytes(file), old);
         QVERIFY(!QFileInfo::exists(file + QStringLiteral(".bak")));
         QVERIFY(w.model().hasUnsavedChanges());
-        QCOMPARE(f.state.Persons.size(), 2);
+        QCOMPARE(f.state.visitors.size(), 2);
     }
 }
 
@@ -181,8 +181,8 @@ void TstFormSafeFiles::refusedCharactersWhileTyping()
         typeText(c.edit, c.typed);
         QCOMPARE(c.edit->text(), c.kept);
     }
-    QCOMPARE(f.state.Persons[1].Name, QStringLiteral("ukasz Müller"));
-    QCOMPARE(f.state.Persons[1].Bem, QStringLiteral("Tel.  12; Mail"));
+    QCOMPARE(f.state.visitors[1].name, QStringLiteral("ukasz Müller"));
+    QCOMPARE(f.state.visitors[1].remark, QStringLiteral("Tel.  12; Mail"));
 }
 
 void TstFormSafeFiles::unsavableCharactersAsked_data()
@@ -208,7 +208,7 @@ void TstFormSafeFiles::unsavableCharactersAsked()
     TFormMain &w = *f.form;
     w.visitors->fileNameEdit->setText(list);
     QVERIFY(w.visitors->readData());
-    QCOMPARE(f.state.Persons[1].Name, QStringLiteral("Łukasz Żak"));
+    QCOMPARE(f.state.visitors[1].name, QStringLiteral("Łukasz Żak"));
     f.dialogs.confirmAnswer = yes;
     const QString question = QStringLiteral("2 Zeichen können in dieser Datei nicht gespeichert werden und werden zu "
                                             "„?“ (zum Beispiel in „Łukasz Żak“). Trotzdem sichern?");
@@ -236,8 +236,8 @@ void TstFormSafeFiles::utf8ListRead()
     TFormMain &w = *f.form;
     w.visitors->fileNameEdit->setText(list);
     QVERIFY(w.visitors->readData());
-    QCOMPARE(f.state.Persons[1].Name, QStringLiteral("Müller"));
-    QCOMPARE(f.state.Persons[1].Ort, QStringLiteral("Öhringen"));
+    QCOMPARE(f.state.visitors[1].name, QStringLiteral("Müller"));
+    QCOMPARE(f.state.visitors[1].place, QStringLiteral("Öhringen"));
     QCOMPARE(w.visitors->nameEdit->text(), QStringLiteral("Müller"));
 }
 
@@ -268,7 +268,7 @@ void TstFormSafeFiles::readingAsksAboutUnsavedChanges()
     QTest::mouseDClick(w.visitors->fileNameEdit, Qt::LeftButton);
     QCOMPARE(f.dialogs.questions.last(), QStringLiteral("Daten wurden geändert. Vor dem Lesen sichern?"));
     QCOMPARE(QFileInfo::exists(mine), savedFirst);
-    QCOMPARE(f.state.Persons.size(), read ? 6 : 2);
+    QCOMPARE(f.state.visitors.size(), read ? 6 : 2);
     QCOMPARE(w.visitors->fileNameEdit->text(), read ? other : mine);
 
     // Without changes nothing is asked.

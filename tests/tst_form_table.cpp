@@ -20,13 +20,13 @@ namespace {
 // by Plätze B C D A.
 void fillRegister(BookingState &state)
 {
-    state.Persons.append(person(7, QStringLiteral("Zeder"), QStringLiteral("Bärg"), QString()));      // A
-    state.Persons.append(person(42, QStringLiteral("anna"), QString(), QStringLiteral("Loge")));      // B
-    state.Persons.append(person(1234, QString(), QStringLiteral("Au"), QStringLiteral("b")));          // C
-    state.Persons.append(person(3, QStringLiteral("Muster"), QStringLiteral("Dorf"), QStringLiteral("a"))); // D
-    state.Seats[9].GastNr = 7;     // row 2 seat 1
-    state.Seats[1].GastNr = 1234;  // row 1 seat 1
-    state.Seats[5].GastNr = 3;     // row 1 seat 5
+    state.visitors.append(person(7, QStringLiteral("Zeder"), QStringLiteral("Bärg"), QString()));      // A
+    state.visitors.append(person(42, QStringLiteral("anna"), QString(), QStringLiteral("Loge")));      // B
+    state.visitors.append(person(1234, QString(), QStringLiteral("Au"), QStringLiteral("b")));          // C
+    state.visitors.append(person(3, QStringLiteral("Muster"), QStringLiteral("Dorf"), QStringLiteral("a"))); // D
+    state.seats[9].visitorId = 7;     // row 2 seat 1
+    state.seats[1].visitorId = 1234;  // row 1 seat 1
+    state.seats[5].visitorId = 3;     // row 1 seat 5
 }
 
 QStringList idColumn(const QTableWidget *grid)
@@ -111,19 +111,19 @@ void TstFormTable::buildsCellsUnderTheirHeaders()
         QCOMPARE(grid->item(0, col)->text(), a[col]);
         QCOMPARE(grid->item(2, col)->text(), c[col]);
     }
-    QCOMPARE(grid->item(1, ColPlatz)->text(), QString());
+    QCOMPARE(grid->item(1, ColSeats)->text(), QString());
 
     // A rebuild rewrites every cell, also after a visitor left.
-    f.state.Persons.remove(1);
-    f.state.Seats[9].GastNr = 0;
-    f.state.Seats[140].GastNr = 42;
-    f.state.Seats[141].GastNr = 42;
+    f.state.visitors.remove(1);
+    f.state.seats[9].visitorId = 0;
+    f.state.seats[140].visitorId = 42;
+    f.state.seats[141].visitorId = 42;
     w.tabs->setCurrentIndex(1);
     w.tabs->setCurrentIndex(2);
     QCOMPARE(grid->rowCount(), 3);
     QCOMPARE(idColumn(grid), (QStringList{"042", "234", "003"}));
     QCOMPARE(grid->item(0, ColName)->text(), QStringLiteral("anna"));
-    QCOMPARE(grid->item(0, ColPlatz)->text(), QStringLiteral("12/ 7 12/ 8 "));
+    QCOMPARE(grid->item(0, ColSeats)->text(), QStringLiteral("12/ 7 12/ 8 "));
     QCOMPARE(grid->item(2, ColOrt)->text(), QStringLiteral("Dorf"));
 }
 
@@ -192,11 +192,11 @@ void TstFormTable::doubleClickSortsClickedColumn()
         if (id == QLatin1String("007"))
             QCOMPARE(grid->item(r, ColName)->text(), QStringLiteral("Zeder"));
         if (id == QLatin1String("003"))
-            QCOMPARE(grid->item(r, ColPlatz)->text(), QStringLiteral(" 1/ 5 "));
+            QCOMPARE(grid->item(r, ColSeats)->text(), QStringLiteral(" 1/ 5 "));
     }
     // The register itself keeps its order.
-    QCOMPARE(f.state.Persons[1].Id, 7);
-    QCOMPARE(f.state.Persons[4].Id, 3);
+    QCOMPARE(f.state.visitors[1].id, 7);
+    QCOMPARE(f.state.visitors[4].id, 3);
 }
 
 void TstFormTable::sortByNameWhereverItStands()
@@ -286,7 +286,7 @@ void TstFormTable::columnsFitOwnTexts()
     TFormMain &w = *f.form;
     if (visitors) {
         fillRegister(f.state);
-        f.state.Persons.append(person(5, QStringLiteral("Maximiliane von Hohenzollern-Sigmaringen"),
+        f.state.visitors.append(person(5, QStringLiteral("Maximiliane von Hohenzollern-Sigmaringen"),
                                       QStringLiteral("Ulm"), QStringLiteral("x")));
     }
     w.show();
@@ -307,9 +307,9 @@ void TstFormTable::columnsFitOwnTexts()
     }
     if (visitors) {
         // The long name widens its own column only.
-        const int nameWidth = cells.horizontalAdvance(f.state.Persons.last().Name);
+        const int nameWidth = cells.horizontalAdvance(f.state.visitors.last().name);
         QVERIFY(grid->columnWidth(ColName) > nameWidth);
-        for (int c : {ColOrt, ColBem, ColPlatz})
+        for (int c : {ColOrt, ColBem, ColSeats})
             QVERIFY(grid->columnWidth(c) < nameWidth);
     }
 }

@@ -72,7 +72,7 @@ void TstFormTickets::selectingPaintsPreview()
     QVERIFY(!w.visitors->ticketPreview->pixmap().isNull());
 
     // Each selection paints the selected visitor's own ticket.
-    f.state.Seats[3].GastNr = 1;
+    f.state.seats[3].visitorId = 1;
     w.visitors->visitorNumberBox->setValue(1);
     const QImage anna = f.form->visitors->previewTicket();
     w.visitors->visitorNumberBox->setValue(2);
@@ -144,7 +144,7 @@ void TstFormTickets::singleTicket()
     FormFixture f;
     TFormMain &w = *f.form;
     f.newVisitor(QStringLiteral("Anna"));
-    f.state.Seats[170].GastNr = 1;
+    f.state.seats[170].visitorId = 1;
     toPdf(w);
     QTest::mouseClick(w.visitors->printOneButton, Qt::LeftButton);
     QVERIFY(f.dialogs.errors.isEmpty());
@@ -181,7 +181,7 @@ void TstFormTickets::noPrinterThenFile()
     QCOMPARE(f.dialogs.errors, QStringList{QStringLiteral("Kein Drucker verfügbar.")});
     QTest::mouseClick(w.visitors->printAllButton, Qt::LeftButton);
     QCOMPARE(f.dialogs.errors.size(), 2);
-    QCOMPARE(f.state.CurrentGuest, 1);
+    QCOMPARE(f.state.currentIndex, 1);
 
     // Then the print dialog's choice of a file takes effect.
     f.dialogs.errors.clear();
@@ -250,7 +250,7 @@ void TstFormTickets::visitorBatchNameOrderAndState()
     f.newVisitor(QStringLiteral("Zeder"));
     f.newVisitor(QStringLiteral("Anna"));
     f.newVisitor(QStringLiteral("Muster"));
-    f.state.Seats[20].GastNr = 3;
+    f.state.seats[20].visitorId = 3;
     w.visitors->visitorNumberBox->setValue(1); // Zeder is current
     toPdf(w);
 
@@ -265,17 +265,17 @@ void TstFormTickets::visitorBatchNameOrderAndState()
     QCOMPARE(printed.mid(0, 3), (QStringList{"Anna", "Muster", "Zeder"}));
 
     // Back in number order, with the visitor current before shown as current.
-    QCOMPARE(f.state.Persons[1].Name, QStringLiteral("Zeder"));
-    QCOMPARE(f.state.Persons[2].Name, QStringLiteral("Anna"));
-    QCOMPARE(f.state.Persons[3].Name, QStringLiteral("Muster"));
-    QCOMPARE(f.state.CurrentGuest, 1);
+    QCOMPARE(f.state.visitors[1].name, QStringLiteral("Zeder"));
+    QCOMPARE(f.state.visitors[2].name, QStringLiteral("Anna"));
+    QCOMPARE(f.state.visitors[3].name, QStringLiteral("Muster"));
+    QCOMPARE(f.state.currentIndex, 1);
     QCOMPARE(w.visitors->visitorNumberBox->value(), 1);
     QCOMPARE(w.visitors->nameEdit->text(), QStringLiteral("Zeder"));
     QCOMPARE(w.visitors->idBox->value(), 1);
     QCOMPARE(w.visitors->seatListView->toPlainText(), QStringLiteral("Reihe Platz Kategorie  Preis €"));
     w.visitors->remarkEdit->setText(QStringLiteral("danach"));
-    QCOMPARE(f.state.Persons[1].Bem, QStringLiteral("danach"));
-    QVERIFY(f.state.Persons[2].Bem.isEmpty() && f.state.Persons[3].Bem.isEmpty());
+    QCOMPARE(f.state.visitors[1].remark, QStringLiteral("danach"));
+    QVERIFY(f.state.visitors[2].remark.isEmpty() && f.state.visitors[3].remark.isEmpty());
 }
 
 void TstFormTickets::cancelledDialogDoesNothing_data()
@@ -299,9 +299,9 @@ void TstFormTickets::cancelledDialogDoesNothing()
     QTest::mouseClick(remainder ? w.visitors->printRemainderButton : w.visitors->printAllButton, Qt::LeftButton);
     QCOMPARE(f.dialogs.printDialogs, 1);
     QVERIFY(!QFile::exists(m_pdf));
-    QCOMPARE(f.state.Persons[1].Name, QStringLiteral("Zeder"));
-    QCOMPARE(f.state.Persons[2].Name, QStringLiteral("Anna"));
-    QCOMPARE(f.state.CurrentGuest, 1);
+    QCOMPARE(f.state.visitors[1].name, QStringLiteral("Zeder"));
+    QCOMPARE(f.state.visitors[2].name, QStringLiteral("Anna"));
+    QCOMPARE(f.state.currentIndex, 1);
     QCOMPARE(w.visitors->nameEdit->text(), QStringLiteral("Zeder"));
     QCOMPARE(f.form->visitors->previewTicket(), ticket);
 }
@@ -311,11 +311,11 @@ void TstFormTickets::remainderTickets_data()
     QTest::addColumn<int>("variant");
     QTest::addColumn<int>("booked");
     QTest::addColumn<int>("pages");
-    QTest::newRow("all seats free") << int(hall::MaxBestuhlung) << 0 << 15;
-    QTest::newRow("36 booked") << int(hall::MaxBestuhlung) << 36 << 12;
-    QTest::newRow("only benches") << int(hall::NurBaenke) << 0 << 10;
-    QTest::newRow("only benches, 4 booked") << int(hall::NurBaenke) << 4 << 9;
-    QTest::newRow("few chairs") << int(hall::MinBestuhlung) << 0 << 11;
+    QTest::newRow("all seats free") << int(hall::AllChairs) << 0 << 15;
+    QTest::newRow("36 booked") << int(hall::AllChairs) << 36 << 12;
+    QTest::newRow("only benches") << int(hall::BenchesOnly) << 0 << 10;
+    QTest::newRow("only benches, 4 booked") << int(hall::BenchesOnly) << 4 << 9;
+    QTest::newRow("few chairs") << int(hall::FewChairs) << 0 << 11;
 }
 
 void TstFormTickets::remainderTickets()
@@ -329,8 +329,8 @@ void TstFormTickets::remainderTickets()
     // Book bench seats of row 1 onwards, which every variant offers.
     int done = 0;
     for (int i = 1; i <= 180 && done < booked; ++i) {
-        if (f.state.Seats[i].PlatzNr > 0) {
-            f.state.Seats[i].GastNr = 99;
+        if (f.state.seats[i].number > 0) {
+            f.state.seats[i].visitorId = 99;
             ++done;
         }
     }
@@ -349,8 +349,8 @@ void TstFormTickets::seatPricesSurviveBatch()
     TFormMain &w = *f.form;
     f.newVisitor(QStringLiteral("Zeder"));
     f.newVisitor(QStringLiteral("Anna"));
-    f.state.Seats[10].GastNr = 1;
-    f.state.Seats[11].GastNr = 2;
+    f.state.seats[10].visitorId = 1;
+    f.state.seats[11].visitorId = 2;
     // Prices set for single seats through the price panel.
     w.plan->seatPriceButton->click();
     f.clickSeat(10);
@@ -360,18 +360,18 @@ void TstFormTickets::seatPricesSurviveBatch()
     f.clickSeat(12);
     w.plan->seatPriceBox->setValue(12);
     w.plan->seatPriceButton->click();
-    QCOMPARE(f.state.Seats[10].Preis, 35.0f);
-    QCOMPARE(f.state.Seats[11].Preis, 8.0f);
+    QCOMPARE(f.state.seats[10].price, 35.0f);
+    QCOMPARE(f.state.seats[11].price, 8.0f);
     w.visitors->visitorNumberBox->setValue(1);
 
     toPdf(w);
     QTest::mouseClick(w.visitors->printAllButton, Qt::LeftButton);
-    QCOMPARE(f.state.Seats[10].Preis, 35.0f);
-    QCOMPARE(f.state.Seats[11].Preis, 8.0f);
-    QCOMPARE(f.state.Seats[12].Preis, 12.0f);
+    QCOMPARE(f.state.seats[10].price, 35.0f);
+    QCOMPARE(f.state.seats[11].price, 8.0f);
+    QCOMPARE(f.state.seats[12].price, 12.0f);
     QVERIFY(w.visitors->seatListView->toPlainText().contains(QStringLiteral("35,00")));
     QTest::mouseClick(w.visitors->printRemainderButton, Qt::LeftButton);
-    QCOMPARE(f.state.Seats[12].Preis, 12.0f);
+    QCOMPARE(f.state.seats[12].price, 12.0f);
     QVERIFY(f.dialogs.errors.isEmpty());
 }
 

@@ -117,7 +117,7 @@ void TstFormUndo::keysWhereverTheFocusIs()
     undoKey(focus);
     QCOMPARE(w.visitors->nameEdit->text(), QStringLiteral("Gast"));
     QCOMPARE(w.visitors->categoryPriceBox1->value(), 20.0);
-    QCOMPARE(f.state.Seats[37].GastNr, 0);
+    QCOMPARE(f.state.seats[37].visitorId, 0);
 }
 
 void TstFormUndo::deletedVisitorComesBack()
@@ -137,7 +137,7 @@ void TstFormUndo::deletedVisitorComesBack()
     f.dialogs.confirmAnswer = true;
     QTest::mouseClick(w.visitors->deleteVisitorButton, Qt::LeftButton);
     QCOMPARE(f.model.visitorCount(), 0);
-    QCOMPARE(f.state.Seats[12].GastNr, 0);
+    QCOMPARE(f.state.seats[12].visitorId, 0);
     const Booked after = booked(f.model);
 
     w.visitors->remarkEdit->setFocus();
@@ -145,7 +145,7 @@ void TstFormUndo::deletedVisitorComesBack()
     QCOMPARE(w.statusLine->text(), QStringLiteral("Rückgängig: Besucher „Müller, Anna“ gelöscht"));
     QVERIFY(booked(f.model) == before);
     QCOMPARE(w.visitors->nameEdit->text(), QStringLiteral("Müller, Anna"));
-    QCOMPARE(f.state.Seats[13].GastNr, f.state.Persons[1].Id);
+    QCOMPARE(f.state.seats[13].visitorId, f.state.visitors[1].id);
     QTest::keyClick(w.visitors->remarkEdit, Qt::Key_Y, Qt::ControlModifier);
     QCOMPARE(w.statusLine->text(), QStringLiteral("Wiederholt: Besucher „Müller, Anna“ gelöscht"));
     QVERIFY(booked(f.model) == after);
@@ -177,18 +177,18 @@ void TstFormUndo::typingIsOneStepUntilTheFieldIsLeft()
     name->end(false);
     typeText(name, QStringLiteral(" Weiß"));
     QCOMPARE(stack->index(), start + 3);
-    QCOMPARE(f.model.currentPerson().Name, QStringLiteral("Anna Weiß"));
+    QCOMPARE(f.model.currentVisitor().name, QStringLiteral("Anna Weiß"));
 
     // Ctrl+Z in the field takes back the whole typing there, not a letter.
     undoKey(name);
     QCOMPARE(w.statusLine->text(), QStringLiteral("Rückgängig: Name geändert"));
-    QCOMPARE(f.model.currentPerson().Name, QStringLiteral("Anna"));
+    QCOMPARE(f.model.currentVisitor().name, QStringLiteral("Anna"));
     QCOMPARE(name->text(), QStringLiteral("Anna"));
     undoKey(name);
     QCOMPARE(w.statusLine->text(), QStringLiteral("Rückgängig: Ort geändert"));
-    QCOMPARE(f.model.currentPerson().Ort, QString());
+    QCOMPARE(f.model.currentVisitor().place, QString());
     undoKey(name);
-    QCOMPARE(f.model.currentPerson().Name, QString());
+    QCOMPARE(f.model.currentVisitor().name, QString());
     QCOMPARE(stack->index(), start);
 
     // Typing after an undo is a step of its own, not merged into the one undone.
@@ -196,7 +196,7 @@ void TstFormUndo::typingIsOneStepUntilTheFieldIsLeft()
     QCOMPARE(stack->index(), start + 1);
     QVERIFY(!stack->canRedo());
     undoKey(name);
-    QCOMPARE(f.model.currentPerson().Name, QString());
+    QCOMPARE(f.model.currentVisitor().name, QString());
 }
 
 QTEST_MAIN(TstFormUndo)

@@ -73,11 +73,11 @@ void TstFormMain::startupState()
     QCOMPARE(w.windowTitle(), QStringLiteral("Platzverwaltung Auenkapelle "));
     QCOMPARE(w.tabs->currentIndex(), 0);
     QVERIFY(w.statusLine->text().isEmpty());
-    QCOMPARE(f.state.Seats.size(), 181);
-    QCOMPARE(f.state.Persons.size(), 1);
-    QCOMPARE(f.state.CurrentGuest, 0);
+    QCOMPARE(f.state.seats.size(), 181);
+    QCOMPARE(f.state.visitors.size(), 1);
+    QCOMPARE(f.state.currentIndex, 0);
     for (int i = 1; i <= 180; ++i)
-        QCOMPARE(f.state.Seats[i].Preis, 20.0f);
+        QCOMPARE(f.state.seats[i].price, 20.0f);
     QVERIFY(w.visitors->nameEdit->text().isEmpty());
     QVERIFY(w.visitors->seatListView->toPlainText().isEmpty());
     QCOMPARE(w.visitors->fileNameEdit->text(), QStringLiteral("Beispieldaten.csv"));
@@ -93,7 +93,7 @@ void TstFormMain::startupState()
     // Every seat is drawn green on the plan.
     const QImage &plan = w.plan->planImage();
     for (int i = 1; i <= 180; ++i) {
-        const QRectF box = plangeo::seatBox(f.state.Seats[i]);
+        const QRectF box = plangeo::seatBox(f.state.seats[i]);
         const QRgb c = plan.pixel(int(box.left() + 4), int(box.top() + 4));
         QVERIFY2(qGreen(c) > qRed(c) + 40, qPrintable(QString::number(i)));
     }
@@ -108,25 +108,25 @@ void TstFormMain::tabChangesClearStatus()
     QCOMPARE(w.statusLine->text(), QStringLiteral("x"));
     w.tabs->setCurrentIndex(1);
     QVERIFY(w.statusLine->text().isEmpty());
-    QCOMPARE(f.state.Persons.size(), 1);
+    QCOMPARE(f.state.visitors.size(), 1);
 }
 
 void TstFormMain::variantChangeRenumbersAndRedraws()
 {
     FormFixture f;
     TFormMain &w = *f.form;
-    w.plan->variantBox->setCurrentIndex(hall::NurBaenke);
-    QCOMPARE(f.state.Seats[9].PlatzNr, 0);  // row 2's first chair
-    QCOMPARE(f.state.Seats[10].PlatzNr, 1);
+    w.plan->variantBox->setCurrentIndex(hall::BenchesOnly);
+    QCOMPARE(f.state.seats[9].number, 0);  // row 2's first chair
+    QCOMPARE(f.state.seats[10].number, 1);
     QCOMPARE(w.visitors->summaryView->toPlainText().split(u'\n').value(0), QStringLiteral(" 15 Reihen 112 Plätze insgesamt"));
     // The chair is now tinted with white only and turns pale.
     for (int i = 0; i < 6; ++i)
         w.plan->redraw();
-    const QRectF box = plangeo::seatBox(f.state.Seats[9]);
+    const QRectF box = plangeo::seatBox(f.state.seats[9]);
     const QRgb c = w.plan->planImage().pixel(int(box.left() + 4), int(box.top() + 4));
     QVERIFY(qRed(c) > 230 && qGreen(c) > 230);
-    w.plan->variantBox->setCurrentIndex(hall::MaxBestuhlung);
-    QCOMPARE(f.state.Seats[9].PlatzNr, 1);
+    w.plan->variantBox->setCurrentIndex(hall::AllChairs);
+    QCOMPARE(f.state.seats[9].number, 1);
 }
 
 void TstFormMain::categoryBoxes_data()
@@ -151,15 +151,15 @@ void TstFormMain::categoryBoxes()
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     w.tabs->setCurrentIndex(1);
-    f.state.Seats[3].Preis = 35.0f; // priced by hand, in category 1
+    f.state.seats[3].price = 35.0f; // priced by hand, in category 1
     typeInto(w.visitors->categoryPriceBox2, typed);
     QCOMPARE(float(w.visitors->categoryPriceBox2->value()), price);
     QCOMPARE(w.visitors->categoryPriceBox2->text(), QString::number(price, 'f', 2).replace(u'.', u','));
     QCOMPARE(w.statusLine->text(), status);
     QVERIFY(f.dialogs.questions.isEmpty()); // category 2 has no own prices
     for (int i = 1; i <= 180; ++i) {
-        const int r = f.state.Seats[i].Reihe;
-        QCOMPARE(f.state.Seats[i].Preis, r >= 6 && r <= 10 ? price : (i == 3 ? 35.0f : 20.0f));
+        const int r = f.state.seats[i].row;
+        QCOMPARE(f.state.seats[i].price, r >= 6 && r <= 10 ? price : (i == 3 ? 35.0f : 20.0f));
     }
 }
 
@@ -178,18 +178,18 @@ void TstFormMain::categoryOwnPricesAsked()
     FormFixture f;
     TFormMain &w = *f.form;
     f.newVisitor(QStringLiteral("Anna"));
-    f.state.Seats[140].Preis = 12.5f; // row 12, category 3
-    f.state.Seats[141].Preis = 30.0f;
-    f.state.Seats[141].GastNr = 1;
+    f.state.seats[140].price = 12.5f; // row 12, category 3
+    f.state.seats[141].price = 30.0f;
+    f.state.seats[141].visitorId = 1;
     f.dialogs.confirmAnswer = yes;
     f.dialogs.questions.clear();
     w.visitors->categoryPriceBox3->setValue(17.5);
     QCOMPARE(f.dialogs.questions,
              QStringList{QStringLiteral("2 Plätze der Kategorie 3 haben einen eigenen Preis. Auch diese auf 17,50 € setzen?")});
-    QCOMPARE(f.state.Seats[140].Preis, yes ? 17.5f : 12.5f);
-    QCOMPARE(f.state.Seats[141].Preis, yes ? 17.5f : 30.0f);
-    QCOMPARE(f.state.Seats[180].Preis, 17.5f);
-    QCOMPARE(f.state.Seats[1].Preis, 20.0f);
+    QCOMPARE(f.state.seats[140].price, yes ? 17.5f : 12.5f);
+    QCOMPARE(f.state.seats[141].price, yes ? 17.5f : 30.0f);
+    QCOMPARE(f.state.seats[180].price, 17.5f);
+    QCOMPARE(f.state.seats[1].price, 20.0f);
 }
 
 // After reading, each category box shows the price most of its seats have.
@@ -209,7 +209,7 @@ void TstFormMain::categoryBoxesShowReadPrices()
     // Changing box 1 leaves category 3 at its own prices.
     f.dialogs.confirmAnswer = false;
     w.visitors->categoryPriceBox1->setValue(22);
-    QCOMPARE(f.state.Seats[180].Preis, 15.0f);
+    QCOMPARE(f.state.seats[180].price, 15.0f);
 }
 
 // The read-only "Nr" box takes the focus on a click, so what is typed next
@@ -254,7 +254,7 @@ void TstFormMain::numberBoxTakesFocus()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QCOMPARE(w.visitors->categoryPriceBox1->value(), 20.0);
     QCOMPARE(w.visitors->idBox->value(), 0);
-    QCOMPARE(f.state.Seats[1].Preis, 20.0f);
+    QCOMPARE(f.state.seats[1].price, 20.0f);
     QVERIFY(w.visitors->idBox->isReadOnly());
 }
 
@@ -280,7 +280,7 @@ void TstFormMain::hitTestMatchesDrawnSquares()
             QVERIFY(hit != i);
             if (hit > 0) {
                 const QPointF layout = plangeo::controlToLayout(p, QSizeF(w.plan->planView->size()));
-                const TPlatz &n = f.state.Seats[hit];
+                const Seat &n = f.state.seats[hit];
                 QVERIFY(layout.x() > n.x0 && layout.x() < n.x0 + 15.5 && layout.y() > n.y0
                         && layout.y() < n.y0 + 15.5);
             }
@@ -300,9 +300,9 @@ void TstFormMain::newVisitorYesAndNo()
     f.dialogs.confirmAnswer = true;
     w.visitors->newVisitor();
     QCOMPARE(f.dialogs.questions.value(0), QStringLiteral("Neuer Besucher ?"));
-    QCOMPARE(f.state.Persons.size(), 2);
-    QCOMPARE(f.state.Persons[1].Id, 1);
-    QCOMPARE(f.state.CurrentGuest, 1);
+    QCOMPARE(f.state.visitors.size(), 2);
+    QCOMPARE(f.state.visitors[1].id, 1);
+    QCOMPARE(f.state.currentIndex, 1);
     QCOMPARE(w.visitors->visitorNumberBox->value(), 1);
     QCOMPARE(w.visitors->visitorNumberBox->minimum(), 1);
     QCOMPARE(w.visitors->visitorNumberBox->maximum(), 1);
@@ -313,8 +313,8 @@ void TstFormMain::newVisitorYesAndNo()
     f.dialogs.confirmAnswer = false;
     w.statusLine->clear();
     w.visitors->newVisitor();
-    QCOMPARE(f.state.Persons.size(), 2);
-    QCOMPARE(f.state.CurrentGuest, w.visitors->visitorNumberBox->value());
+    QCOMPARE(f.state.visitors.size(), 2);
+    QCOMPARE(f.state.currentIndex, w.visitors->visitorNumberBox->value());
     QCOMPARE(w.statusLine->text(), QStringLiteral("Zu reservierende Plätze mit rechter Maustaste auswählen."));
 }
 
@@ -327,7 +327,7 @@ void TstFormMain::spinBoxSelectsAndNests()
     f.newVisitor(QStringLiteral("Carla"));
     QCOMPARE(w.visitors->visitorNumberBox->maximum(), 3);
     w.visitors->visitorNumberBox->setValue(1);
-    QCOMPARE(f.state.CurrentGuest, 1);
+    QCOMPARE(f.state.currentIndex, 1);
     QCOMPARE(w.visitors->nameEdit->text(), QStringLiteral("Anna"));
     QCOMPARE(w.visitors->idBox->value(), 1);
     // The spin box never leaves the register's range.
@@ -336,7 +336,7 @@ void TstFormMain::spinBoxSelectsAndNests()
     QCOMPARE(w.visitors->nameEdit->text(), QStringLiteral("Carla"));
     w.visitors->visitorNumberBox->setValue(0);
     QCOMPARE(w.visitors->visitorNumberBox->value(), 1);
-    QCOMPARE(f.state.CurrentGuest, 1);
+    QCOMPARE(f.state.currentIndex, 1);
 }
 
 void TstFormMain::deleteInTheMiddleAndLast()
@@ -346,38 +346,38 @@ void TstFormMain::deleteInTheMiddleAndLast()
     f.newVisitor(QStringLiteral("A"));
     f.newVisitor(QStringLiteral("B"));
     f.newVisitor(QStringLiteral("C"));
-    f.state.Seats[5].GastNr = 2;
-    f.state.Seats[6].GastNr = 2;
-    f.state.Seats[6].Preis = 12.5f;
-    f.state.Seats[7].GastNr = 3;
+    f.state.seats[5].visitorId = 2;
+    f.state.seats[6].visitorId = 2;
+    f.state.seats[6].price = 12.5f;
+    f.state.seats[7].visitorId = 3;
     w.visitors->visitorNumberBox->setValue(2);
     f.dialogs.confirmAnswer = false;
     w.visitors->deleteVisitor();
     QCOMPARE(f.dialogs.questions.last(), QStringLiteral("Besucher löschen ?"));
-    QCOMPARE(f.state.Persons.size(), 4);
+    QCOMPARE(f.state.visitors.size(), 4);
 
     f.dialogs.confirmAnswer = true;
     w.visitors->deleteVisitor();
-    QCOMPARE(f.state.Persons.size(), 3);
-    QCOMPARE(f.state.Persons[1].Id, 1);
-    QCOMPARE(f.state.Persons[2].Id, 3);
-    QCOMPARE(f.state.Seats[5].GastNr, 0);
-    QCOMPARE(f.state.Seats[6].GastNr, 0);
-    QCOMPARE(f.state.Seats[6].Preis, 12.5f); // prices stay
-    QCOMPARE(f.state.Seats[7].GastNr, 3);
-    QCOMPARE(f.state.CurrentGuest, 2);
+    QCOMPARE(f.state.visitors.size(), 3);
+    QCOMPARE(f.state.visitors[1].id, 1);
+    QCOMPARE(f.state.visitors[2].id, 3);
+    QCOMPARE(f.state.seats[5].visitorId, 0);
+    QCOMPARE(f.state.seats[6].visitorId, 0);
+    QCOMPARE(f.state.seats[6].price, 12.5f); // prices stay
+    QCOMPARE(f.state.seats[7].visitorId, 3);
+    QCOMPARE(f.state.currentIndex, 2);
     QCOMPARE(w.visitors->nameEdit->text(), QStringLiteral("C"));
     QVERIFY(w.visitors->summaryView->toPlainText().contains(QStringLiteral("  2 Besucher   1 Plätze belegt")));
 
     // Deleting the rest: nothing shown belongs to a deleted visitor.
     w.visitors->deleteVisitor();
     w.visitors->deleteVisitor();
-    QCOMPARE(f.state.Persons.size(), 1);
-    QCOMPARE(f.state.CurrentGuest, 0);
+    QCOMPARE(f.state.visitors.size(), 1);
+    QCOMPARE(f.state.currentIndex, 0);
     QVERIFY(w.visitors->nameEdit->text().isEmpty());
     QVERIFY(w.visitors->seatListView->toPlainText().isEmpty());
     w.visitors->nameEdit->setText(QStringLiteral("typed afterwards"));
-    QVERIFY(f.state.Persons[0].Name.isEmpty());
+    QVERIFY(f.state.visitors[0].name.isEmpty());
 }
 
 void TstFormMain::deleteWithoutVisitorDeclines()
@@ -387,7 +387,7 @@ void TstFormMain::deleteWithoutVisitorDeclines()
     w.visitors->deleteVisitor();
     QVERIFY(f.dialogs.questions.isEmpty());
     QCOMPARE(w.statusLine->text(), QStringLiteral("Kein Besucher ausgewählt."));
-    QCOMPARE(f.state.Persons.size(), 1);
+    QCOMPARE(f.state.visitors.size(), 1);
     // The label "Dateiname " runs the same command.
     w.statusLine->clear();
     QTest::mouseClick(w.visitors->fileNameLabel, Qt::LeftButton);
@@ -408,12 +408,12 @@ void TstFormMain::fileNameLabelDeletesOnClickOnly()
     QTest::mousePress(label, Qt::LeftButton, Qt::NoModifier, inside);
     QTest::mouseRelease(label, Qt::LeftButton, Qt::NoModifier, QPoint(label->width() + 30, inside.y()));
     QVERIFY(f.dialogs.questions.filter(QStringLiteral("löschen")).isEmpty());
-    QCOMPARE(f.state.Persons.size(), 2);
+    QCOMPARE(f.state.visitors.size(), 2);
 
     f.dialogs.confirmAnswer = true;
     QTest::mouseClick(label, Qt::LeftButton, Qt::NoModifier, inside);
     QCOMPARE(f.dialogs.questions.last(), QStringLiteral("Besucher löschen ?"));
-    QCOMPARE(f.state.Persons.size(), 1);
+    QCOMPARE(f.state.visitors.size(), 1);
 }
 
 void TstFormMain::editsReachOnlyExistingVisitors()
@@ -422,20 +422,20 @@ void TstFormMain::editsReachOnlyExistingVisitors()
     TFormMain &w = *f.form;
     w.visitors->nameEdit->setText(QStringLiteral("Niemand"));
     w.visitors->placeEdit->setText(QStringLiteral("Nirgends"));
-    QVERIFY(f.state.Persons[0].Name.isEmpty());
-    QVERIFY(f.state.Persons[0].Ort.isEmpty());
+    QVERIFY(f.state.visitors[0].name.isEmpty());
+    QVERIFY(f.state.visitors[0].place.isEmpty());
     f.newVisitor(QStringLiteral("Probe"));
     w.visitors->remarkEdit->setText(QStringLiteral("Tel. 1"));
-    QCOMPARE(f.state.Persons[1].Name, QStringLiteral("Probe"));
-    QCOMPARE(f.state.Persons[1].Bem, QStringLiteral("Tel. 1"));
+    QCOMPARE(f.state.visitors[1].name, QStringLiteral("Probe"));
+    QCOMPARE(f.state.visitors[1].remark, QStringLiteral("Tel. 1"));
     // Typing a ';' into name or place is refused; the remark keeps it.
     w.visitors->nameEdit->setFocus();
     w.visitors->nameEdit->end(false);
     QTest::keyClicks(w.visitors->nameEdit, QStringLiteral(";x"));
-    QCOMPARE(f.state.Persons[1].Name, QStringLiteral("Probex"));
+    QCOMPARE(f.state.visitors[1].name, QStringLiteral("Probex"));
     w.visitors->remarkEdit->setFocus();
     QTest::keyClicks(w.visitors->remarkEdit, QStringLiteral(";2"));
-    QCOMPARE(f.state.Persons[1].Bem, QStringLiteral("Tel. 1;2"));
+    QCOMPARE(f.state.visitors[1].remark, QStringLiteral("Tel. 1;2"));
 }
 
 void TstFormMain::newVisitorNeverSharesNumber()
@@ -448,10 +448,10 @@ void TstFormMain::newVisitorNeverSharesNumber()
     w.visitors->visitorNumberBox->setValue(1);
     w.visitors->deleteVisitor(); // A goes; B (Id 2) and C (Id 3) stay at 1 and 2
     f.newVisitor(QStringLiteral("D"));
-    QCOMPARE(f.state.Persons.size(), 4);
-    QCOMPARE(f.state.Persons[3].Id, 4); // index 3 is taken by C
+    QCOMPARE(f.state.visitors.size(), 4);
+    QCOMPARE(f.state.visitors[3].id, 4); // index 3 is taken by C
     f.newVisitor(QStringLiteral("E"));
-    QCOMPARE(f.state.Persons[4].Id, 5);
+    QCOMPARE(f.state.visitors[4].id, 5);
 }
 
 void TstFormMain::statusTexts()
@@ -461,12 +461,12 @@ void TstFormMain::statusTexts()
     f.move(f.seatPoint(1));
     QCOMPARE(w.statusLine->text(), QStringLiteral("Sitz 1 Reihe 1 Platz 1  Preis 20,00€ Frei"));
     f.newVisitor(QStringLiteral("Probe"));
-    f.state.Seats[1].GastNr = 1;
+    f.state.seats[1].visitorId = 1;
     f.move(f.seatPoint(1));
     QCOMPARE(w.statusLine->text(), QStringLiteral("Sitz 1 Reihe 1 Platz 1 Gast Probe Preis 20,00€"));
     // A seat the variant does not offer shows number 0.
-    w.plan->variantBox->setCurrentIndex(hall::NurBaenke);
-    f.state.Seats[9].Preis = 8.5f;
+    w.plan->variantBox->setCurrentIndex(hall::BenchesOnly);
+    f.state.seats[9].price = 8.5f;
     f.move(f.seatPoint(9));
     QCOMPARE(w.statusLine->text(), QStringLiteral("Sitz 9 Reihe 2 Platz 0  Preis  8,50€ Frei"));
 }
@@ -481,18 +481,18 @@ void TstFormMain::reserveFreeAndMove()
 
     // No mode: only the status line changes.
     f.clickSeat(10);
-    QCOMPARE(f.state.Seats[10].GastNr, 0);
+    QCOMPARE(f.state.seats[10].visitorId, 0);
     QVERIFY(w.statusLine->text().startsWith(QStringLiteral("Sitz 10 ")));
 
     QTest::mouseClick(w.visitors->reserveButton, Qt::LeftButton);
     QVERIFY(w.visitors->reserveButton->isChecked());
     f.clickSeat(10);
     f.clickSeat(11);
-    QCOMPARE(f.state.Seats[10].GastNr, 1);
-    QCOMPARE(f.state.Seats[11].GastNr, 1);
+    QCOMPARE(f.state.seats[10].visitorId, 1);
+    QCOMPARE(f.state.seats[11].visitorId, 1);
     // The booked seat turns blue on the plan while its visitor is current,
     // and red once another visitor is.
-    const QRectF box = plangeo::seatBox(f.state.Seats[10]);
+    const QRectF box = plangeo::seatBox(f.state.seats[10]);
     const auto seatTint = [&] { return w.plan->planImage().pixel(int(box.left() + 4), int(box.top() + 4)); };
     QVERIFY(qBlue(seatTint()) > qRed(seatTint()) + 60);
     QCOMPARE(w.statusLine->text(), QStringLiteral("Sitz 11 Reihe 2 Platz 3 Gast Anna Preis 20,00€"));
@@ -501,19 +501,19 @@ void TstFormMain::reserveFreeAndMove()
     w.visitors->visitorNumberBox->setValue(2);
     QVERIFY(qRed(seatTint()) > qGreen(seatTint()) + 60 && qRed(seatTint()) > qBlue(seatTint()) + 60);
     f.clickSeat(10);
-    QCOMPARE(f.state.Seats[10].GastNr, 1);
+    QCOMPARE(f.state.seats[10].visitorId, 1);
     QVERIFY(w.statusLine->text().contains(QStringLiteral("Gast Anna")));
 
     // Free and reserve together move the seat to the current visitor.
     w.plan->freeButton->click();
     f.clickSeat(10);
-    QCOMPARE(f.state.Seats[10].GastNr, 2);
+    QCOMPARE(f.state.seats[10].visitorId, 2);
 
     // Free alone frees whoever had it.
     w.visitors->reserveButton->click();
     QVERIFY(!w.visitors->reserveButton->isChecked());
     f.clickSeat(11);
-    QCOMPARE(f.state.Seats[11].GastNr, 0);
+    QCOMPARE(f.state.seats[11].visitorId, 0);
     QCOMPARE(w.statusLine->text(), QStringLiteral("Sitz 11 Reihe 2 Platz 3  Preis 20,00€ Frei"));
 }
 
@@ -523,7 +523,7 @@ void TstFormMain::reserveWithoutVisitorKeepsSeatFree()
     TFormMain &w = *f.form;
     w.visitors->reserveButton->click();
     f.clickSeat(1);
-    QCOMPARE(f.state.Seats[1].GastNr, 0);
+    QCOMPARE(f.state.seats[1].visitorId, 0);
 }
 
 void TstFormMain::leftClickSelectsSeatsVisitor()
@@ -535,12 +535,12 @@ void TstFormMain::leftClickSelectsSeatsVisitor()
     f.newVisitor(QStringLiteral("C"));
     w.visitors->visitorNumberBox->setValue(1);
     w.visitors->deleteVisitor(); // B (Id 2) at index 1, C (Id 3) at index 2
-    f.state.Seats[30].GastNr = 3;
+    f.state.seats[30].visitorId = 3;
     w.visitors->visitorNumberBox->setValue(1);
     w.tabs->setCurrentIndex(0);
     f.clickSeat(30, Qt::LeftButton);
     QCOMPARE(w.visitors->visitorNumberBox->value(), 2);
-    QCOMPARE(f.state.CurrentGuest, 2);
+    QCOMPARE(f.state.currentIndex, 2);
     QCOMPARE(w.tabs->currentIndex(), 1);
     QCOMPARE(w.visitors->nameEdit->text(), QStringLiteral("C"));
     QVERIFY(w.visitors->seatListView->toPlainText().contains(QStringLiteral(" 3     10       1       20,00")));
@@ -553,9 +553,9 @@ void TstFormMain::middleClickOnlyShows()
     TFormMain &w = *f.form;
     f.newVisitor(QStringLiteral("A"));
     f.newVisitor(QStringLiteral("B"));
-    f.state.Seats[1].GastNr = 1;
+    f.state.seats[1].visitorId = 1;
     f.clickSeat(1, Qt::MiddleButton);
-    QCOMPARE(f.state.CurrentGuest, 2);
+    QCOMPARE(f.state.currentIndex, 2);
     QCOMPARE(w.statusLine->text(), QStringLiteral("Sitz 1 Reihe 1 Platz 1 Gast A Preis 20,00€"));
 }
 
@@ -565,23 +565,23 @@ void TstFormMain::showingVisitorKeepsSeatPrices()
     TFormMain &w = *f.form;
     f.newVisitor(QStringLiteral("A"));
     f.newVisitor(QStringLiteral("B"));
-    f.state.Seats[4].Preis = 35.0f;
+    f.state.seats[4].price = 35.0f;
     w.visitors->visitorNumberBox->setValue(1);
     w.visitors->visitorNumberBox->setValue(2);
-    QCOMPARE(f.state.Seats[4].Preis, 35.0f);
+    QCOMPARE(f.state.seats[4].price, 35.0f);
     // The number shown is the visitor's own, also above 100.
-    f.state.Persons[2].Id = 150;
+    f.state.visitors[2].id = 150;
     w.visitors->visitorNumberBox->setValue(1);
     w.visitors->visitorNumberBox->setValue(2);
     QCOMPARE(w.visitors->idBox->value(), 150);
-    QCOMPARE(f.state.Seats[4].Preis, 35.0f);
+    QCOMPARE(f.state.seats[4].price, 35.0f);
     // A category price reaches a seat of its own price only when agreed.
     f.dialogs.confirmAnswer = false;
     w.visitors->categoryPriceBox1->setValue(30);
-    QCOMPARE(f.state.Seats[4].Preis, 35.0f);
+    QCOMPARE(f.state.seats[4].price, 35.0f);
     f.dialogs.confirmAnswer = true;
     w.visitors->categoryPriceBox1->setValue(31);
-    QCOMPARE(f.state.Seats[4].Preis, 31.0f);
+    QCOMPARE(f.state.seats[4].price, 31.0f);
 }
 
 void TstFormMain::pricePanel()
@@ -602,8 +602,8 @@ void TstFormMain::pricePanel()
     QTest::keyClicks(w.plan->seatPriceBox, QStringLiteral("35"));
     f.move(f.seatPoint(6)); // passing over another seat does not redirect the price
     w.plan->variantBox->setFocus();
-    QCOMPARE(f.state.Seats[5].Preis, 35.0f);
-    QCOMPARE(f.state.Seats[6].Preis, 20.0f);
+    QCOMPARE(f.state.seats[5].price, 35.0f);
+    QCOMPARE(f.state.seats[6].price, 20.0f);
     QVERIFY(!w.plan->pricePanel->isVisible());
     QCOMPARE(f.form->plan->priceEditSeat(), 0);
 
@@ -611,16 +611,16 @@ void TstFormMain::pricePanel()
     QTest::keyClick(w.plan->seatPriceBox, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(w.plan->seatPriceBox, QStringLiteral("1500"));
     w.plan->variantBox->setFocus();
-    QCOMPARE(f.state.Seats[7].Preis, 1000.0f);
+    QCOMPARE(f.state.seats[7].price, 1000.0f);
     QCOMPARE(w.statusLine->text(), QStringLiteral("Höchstpreis 1000,00 €"));
 
     // Another category's price leaves the hand-made price alone; its own
     // category's reaches it when the operator agrees.
     w.visitors->categoryPriceBox3->setValue(21);
-    QCOMPARE(f.state.Seats[5].Preis, 35.0f);
+    QCOMPARE(f.state.seats[5].price, 35.0f);
     f.dialogs.confirmAnswer = true;
     w.visitors->categoryPriceBox1->setValue(21);
-    QCOMPARE(f.state.Seats[5].Preis, 21.0f);
+    QCOMPARE(f.state.seats[5].price, 21.0f);
 
     // Releasing the mode hides the panel.
     w.plan->seatPriceButton->click();
@@ -633,19 +633,19 @@ void TstFormMain::pricePanelKeepsCents()
     TFormMain &w = *f.form;
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    f.state.Seats[8].Preis = 12.5f;
-    f.state.Seats[9].Preis = 13.5f;
+    f.state.seats[8].price = 12.5f;
+    f.state.seats[9].price = 13.5f;
     w.plan->seatPriceButton->click();
     f.clickSeat(8);
     QCOMPARE(w.plan->seatPriceBox->text(), QStringLiteral("12,50")); // euro and cent
     w.plan->variantBox->setFocus();
-    QCOMPARE(f.state.Seats[8].Preis, 12.5f);
+    QCOMPARE(f.state.seats[8].price, 12.5f);
     f.clickSeat(9);
     QCOMPARE(w.plan->seatPriceBox->value(), 13.5);
     QTest::keyClick(w.plan->seatPriceBox, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(w.plan->seatPriceBox, QStringLiteral("7.25"));
     w.plan->variantBox->setFocus();
-    QCOMPARE(f.state.Seats[9].Preis, 7.25f);
+    QCOMPARE(f.state.seats[9].price, 7.25f);
 }
 
 void TstFormMain::modeButtonsSwitchToPlan()
@@ -676,7 +676,7 @@ void TstFormMain::closingWithOpenPricePanelRunsNoHandler()
     QTest::keyClicks(w.plan->seatPriceBox, QStringLiteral("7"));
     f.form.reset(); // the price box loses its focus while the window is destroyed
     // No handler took the typed price on the way out.
-    QCOMPARE(f.state.Seats[9].Preis, 20.0f);
+    QCOMPARE(f.state.seats[9].price, 20.0f);
 }
 
 void TstFormMain::leftClickAfterDeletionSelectsSeatsVisitor()
@@ -692,10 +692,10 @@ void TstFormMain::leftClickAfterDeletionSelectsSeatsVisitor()
     w.visitors->visitorNumberBox->setValue(2);
     f.dialogs.confirmAnswer = true;
     w.visitors->deleteVisitor(); // B goes, C moves to index 2, D is current
-    QCOMPARE(f.state.CurrentGuest, 3);
+    QCOMPARE(f.state.currentIndex, 3);
     QCOMPARE(w.visitors->visitorNumberBox->value(), 3);
     f.clickSeat(20, Qt::LeftButton);
-    QCOMPARE(f.state.CurrentGuest, 2);
+    QCOMPARE(f.state.currentIndex, 2);
     QCOMPARE(w.visitors->nameEdit->text(), QStringLiteral("C"));
 }
 

@@ -20,60 +20,60 @@ private slots:
 void TstHallLayout::startupTable()
 {
     SeatTable seats;
-    SetSeatPoinT(seats, hall::MaxBestuhlung);
-    SetKategoriePreis(seats, 20, 20, 20);
+    placeSeats(seats, hall::AllChairs);
+    setCategoryPrices(seats, 20, 20, 20);
     QCOMPARE(seats.size(), 181);
 
-    const TPlatz &p0 = seats[0];
-    QCOMPARE(p0.Reihe, 0);
-    QCOMPARE(p0.PlatzNr, 0);
-    QCOMPARE(p0.GastNr, 0);
-    QCOMPARE(p0.Kategorie, 0);
-    QCOMPARE(p0.Preis, 0.0f);
-    QVERIFY(p0.Typ.isEmpty());
+    const Seat &p0 = seats[0];
+    QCOMPARE(p0.row, 0);
+    QCOMPARE(p0.number, 0);
+    QCOMPARE(p0.visitorId, 0);
+    QCOMPARE(p0.category, 0);
+    QCOMPARE(p0.price, 0.0f);
+    QVERIFY(p0.type.isEmpty());
 
-    const TPlatz &p1 = seats[1];
-    QCOMPARE(p1.Reihe, 1);
-    QCOMPARE(p1.PlatzNr, 1);
+    const Seat &p1 = seats[1];
+    QCOMPARE(p1.row, 1);
+    QCOMPARE(p1.number, 1);
     QCOMPARE(p1.x0, 125.5f);
     QCOMPARE(p1.y0, 459.5f);
-    QCOMPARE(p1.Typ, QStringLiteral("B"));
-    QCOMPARE(p1.Kategorie, 1);
-    QCOMPARE(p1.Preis, 20.0f);
+    QCOMPARE(p1.type, QStringLiteral("B"));
+    QCOMPARE(p1.category, 1);
+    QCOMPARE(p1.price, 20.0f);
 
-    const TPlatz &p180 = seats[180];
-    QCOMPARE(p180.Reihe, 15);
-    QCOMPARE(p180.PlatzNr, 11);
+    const Seat &p180 = seats[180];
+    QCOMPARE(p180.row, 15);
+    QCOMPARE(p180.number, 11);
     QCOMPARE(p180.x0, 247.5f);
     QCOMPARE(p180.y0, 54.5f);
-    QCOMPARE(p180.Typ, QStringLiteral("S"));
-    QCOMPARE(p180.Kategorie, 3);
+    QCOMPARE(p180.type, QStringLiteral("S"));
+    QCOMPARE(p180.category, 3);
 
     // Seats follow each other in layout order, one seat width apart.
     for (int i = 2; i <= 180; ++i) {
-        if (seats[i].Reihe == seats[i - 1].Reihe)
+        if (seats[i].row == seats[i - 1].row)
             QCOMPARE(seats[i].x0 - seats[i - 1].x0, 15.5f);
         else
-            QCOMPARE(seats[i].Reihe, seats[i - 1].Reihe + 1);
+            QCOMPARE(seats[i].row, seats[i - 1].row + 1);
     }
 }
 
 void TstHallLayout::seatCounts()
 {
     SeatTable seats;
-    SetSeatPoinT(seats, hall::MaxBestuhlung);
+    placeSeats(seats, hall::AllChairs);
     int benches = 0, chairs = 0, total = 0;
     for (int r = 1; r <= 15; ++r)
         total += hall::rowSeatCount(r);
     for (int i = 1; i < seats.size(); ++i)
-        (seats[i].Typ == QLatin1String("B") ? benches : chairs)++;
+        (seats[i].type == QLatin1String("B") ? benches : chairs)++;
     QCOMPARE(total, 180);
     QCOMPARE(benches, 112);
     QCOMPARE(chairs, 68);
     // Category boundaries: rows 6..10 hold 58 seats.
     int cat2 = 0;
     for (int i = 1; i < seats.size(); ++i)
-        cat2 += seats[i].Kategorie == 2;
+        cat2 += seats[i].category == 2;
     QCOMPARE(cat2, 58);
 }
 
@@ -82,9 +82,9 @@ void TstHallLayout::numbersPerVariant_data()
     QTest::addColumn<int>("variant");
     QTest::addColumn<int>("offered");
     QTest::addColumn<int>("chairsOffered");
-    QTest::newRow("Nur Bänke") << int(hall::NurBaenke) << 112 << 0;
-    QTest::newRow("Min. Bestuhlung") << int(hall::MinBestuhlung) << 126 << 14;
-    QTest::newRow("Max. Bestuhlung") << int(hall::MaxBestuhlung) << 180 << 68;
+    QTest::newRow("Nur Bänke") << int(hall::BenchesOnly) << 112 << 0;
+    QTest::newRow("Min. Bestuhlung") << int(hall::FewChairs) << 126 << 14;
+    QTest::newRow("Max. Bestuhlung") << int(hall::AllChairs) << 180 << 68;
 }
 
 void TstHallLayout::numbersPerVariant()
@@ -93,17 +93,17 @@ void TstHallLayout::numbersPerVariant()
     QFETCH(int, offered);
     QFETCH(int, chairsOffered);
     SeatTable seats;
-    SetSeatPoinT(seats, variant);
+    placeSeats(seats, variant);
     int n = 0, chairs = 0;
     for (int i = 1; i < seats.size(); ++i) {
-        if (seats[i].PlatzNr > 0) {
+        if (seats[i].number > 0) {
             ++n;
-            chairs += seats[i].Typ != QLatin1String("B");
+            chairs += seats[i].type != QLatin1String("B");
         }
-        if (variant == hall::NurBaenke && seats[i].Typ == QLatin1String("S"))
-            QCOMPARE(seats[i].PlatzNr, 0);
-        if (variant != hall::MaxBestuhlung && seats[i].Reihe >= 13)
-            QCOMPARE(seats[i].PlatzNr, 0);
+        if (variant == hall::BenchesOnly && seats[i].type == QLatin1String("S"))
+            QCOMPARE(seats[i].number, 0);
+        if (variant != hall::AllChairs && seats[i].row >= 13)
+            QCOMPARE(seats[i].number, 0);
     }
     QCOMPARE(n, offered);
     QCOMPARE(chairs, chairsOffered);
@@ -112,37 +112,37 @@ void TstHallLayout::numbersPerVariant()
     for (int r = 1; r <= 15; ++r) {
         int expect = 1;
         for (int i = 1; i < seats.size(); ++i) {
-            if (seats[i].Reihe == r && seats[i].PlatzNr > 0)
-                QCOMPARE(seats[i].PlatzNr, expect++);
+            if (seats[i].row == r && seats[i].number > 0)
+                QCOMPARE(seats[i].number, expect++);
         }
     }
-    if (variant == hall::MinBestuhlung) {
+    if (variant == hall::FewChairs) {
         // Row 4 (seats 35..48) offers seats 2..14 as 1..13.
-        QCOMPARE(seats[35].PlatzNr, 0);
-        QCOMPARE(seats[36].PlatzNr, 1);
-        QCOMPARE(seats[48].PlatzNr, 13);
+        QCOMPARE(seats[35].number, 0);
+        QCOMPARE(seats[36].number, 1);
+        QCOMPARE(seats[48].number, 13);
     }
 }
 
 void TstHallLayout::variantRoundTripKeepsEverythingElse()
 {
     SeatTable seats;
-    SetSeatPoinT(seats, hall::MaxBestuhlung);
-    SetKategoriePreis(seats, 20, 15, 10);
-    seats[5].GastNr = 3;
-    seats[9].GastNr = 4;    // a chair that "Nur Bänke" switches off
-    seats[9].Preis = 8.5f;
+    placeSeats(seats, hall::AllChairs);
+    setCategoryPrices(seats, 20, 15, 10);
+    seats[5].visitorId = 3;
+    seats[9].visitorId = 4;    // a chair that "Nur Bänke" switches off
+    seats[9].price = 8.5f;
     const SeatTable before = seats;
 
-    ReSetPatzNr(seats, hall::NurBaenke);
-    QCOMPARE(seats[9].PlatzNr, 0);
-    QCOMPARE(seats[9].GastNr, 4);
-    ReSetPatzNr(seats, hall::MaxBestuhlung);
+    renumberSeats(seats, hall::BenchesOnly);
+    QCOMPARE(seats[9].number, 0);
+    QCOMPARE(seats[9].visitorId, 4);
+    renumberSeats(seats, hall::AllChairs);
     for (int i = 0; i < seats.size(); ++i) {
-        QCOMPARE(seats[i].PlatzNr, before[i].PlatzNr);
-        QCOMPARE(seats[i].GastNr, before[i].GastNr);
-        QCOMPARE(seats[i].Preis, before[i].Preis);
-        QCOMPARE(seats[i].Typ, before[i].Typ);
+        QCOMPARE(seats[i].number, before[i].number);
+        QCOMPARE(seats[i].visitorId, before[i].visitorId);
+        QCOMPARE(seats[i].price, before[i].price);
+        QCOMPARE(seats[i].type, before[i].type);
         QCOMPARE(seats[i].x0, before[i].x0);
         QCOMPARE(seats[i].y0, before[i].y0);
     }
@@ -151,13 +151,13 @@ void TstHallLayout::variantRoundTripKeepsEverythingElse()
 void TstHallLayout::categoryPrices()
 {
     SeatTable seats;
-    SetSeatPoinT(seats, hall::MaxBestuhlung);
-    SetKategoriePreis(seats, 20, 20, 20);
-    seats[3].Preis = 35.0f; // set by hand for one seat
-    SetKategoriePreis(seats, 20, 15, 20);
+    placeSeats(seats, hall::AllChairs);
+    setCategoryPrices(seats, 20, 20, 20);
+    seats[3].price = 35.0f; // set by hand for one seat
+    setCategoryPrices(seats, 20, 15, 20);
     for (int i = 1; i < seats.size(); ++i)
-        QCOMPARE(seats[i].Preis, seats[i].Reihe >= 6 && seats[i].Reihe <= 10 ? 15.0f : 20.0f);
-    QCOMPARE(seats[0].Preis, 0.0f); // the placeholder never gets a price
+        QCOMPARE(seats[i].price, seats[i].row >= 6 && seats[i].row <= 10 ? 15.0f : 20.0f);
+    QCOMPARE(seats[0].price, 0.0f); // the placeholder never gets a price
 }
 
 QTEST_GUILESS_MAIN(TstHallLayout)

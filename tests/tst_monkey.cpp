@@ -65,8 +65,8 @@ void TstMonkey::randomUse()
     printIntoPdf(w, m_workDir.dir.filePath(QStringLiteral("karten.pdf")));
 
     const QByteArray startBytes = w.model().serialized();
-    const std::array<double, 3> startPrices = f.state.KategoriePreis;
-    const int startVariant = f.state.Variant;
+    const std::array<double, 3> startPrices = f.state.categoryPrices;
+    const int startVariant = f.state.variant;
 
     QStringList savedFiles;
     int keySteps = 0; // steps undone or redone by the keys
@@ -82,7 +82,7 @@ void TstMonkey::randomUse()
     for (step = 1; step <= steps; ++step) {
         const QString memoBefore = w.visitors->summaryView->toPlainText();
         const int spinBefore = w.visitors->visitorNumberBox->value();
-        const qsizetype visitorsBefore = f.state.Persons.size();
+        const qsizetype visitorsBefore = f.state.visitors.size();
         bool refreshes = false; // the step is one of the events that refresh the figures
         f.dialogs.confirmAnswer = chance(60);
         f.dialogs.printAnswer = chance(50);
@@ -168,7 +168,7 @@ void TstMonkey::randomUse()
             // past a few hundred visitors only data files are read, so the
             // list stays at a size where each step is quick.
             QStringList readable = savedFiles;
-            if (f.state.Persons.size() > 300)
+            if (f.state.visitors.size() > 300)
                 readable = readable.filter(QStringLiteral(".csv"));
             const QString name = readable.isEmpty() || chance(10) ? QStringLiteral("fehlt.csv")
                                                                   : readable[pick(int(readable.size()))];
@@ -232,7 +232,7 @@ void TstMonkey::randomUse()
             // Printing renders every ticket at 600 dpi: rare, and a whole
             // batch only for short lists (or with the print dialog cancelled).
             int which = pick(3);
-            if (which != 0 && f.dialogs.printAnswer && (f.state.Persons.size() > 13 || which == 2))
+            if (which != 0 && f.dialogs.printAnswer && (f.state.visitors.size() > 13 || which == 2))
                 which = 0;
             action = QStringLiteral("print %1").arg(which);
             if (which == 0)
@@ -245,17 +245,17 @@ void TstMonkey::randomUse()
 
         // --- what must hold after every step ---
         const BookingState &s = f.state;
-        MONKEY_CHECK(s.Seats.size() == 181, QStringLiteral("seat table has %1 entries").arg(s.Seats.size()));
-        const TPlatz &p0 = s.Seats[0];
-        MONKEY_CHECK(p0.Reihe == 0 && p0.PlatzNr == 0 && p0.GastNr == 0 && p0.Typ.isEmpty(),
+        MONKEY_CHECK(s.seats.size() == 181, QStringLiteral("seat table has %1 entries").arg(s.seats.size()));
+        const Seat &p0 = s.seats[0];
+        MONKEY_CHECK(p0.row == 0 && p0.number == 0 && p0.visitorId == 0 && p0.type.isEmpty(),
                      QStringLiteral("seat placeholder changed"));
-        MONKEY_CHECK(!s.Persons.isEmpty(), QStringLiteral("visitor list lost its placeholder"));
-        const TPerson &v0 = s.Persons[0];
-        MONKEY_CHECK(v0.Id == 0 && v0.Name.isEmpty() && v0.Ort.isEmpty() && v0.Bem.isEmpty(),
+        MONKEY_CHECK(!s.visitors.isEmpty(), QStringLiteral("visitor list lost its placeholder"));
+        const Visitor &v0 = s.visitors[0];
+        MONKEY_CHECK(v0.id == 0 && v0.name.isEmpty() && v0.place.isEmpty() && v0.remark.isEmpty(),
                      QStringLiteral("visitor placeholder changed"));
-        const int last = int(s.Persons.size()) - 1;
-        MONKEY_CHECK(s.CurrentGuest >= 0 && s.CurrentGuest <= last,
-                     QStringLiteral("CurrentGuest %1 of %2 visitors").arg(s.CurrentGuest).arg(last));
+        const int last = int(s.visitors.size()) - 1;
+        MONKEY_CHECK(s.currentIndex >= 0 && s.currentIndex <= last,
+                     QStringLiteral("CurrentGuest %1 of %2 visitors").arg(s.currentIndex).arg(last));
 
         const int value = w.visitors->visitorNumberBox->value();
         // Every visitor can be chosen in the box (a deletion may leave its
@@ -266,14 +266,14 @@ void TstMonkey::randomUse()
         // The box shows the current visitor's index, or a number that is no
         // visitor's when none is current.
         const int expected = value >= 1 && value <= last ? value : 0;
-        MONKEY_CHECK(s.CurrentGuest == expected, QStringLiteral("spin box shows %1, CurrentGuest is %2 of %3")
-                                                     .arg(value).arg(s.CurrentGuest).arg(last));
+        MONKEY_CHECK(s.currentIndex == expected, QStringLiteral("spin box shows %1, CurrentGuest is %2 of %3")
+                                                     .arg(value).arg(s.currentIndex).arg(last));
         // A deletion and a change of the box's value refresh the figures; a
         // sort moves the box along with the visitor without any change event.
-        if (s.Persons.size() < visitorsBefore || (value != spinBefore && !action.startsWith(QLatin1String("sort"))))
+        if (s.visitors.size() < visitorsBefore || (value != spinBefore && !action.startsWith(QLatin1String("sort"))))
             refreshes = true;
 
-        const QString fresh = bookingSummary(s.Seats, s.Persons).join(u'\n');
+        const QString fresh = bookingSummary(s.seats, s.visitors).join(u'\n');
         const QString memo = w.visitors->summaryView->toPlainText();
         if (refreshes)
             MONKEY_CHECK(memo == fresh, QStringLiteral("figures '%1' instead of '%2'").arg(memo, fresh));
@@ -287,27 +287,27 @@ void TstMonkey::randomUse()
     step = steps + 1;
     action = QStringLiteral("undo everything");
     const QByteArray endBytes = w.model().serialized();
-    const std::array<double, 3> endPrices = f.state.KategoriePreis;
-    const int endVariant = f.state.Variant;
+    const std::array<double, 3> endPrices = f.state.categoryPrices;
+    const int endVariant = f.state.variant;
     QUndoStack *stack = w.model().undoStack();
     const int undoSteps = stack->index();
     while (stack->canUndo())
         w.undo();
     MONKEY_CHECK(w.model().serialized() == startBytes, QStringLiteral("undoing %1 steps does not give the start").arg(undoSteps));
-    MONKEY_CHECK(f.state.KategoriePreis == startPrices && f.state.Variant == startVariant,
+    MONKEY_CHECK(f.state.categoryPrices == startPrices && f.state.variant == startVariant,
                  QStringLiteral("undoing everything leaves other prices or another variant"));
     action = QStringLiteral("redo everything");
     while (stack->canRedo())
         w.redo();
     MONKEY_CHECK(stack->index() == undoSteps, QStringLiteral("%1 steps to redo, %2 were undone").arg(stack->index()).arg(undoSteps));
     MONKEY_CHECK(w.model().serialized() == endBytes, QStringLiteral("redoing everything does not give the end"));
-    MONKEY_CHECK(f.state.KategoriePreis == endPrices && f.state.Variant == endVariant,
+    MONKEY_CHECK(f.state.categoryPrices == endPrices && f.state.variant == endVariant,
                  QStringLiteral("redoing everything gives other prices or another variant"));
 #undef MONKEY_CHECK
     QStringList messages = f.dialogs.errors;
     messages.removeDuplicates();
     qInfo("monkey: %d steps done, %lld visitors, %d files, %d steps undone or redone by the keys, %d undone and redone at the end, "
-          "%lld error boxes (%s)", steps, (long long)f.state.Persons.size() - 1, int(savedFiles.size()), keySteps, undoSteps, (long long)f.dialogs.errors.size(),
+          "%lld error boxes (%s)", steps, (long long)f.state.visitors.size() - 1, int(savedFiles.size()), keySteps, undoSteps, (long long)f.dialogs.errors.size(),
           qPrintable(messages.join(QStringLiteral(" | "))));
 }
 

@@ -19,17 +19,17 @@ PlanPrintData bookedPlan(int variant)
 {
     PlanPrintData d;
     d.seats = pricedSeats(variant, 25, 20, 15);
-    d.persons = {TPerson(), person(1, "Ohm, Ida"), person(2, "Kai Lund"), person(3, "Vollkornbäckerei-Schönherr, Wilhelmine"),
+    d.visitors = {Visitor(), person(1, "Ohm, Ida"), person(2, "Kai Lund"), person(3, "Vollkornbäckerei-Schönherr, Wilhelmine"),
                  person(4, "Brandt, Otto")};
     d.title1 = QStringLiteral("Adventskonzert");
     d.title2 = QStringLiteral("Sonntag, 1. Dezember, 17 Uhr");
     d.price1 = 25;
     d.price2 = 20;
     d.price3 = 15;
-    d.seats[1].GastNr = 1;  // row 1, benches: offered in every variant
-    d.seats[2].GastNr = 1;
-    d.seats[40].GastNr = 2; // row 4
-    d.seats[100].GastNr = 3;
+    d.seats[1].visitorId = 1;  // row 1, benches: offered in every variant
+    d.seats[2].visitorId = 1;
+    d.seats[40].visitorId = 2; // row 4
+    d.seats[100].visitorId = 3;
     return d;
 }
 
@@ -81,9 +81,9 @@ void TstPlanPrint::nameLines()
 void TstPlanPrint::labelsInEveryVariant_data()
 {
     QTest::addColumn<int>("variant");
-    QTest::newRow("Nur Bänke") << int(hall::NurBaenke);
-    QTest::newRow("Min. Bestuhlung") << int(hall::MinBestuhlung);
-    QTest::newRow("Max. Bestuhlung") << int(hall::MaxBestuhlung);
+    QTest::newRow("Nur Bänke") << int(hall::BenchesOnly);
+    QTest::newRow("Min. Bestuhlung") << int(hall::FewChairs);
+    QTest::newRow("Max. Bestuhlung") << int(hall::AllChairs);
 }
 
 void TstPlanPrint::labelsInEveryVariant()
@@ -95,7 +95,7 @@ void TstPlanPrint::labelsInEveryVariant()
     QFETCH(int, variant);
     PlanPrintData d = bookedPlan(variant);
     // A chair that "Nur Bänke" does not offer, booked all the same.
-    d.seats[9].GastNr = 4;
+    d.seats[9].visitorId = 4;
     const QString path = m_dir.filePath(QStringLiteral("plan%1.pdf").arg(variant));
     QString error;
     QPdfWriter pdf(path);
@@ -120,11 +120,11 @@ void TstPlanPrint::labelsInEveryVariant()
     QVERIFY(text.contains(QStringLiteral("Kategorie 3 (Reihe 11–15): 15,00 Euro")));
     QVERIFY(text.contains(QStringLiteral("nicht angeboten")));
     // The booking figures of the window, each on its line.
-    for (const QString &line : bookingSummary(d.seats, d.persons))
+    for (const QString &line : bookingSummary(d.seats, d.visitors))
         QVERIFY2(text.contains(line.simplified()), qPrintable(line));
     QVERIFY(text.contains(QStringLiteral("4 Besucher 5 Plätze belegt")));
     // Every offered seat shows its number: the highest numbers of row 7.
-    const int last7 = hall::seatNumber(variant, 7, variant == hall::MaxBestuhlung ? 18 : 15);
+    const int last7 = hall::seatNumber(variant, 7, variant == hall::AllChairs ? 18 : 15);
     QVERIFY(text.contains(QString::number(last7)));
 }
 
@@ -155,7 +155,7 @@ void TstPlanPrint::coloursOnThePage()
     QCOMPARE(corner(1), qRgb(255, 128, 128));  // booked
     QCOMPARE(corner(3), qRgb(128, 192, 128));  // free
     // Row 2's first chair: offered only with "Max. Bestuhlung".
-    QCOMPARE(corner(9), variant == hall::MaxBestuhlung ? qRgb(128, 192, 128) : qRgb(255, 255, 255));
+    QCOMPARE(corner(9), variant == hall::AllChairs ? qRgb(128, 192, 128) : qRgb(255, 255, 255));
     // The hall is on the page between heading and legend, the seats within it.
     QVERIFY(geo.hallRect().contains(geo.seatBox(d.seats[180])));
     QVERIFY(geo.headingRect().bottom() < geo.hallRect().top());
@@ -170,7 +170,7 @@ void TstPlanPrint::unopenableDevice()
     QVERIFY(writeFileBytes(m_dir.filePath(QStringLiteral("file")), "x"));
     QPdfWriter pdf(m_dir.filePath(QStringLiteral("file/plan.pdf")));
     QString error;
-    QVERIFY(!printSeatPlan(&pdf, bookedPlan(hall::MaxBestuhlung), &error));
+    QVERIFY(!printSeatPlan(&pdf, bookedPlan(hall::AllChairs), &error));
     QCOMPARE(error, QStringLiteral("Kein Drucker verfügbar."));
 }
 

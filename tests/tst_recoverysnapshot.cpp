@@ -88,7 +88,7 @@ void TstRecoverySnapshot::roundTrip_data()
     QTest::newRow("first state") << recoveryState(false);
     QTest::newRow("line breaks, quotes, percent and umlauts") << recoveryState(true);
     RecoverySnapshot fresh;
-    fresh.data = serializeData(PersonList(1), pricedSeats(hall::NurBaenke));
+    fresh.data = serializeData(VisitorList(1), pricedSeats(hall::BenchesOnly));
     fresh.taken = QDateTime(QDate(2025, 1, 2), QTime(3, 4, 5), Qt::UTC);
     QTest::newRow("fresh start, no file name, empty titles") << fresh;
     RecoverySnapshot odd = recoveryState(false, 2);
@@ -112,14 +112,14 @@ void TstRecoverySnapshot::roundTrip()
     compareSnapshots(back, snapshot);
     QCOMPARE(serializeSnapshot(back), bytes);
 
-    PersonList persons;
+    VisitorList visitors;
     SeatTable seats;
-    QVERIFY2(restoreSnapshotData(back, persons, seats, &error), qPrintable(error));
-    QCOMPARE(serializeData(persons, seats), snapshot.data);
+    QVERIFY2(restoreSnapshotData(back, visitors, seats, &error), qPrintable(error));
+    QCOMPARE(serializeData(visitors, seats), snapshot.data);
     SeatTable numbered;
-    SetSeatPoinT(numbered, snapshot.variant);
+    placeSeats(numbered, snapshot.variant);
     for (int i = 1; i < seats.size(); ++i)
-        QCOMPARE(seats[i].PlatzNr, numbered[i].PlatzNr);
+        QCOMPARE(seats[i].number, numbered[i].number);
 }
 
 void TstRecoverySnapshot::pricesKeepTwoDecimals()
@@ -246,9 +246,9 @@ void TstRecoverySnapshot::randomChangesBehindTheChecksum()
         }
         ++accepted;
         QVERIFY(s.variant >= 0 && s.variant <= 2);
-        PersonList persons;
+        VisitorList visitors;
         SeatTable seats;
-        if (restoreSnapshotData(s, persons, seats, &error))
+        if (restoreSnapshotData(s, visitors, seats, &error))
             QCOMPARE(seats.size(), hall::SeatCount + 1);
         else
             QVERIFY(!error.isEmpty());

@@ -6,25 +6,25 @@
 
 namespace {
 
-PersonList makeList(const QList<qint32> &ids)
+VisitorList makeList(const QList<qint32> &ids)
 {
-    PersonList list{TPerson()};
+    VisitorList list{Visitor()};
     for (qint32 id : ids) {
-        TPerson p;
-        p.Id = id;
-        p.Name = QStringLiteral("N%1").arg(id);
-        p.Ort = QStringLiteral("O%1").arg(id);
-        p.Bem = QStringLiteral("B%1").arg(id);
+        Visitor p;
+        p.id = id;
+        p.name = QStringLiteral("N%1").arg(id);
+        p.place = QStringLiteral("O%1").arg(id);
+        p.remark = QStringLiteral("B%1").arg(id);
         list.append(p);
     }
     return list;
 }
 
-QList<qint32> idsOf(const PersonList &list)
+QList<qint32> idsOf(const VisitorList &list)
 {
     QList<qint32> ids;
-    for (const TPerson &p : list)
-        ids << p.Id;
+    for (const Visitor &p : list)
+        ids << p.id;
     return ids;
 }
 
@@ -65,32 +65,32 @@ void TstRegister::gastIdx()
     QFETCH(QList<qint32>, ids);
     QFETCH(int, nr);
     QFETCH(int, expected);
-    PersonList list = makeList(ids);
-    QCOMPARE(GetGastIdx(list, nr), expected);
+    VisitorList list = makeList(ids);
+    QCOMPARE(visitorIndexById(list, nr), expected);
 }
 
 void TstRegister::deleteInMiddleFreesSeatsAndKeepsNumbers()
 {
-    PersonList list = makeList({1, 2, 3});
+    VisitorList list = makeList({1, 2, 3});
     SeatTable seats = pricedSeats();
-    seats[5].GastNr = 2;
-    seats[5].Preis = 8.5f;
-    seats[170].GastNr = 2;
-    seats[6].GastNr = 1;
-    seats[7].GastNr = 3;
+    seats[5].visitorId = 2;
+    seats[5].price = 8.5f;
+    seats[170].visitorId = 2;
+    seats[6].visitorId = 1;
+    seats[7].visitorId = 3;
     const SeatTable before = seats;
 
-    DeletePerson(list, seats, 2);
+    removeVisitor(list, seats, 2);
 
     QCOMPARE(idsOf(list), (QList<qint32>{0, 1, 3}));
-    QCOMPARE(list.at(2).Name, QStringLiteral("N3"));
-    QCOMPARE(list.at(2).Bem, QStringLiteral("B3"));
-    QCOMPARE(seats[5].GastNr, 0);
-    QCOMPARE(seats[170].GastNr, 0);
-    QCOMPARE(seats[5].Preis, 8.5f); // prices and categories stay
-    QCOMPARE(seats[170].Kategorie, before[170].Kategorie);
-    QCOMPARE(seats[6].GastNr, 1);
-    QCOMPARE(seats[7].GastNr, 3);
+    QCOMPARE(list.at(2).name, QStringLiteral("N3"));
+    QCOMPARE(list.at(2).remark, QStringLiteral("B3"));
+    QCOMPARE(seats[5].visitorId, 0);
+    QCOMPARE(seats[170].visitorId, 0);
+    QCOMPARE(seats[5].price, 8.5f); // prices and categories stay
+    QCOMPARE(seats[170].category, before[170].category);
+    QCOMPARE(seats[6].visitorId, 1);
+    QCOMPARE(seats[7].visitorId, 3);
 }
 
 void TstRegister::deleteOutOfRangeChangesNothing_data()
@@ -105,27 +105,27 @@ void TstRegister::deleteOutOfRangeChangesNothing_data()
 void TstRegister::deleteOutOfRangeChangesNothing()
 {
     QFETCH(int, n);
-    PersonList list = makeList({1, 2});
-    list[0].Name = QStringLiteral("placeholder text");
+    VisitorList list = makeList({1, 2});
+    list[0].name = QStringLiteral("placeholder text");
     SeatTable seats = pricedSeats();
-    seats[3].GastNr = 1;
-    DeletePerson(list, seats, n);
+    seats[3].visitorId = 1;
+    removeVisitor(list, seats, n);
     QCOMPARE(idsOf(list), (QList<qint32>{0, 1, 2}));
-    QCOMPARE(list.at(0).Name, QStringLiteral("placeholder text"));
-    QCOMPARE(seats[3].GastNr, 1);
+    QCOMPARE(list.at(0).name, QStringLiteral("placeholder text"));
+    QCOMPARE(seats[3].visitorId, 1);
 }
 
 void TstRegister::deleteOnlyVisitorLeavesPlaceholder()
 {
-    PersonList list = makeList({1});
+    VisitorList list = makeList({1});
     SeatTable seats = pricedSeats();
-    seats[1].GastNr = 1;
-    DeletePerson(list, seats, 1);
+    seats[1].visitorId = 1;
+    removeVisitor(list, seats, 1);
     QCOMPARE(list.size(), 1);
-    QCOMPARE(list.at(0).Id, 0);
-    QCOMPARE(seats[1].GastNr, 0);
+    QCOMPARE(list.at(0).id, 0);
+    QCOMPARE(seats[1].visitorId, 0);
     // Once more with nothing left: the placeholder survives.
-    DeletePerson(list, seats, 1);
+    removeVisitor(list, seats, 1);
     QCOMPARE(list.size(), 1);
 }
 
@@ -148,11 +148,11 @@ void TstRegister::newVisitorId()
 {
     QFETCH(QList<qint32>, ids);
     QFETCH(int, expected);
-    PersonList list = makeList(ids);
+    VisitorList list = makeList(ids);
     const int newIndex = int(list.size());
     QCOMPARE(::newVisitorId(list, newIndex), expected);
     // Same answer once the new all-zero record has been appended.
-    list.append(TPerson());
+    list.append(Visitor());
     QCOMPARE(::newVisitorId(list, newIndex), expected);
     for (qint32 id : ids)
         QVERIFY(id != expected);
@@ -160,23 +160,23 @@ void TstRegister::newVisitorId()
 
 void TstRegister::reservedSeatLines()
 {
-    PersonList list = makeList({4, 7});
+    VisitorList list = makeList({4, 7});
     SeatTable seats = pricedSeats();
     // Seat 170 (row 14) is listed after seat 30 (row 3): seat-table order.
     int rowThreeSeat12 = 0;
     int rowFourteenSeat5 = 0;
     for (int i = 1; i < seats.size(); ++i) {
-        if (seats[i].Reihe == 3 && seats[i].PlatzNr == 12)
+        if (seats[i].row == 3 && seats[i].number == 12)
             rowThreeSeat12 = i;
-        if (seats[i].Reihe == 14 && seats[i].PlatzNr == 5)
+        if (seats[i].row == 14 && seats[i].number == 5)
             rowFourteenSeat5 = i;
     }
     QVERIFY(rowThreeSeat12 > 0 && rowFourteenSeat5 > rowThreeSeat12);
-    seats[rowFourteenSeat5].GastNr = 7;
-    seats[rowFourteenSeat5].Kategorie = 2;
-    seats[rowFourteenSeat5].Preis = 8.5f;
-    seats[rowThreeSeat12].GastNr = 7;
-    seats[1].GastNr = 4;
+    seats[rowFourteenSeat5].visitorId = 7;
+    seats[rowFourteenSeat5].category = 2;
+    seats[rowFourteenSeat5].price = 8.5f;
+    seats[rowThreeSeat12].visitorId = 7;
+    seats[1].visitorId = 4;
 
     const QStringList lines = ::reservedSeatLines(list, seats, 2);
     QCOMPARE(lines, (QStringList{QStringLiteral("Reihe Platz Kategorie  Preis €"),
@@ -186,8 +186,8 @@ void TstRegister::reservedSeatLines()
 
 void TstRegister::reservedSeatLinesForIdZeroAndBadIndex()
 {
-    PersonList list = makeList({0});
-    const SeatTable seats = pricedSeats(); // all free, GastNr 0
+    VisitorList list = makeList({0});
+    const SeatTable seats = pricedSeats(); // all free, visitorId 0
     const QStringList headerOnly{QStringLiteral("Reihe Platz Kategorie  Preis €")};
     QCOMPARE(::reservedSeatLines(list, seats, 1), headerOnly);
     QCOMPARE(::reservedSeatLines(list, seats, 5), headerOnly);

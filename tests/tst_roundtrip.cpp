@@ -77,16 +77,16 @@ void TstRoundTrip::corpusFilesThatLoad()
     QFETCH(QString, path);
     loadcheck::State s = loadcheck::programState();
     QString error;
-    if (!ReadData(path, s.persons, s.seats, &error))
+    if (!readDataFile(path, s.visitors, s.seats, &error))
         QSKIP(qPrintable(QStringLiteral("does not load: ") + error));
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString first = dir.filePath(QStringLiteral("eins.csv"));
     const QString second = dir.filePath(QStringLiteral("zwei.csv"));
-    QVERIFY(SaveData(first, s.persons, s.seats, &error));
+    QVERIFY(saveDataFile(first, s.visitors, s.seats, &error));
     loadcheck::State again = loadcheck::programState();
-    QVERIFY2(ReadData(first, again.persons, again.seats, &error), qPrintable(error));
-    QVERIFY(SaveData(second, again.persons, again.seats, &error));
+    QVERIFY2(readDataFile(first, again.visitors, again.seats, &error), qPrintable(error));
+    QVERIFY(saveDataFile(second, again.visitors, again.seats, &error));
     QCOMPARE(fileBytes(second), fileBytes(first));
 }
 

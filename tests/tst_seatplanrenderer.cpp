@@ -12,7 +12,7 @@
 namespace {
 
 // A point inside the seat's box, away from the centred number.
-QPoint tintProbe(const TPlatz &seat)
+QPoint tintProbe(const Seat &seat)
 {
     const QRectF box = plangeo::seatBox(seat);
     return QPoint(int(box.left() + 4), int(box.top() + 4));
@@ -71,10 +71,10 @@ private slots:
 void TstSeatPlanRenderer::stateColours()
 {
     SeatTable seats;
-    SetSeatPoinT(seats, hall::MaxBestuhlung);
-    seats[2].GastNr = 1;
+    placeSeats(seats, hall::AllChairs);
+    seats[2].visitorId = 1;
     SeatPlanCanvas canvas(whitePlan());
-    canvas.DrawAllSeats(seats);
+    canvas.drawAllSeats(seats);
     const QImage &img = canvas.image();
     QCOMPARE(canvas.fontSize(), 20);
     // Free: white then green at half strength over white.
@@ -113,26 +113,26 @@ void TstSeatPlanRenderer::drawingStartsFromCleanPlan()
         for (int y = 0; y < floor.height(); ++y)
             floor.setPixel(x, y, ink);
     SeatTable seats;
-    SetSeatPoinT(seats, hall::MaxBestuhlung);
-    seats[12].GastNr = 3;
+    placeSeats(seats, hall::AllChairs);
+    seats[12].visitorId = 3;
     const QImage given = asBits ? floorplanbits::read(floorplanbits::write(floor)) : floor;
     QCOMPARE(given.format(), asBits ? QImage::Format_Mono : QImage::Format_ARGB32);
     SeatPlanCanvas canvas(given);
     const QImage *shown = &canvas.image();
     for (int i = 0; i < 5; ++i)
-        canvas.DrawAllSeats(seats, i % 2 ? 3 : 0);
-    ReSetPatzNr(seats, hall::NurBaenke);
-    canvas.DrawAllSeats(seats);
+        canvas.drawAllSeats(seats, i % 2 ? 3 : 0);
+    renumberSeats(seats, hall::BenchesOnly);
+    canvas.drawAllSeats(seats);
     QCOMPARE(&canvas.image(), shown); // the window keeps showing the same picture
 
     SeatPlanCanvas fresh(given);
-    fresh.DrawAllSeats(seats);
+    fresh.drawAllSeats(seats);
     QCOMPARE(canvas.image(), fresh.image());
     // The floor plan's lines still show beside the seats.
     QCOMPARE(canvas.image().pixel(780, 1100), ink);
     // An empty seat table after a full one leaves the bare floor plan where
     // the seats were (the row labels are drawn whatever the table holds).
-    canvas.DrawAllSeats(SeatTable());
+    canvas.drawAllSeats(SeatTable());
     for (int i = 1; i < seats.size(); ++i) {
         const QRect box = plangeo::seatBox(seats[i]).toAlignedRect();
         QCOMPARE(canvas.image().copy(box).convertToFormat(QImage::Format_RGB32),
@@ -174,10 +174,10 @@ void TstSeatPlanRenderer::numbersReadOnEveryTint()
     QFETCH(int, guest);
     QFETCH(int, current);
     SeatTable seats;
-    SetSeatPoinT(seats, hall::MaxBestuhlung);
-    seats[seat].GastNr = guest;
+    placeSeats(seats, hall::AllChairs);
+    seats[seat].visitorId = guest;
     SeatPlanCanvas canvas(whitePlan());
-    canvas.DrawAllSeats(seats, current);
+    canvas.drawAllSeats(seats, current);
     const QImage &img = canvas.image();
     const QRgb tint = img.pixel(tintProbe(seats[seat]));
     const QRgb ink = darkest(img, plangeo::seatBox(seats[seat]));
@@ -203,10 +203,10 @@ void TstSeatPlanRenderer::legendNamesEveryState()
 void TstSeatPlanRenderer::notOfferedSeatsShowDash()
 {
     SeatTable seats;
-    SetSeatPoinT(seats, hall::NurBaenke);
-    seats[9].GastNr = 2; // a booked chair the variant does not offer stays red
+    placeSeats(seats, hall::BenchesOnly);
+    seats[9].visitorId = 2; // a booked chair the variant does not offer stays red
     SeatPlanCanvas canvas(whitePlan());
-    canvas.DrawAllSeats(seats);
+    canvas.drawAllSeats(seats);
     const QImage &img = canvas.image();
     // Chair not offered: tinted with white only, so it stays white.
     QVERIFY(channelDistance(img.pixel(tintProbe(seats[21])), qRgb(255, 255, 255)) <= 3);
@@ -237,10 +237,10 @@ void TstSeatPlanRenderer::programPlanBitsMatchItsPicture()
     SeatPlanCanvas fromBits(bits);
     QCOMPARE(fromBits.image(), fromPicture.image());
     SeatTable seats;
-    SetSeatPoinT(seats, hall::MaxBestuhlung);
-    seats[40].GastNr = 2;
-    fromPicture.DrawAllSeats(seats, 2);
-    fromBits.DrawAllSeats(seats, 2);
+    placeSeats(seats, hall::AllChairs);
+    seats[40].visitorId = 2;
+    fromPicture.drawAllSeats(seats, 2);
+    fromBits.drawAllSeats(seats, 2);
     QCOMPARE(fromBits.image(), fromPicture.image());
 }
 
@@ -266,9 +266,9 @@ void TstSeatPlanRenderer::brokenBitsAreRefused()
 void TstSeatPlanRenderer::rowLabels()
 {
     SeatTable seats;
-    SetSeatPoinT(seats, hall::MaxBestuhlung);
+    placeSeats(seats, hall::AllChairs);
     SeatPlanCanvas canvas(whitePlan());
-    canvas.DrawAllSeats(seats);
+    canvas.drawAllSeats(seats);
     for (int r = 1; r <= 15; ++r) {
         const QPointF a = hall::rowAnchor(r);
         QRectF left(1 + a.x() * 2.2 - 2 * plangeo::BoxEdge, 8 + a.y() * 2.2 - plangeo::BoxEdge, plangeo::BoxEdge,
@@ -285,10 +285,10 @@ void TstSeatPlanRenderer::emptyTableDrawsLabelsOnly()
 {
     SeatTable seats;
     SeatPlanCanvas canvas(whitePlan());
-    canvas.DrawAllSeats(seats);
+    canvas.drawAllSeats(seats);
     QCOMPARE(canvas.fontSize(), 12); // the canvas's default, untouched by seats
     SeatTable built;
-    SetSeatPoinT(built, hall::MaxBestuhlung);
+    placeSeats(built, hall::AllChairs);
     QCOMPARE(canvas.image().pixel(tintProbe(built[1])), qRgb(255, 255, 255));
 }
 
@@ -315,8 +315,8 @@ void TstSeatPlanRenderer::locateSeat()
     QFETCH(float, y);
     QFETCH(int, expected);
     SeatTable seats;
-    SetSeatPoinT(seats, hall::MaxBestuhlung);
-    QCOMPARE(LocateSeat(seats, x, y), expected);
+    placeSeats(seats, hall::AllChairs);
+    QCOMPARE(::locateSeat(seats, x, y), expected);
 }
 
 void TstSeatPlanRenderer::mappingIsExactInverse()
@@ -341,7 +341,7 @@ void TstSeatPlanRenderer::bandedFillGivesTheSamePixels_data()
     QTest::addColumn<double>("opacity");
     for (int variant = 0; variant < 3; ++variant) {
         SeatTable seats;
-        SetSeatPoinT(seats, variant);
+        placeSeats(seats, variant);
         QVector<QRectF> boxes;
         for (int i = 1; i < seats.size(); ++i)
             boxes << plangeo::seatBox(seats[i]);

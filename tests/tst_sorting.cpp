@@ -14,36 +14,36 @@ struct Row
     const char *name;
 };
 
-PersonList makeList(std::initializer_list<Row> rows)
+VisitorList makeList(std::initializer_list<Row> rows)
 {
-    PersonList list;
-    TPerson placeholder;
-    placeholder.Name = QStringLiteral("~placeholder");
+    VisitorList list;
+    Visitor placeholder;
+    placeholder.name = QStringLiteral("~placeholder");
     list.append(placeholder);
     for (const Row &r : rows) {
-        TPerson p;
-        p.Id = r.id;
-        p.Name = QString::fromUtf8(r.name);
-        p.Ort = QStringLiteral("Ort %1").arg(r.id);
-        p.Bem = QStringLiteral("Bem %1").arg(r.id);
+        Visitor p;
+        p.id = r.id;
+        p.name = QString::fromUtf8(r.name);
+        p.place = QStringLiteral("Ort %1").arg(r.id);
+        p.remark = QStringLiteral("Bem %1").arg(r.id);
         list.append(p);
     }
     return list;
 }
 
-QStringList namesOf(const PersonList &list)
+QStringList namesOf(const VisitorList &list)
 {
     QStringList names;
-    for (const TPerson &p : list)
-        names << p.Name;
+    for (const Visitor &p : list)
+        names << p.name;
     return names;
 }
 
-QList<qint32> idsOf(const PersonList &list)
+QList<qint32> idsOf(const VisitorList &list)
 {
     QList<qint32> ids;
-    for (const TPerson &p : list)
-        ids << p.Id;
+    for (const Visitor &p : list)
+        ids << p.id;
     return ids;
 }
 
@@ -57,11 +57,11 @@ QCollator germanCollator()
 // The quicksort written out on whole records with direct comparisons: the
 // order the sorts must reproduce, equal keys included.
 template <typename Less>
-void referenceSort(PersonList &a, int lo, int hi, const Less &less)
+void referenceSort(VisitorList &a, int lo, int hi, const Less &less)
 {
     int i = lo;
     int j = hi;
-    const TPerson pivot = a[(lo + hi) / 2];
+    const Visitor pivot = a[(lo + hi) / 2];
     do {
         while (less(a[i], pivot))
             ++i;
@@ -97,52 +97,52 @@ private slots:
 
 void TstSorting::emptyAndSingle()
 {
-    PersonList empty = makeList({});
+    VisitorList empty = makeList({});
     int follow = 0;
-    SortPersonName(empty, germanCollator(), &follow);
-    SortPersonID(empty, &follow);
+    sortVisitorsByName(empty, germanCollator(), &follow);
+    sortVisitorsById(empty, &follow);
     QCOMPARE(namesOf(empty), QStringList{"~placeholder"});
     QCOMPARE(follow, 0);
 
-    PersonList one = makeList({{5, "Zeder"}});
-    SortPersonName(one, germanCollator());
-    SortPersonID(one);
+    VisitorList one = makeList({{5, "Zeder"}});
+    sortVisitorsByName(one, germanCollator());
+    sortVisitorsById(one);
     QCOMPARE(namesOf(one), (QStringList{"~placeholder", "Zeder"}));
 }
 
 void TstSorting::namesUnderGermanCollator()
 {
     const QCollator collator = germanCollator();
-    PersonList list = makeList({{1, "Zeder"}, {2, "muster"}, {3, "Muster"}, {4, ""},
+    VisitorList list = makeList({{1, "Zeder"}, {2, "muster"}, {3, "Muster"}, {4, ""},
                                 {5, "Äpfel"}, {6, "Apfel"}, {7, "Bach"}});
-    SortPersonName(list, collator);
+    sortVisitorsByName(list, collator);
     // Letters first, then accents, then case; an empty name comes first.
     QCOMPARE(namesOf(list), (QStringList{"~placeholder", "", "Apfel", "Äpfel", "Bach", "muster",
                                          "Muster", "Zeder"}));
     QVERIFY(collator.compare(QStringLiteral("muster"), QStringLiteral("Muster")) < 0);
     // Not the order of character codes, which would put "Zeder" before "muster".
-    QCOMPARE(list.at(7).Id, 1);
-    QCOMPARE(list.at(7).Ort, QStringLiteral("Ort 1"));
+    QCOMPARE(list.at(7).id, 1);
+    QCOMPARE(list.at(7).place, QStringLiteral("Ort 1"));
 }
 
 void TstSorting::idsMoveWholeRecords()
 {
-    PersonList list = makeList({{3, "c"}, {1, "a"}, {2, "b"}});
-    SortPersonID(list);
+    VisitorList list = makeList({{3, "c"}, {1, "a"}, {2, "b"}});
+    sortVisitorsById(list);
     QCOMPARE(idsOf(list), (QList<qint32>{0, 1, 2, 3}));
     QCOMPARE(namesOf(list), (QStringList{"~placeholder", "a", "b", "c"}));
-    QCOMPARE(list.at(3).Ort, QStringLiteral("Ort 3"));
-    QCOMPARE(list.at(3).Bem, QStringLiteral("Bem 3"));
+    QCOMPARE(list.at(3).place, QStringLiteral("Ort 3"));
+    QCOMPARE(list.at(3).remark, QStringLiteral("Bem 3"));
 }
 
 void TstSorting::negativeIds()
 {
-    PersonList list = makeList({{5, "e"}, {0, "z"}, {-2, "m"}, {std::numeric_limits<qint32>::min(), "n"},
+    VisitorList list = makeList({{5, "e"}, {0, "z"}, {-2, "m"}, {std::numeric_limits<qint32>::min(), "n"},
                                 {-1, "o"}});
-    SortPersonID(list);
+    sortVisitorsById(list);
     QCOMPARE(idsOf(list),
              (QList<qint32>{0, std::numeric_limits<qint32>::min(), -2, -1, 0, 5}));
-    QCOMPARE(list.at(0).Name, QStringLiteral("~placeholder"));
+    QCOMPARE(list.at(0).name, QStringLiteral("~placeholder"));
 }
 
 void TstSorting::followIndex_data()
@@ -163,15 +163,15 @@ void TstSorting::followIndex()
     QFETCH(bool, byName);
     QFETCH(int, follow);
     QFETCH(int, expected);
-    PersonList list = makeList({{3, "c"}, {1, "a"}, {2, "b"}});
-    const QString shownName = follow >= 1 && follow < list.size() ? list.at(follow).Name : QString();
+    VisitorList list = makeList({{3, "c"}, {1, "a"}, {2, "b"}});
+    const QString shownName = follow >= 1 && follow < list.size() ? list.at(follow).name : QString();
     if (byName)
-        SortPersonName(list, germanCollator(), &follow);
+        sortVisitorsByName(list, germanCollator(), &follow);
     else
-        SortPersonID(list, &follow);
+        sortVisitorsById(list, &follow);
     QCOMPARE(follow, expected);
     if (!shownName.isEmpty())
-        QCOMPARE(list.at(follow).Name, shownName);
+        QCOMPARE(list.at(follow).name, shownName);
 }
 
 void TstSorting::sameOrderAsPlainQuicksort()
@@ -179,41 +179,41 @@ void TstSorting::sameOrderAsPlainQuicksort()
     // Many repeated keys, so that the unstable order of equal entries shows.
     const QCollator collator = germanCollator();
     const char *names[] = {"", "b", "B", "a", "ä", "A", "c", "b"};
-    PersonList list{TPerson()};
+    VisitorList list{Visitor()};
     QRandomGenerator rng(42);
     for (int i = 1; i <= 500; ++i) {
-        TPerson p;
-        p.Id = qint32(rng.bounded(20)) - 5;
-        p.Name = QString::fromUtf8(names[rng.bounded(8)]);
-        p.Ort = QString::number(i); // tells equal records apart
+        Visitor p;
+        p.id = qint32(rng.bounded(20)) - 5;
+        p.name = QString::fromUtf8(names[rng.bounded(8)]);
+        p.place = QString::number(i); // tells equal records apart
         list.append(p);
     }
 
-    PersonList byName = list;
-    PersonList expected = list;
-    SortPersonName(byName, collator);
-    referenceSort(expected, 1, int(expected.size()) - 1, [&](const TPerson &a, const TPerson &b) {
-        if (a.Name.isEmpty() || b.Name.isEmpty())
-            return a.Name.isEmpty() && !b.Name.isEmpty();
-        return collator.compare(a.Name, b.Name) < 0;
+    VisitorList byName = list;
+    VisitorList expected = list;
+    sortVisitorsByName(byName, collator);
+    referenceSort(expected, 1, int(expected.size()) - 1, [&](const Visitor &a, const Visitor &b) {
+        if (a.name.isEmpty() || b.name.isEmpty())
+            return a.name.isEmpty() && !b.name.isEmpty();
+        return collator.compare(a.name, b.name) < 0;
     });
     QStringList got, want;
     for (int i = 0; i < byName.size(); ++i) {
-        got << byName.at(i).Ort;
-        want << expected.at(i).Ort;
+        got << byName.at(i).place;
+        want << expected.at(i).place;
     }
     QCOMPARE(got, want);
 
-    PersonList byId = list;
+    VisitorList byId = list;
     expected = list;
-    SortPersonID(byId);
+    sortVisitorsById(byId);
     referenceSort(expected, 1, int(expected.size()) - 1,
-                  [](const TPerson &a, const TPerson &b) { return a.Id < b.Id; });
+                  [](const Visitor &a, const Visitor &b) { return a.id < b.id; });
     got.clear();
     want.clear();
     for (int i = 0; i < byId.size(); ++i) {
-        got << byId.at(i).Ort;
-        want << expected.at(i).Ort;
+        got << byId.at(i).place;
+        want << expected.at(i).place;
     }
     QCOMPARE(got, want);
 }

@@ -6,12 +6,12 @@
 
 namespace {
 
-PersonList visitors(int count)
+VisitorList visitors(int count)
 {
-    PersonList list{TPerson()};
+    VisitorList list{Visitor()};
     for (int i = 1; i <= count; ++i) {
-        TPerson p;
-        p.Id = i;
+        Visitor p;
+        p.id = i;
         list.append(p);
     }
     return list;
@@ -39,15 +39,15 @@ void TstSummary::variants_data()
     QTest::addColumn<int>("variant");
     QTest::addColumn<QStringList>("expected");
     QTest::newRow("Max. Bestuhlung")
-        << int(hall::MaxBestuhlung)
+        << int(hall::AllChairs)
         << QStringList{" 15 Reihen 180 Plätze insgesamt", "112 in Bänken  68 auf Stühlen",
                        "  0 Besucher   0 Plätze belegt Frei 180", " 0,00 Euro Eintrittsgeld"};
     QTest::newRow("Min. Bestuhlung")
-        << int(hall::MinBestuhlung)
+        << int(hall::FewChairs)
         << QStringList{" 15 Reihen 126 Plätze insgesamt", "112 in Bänken  14 auf Stühlen",
                        "  0 Besucher   0 Plätze belegt Frei 126", " 0,00 Euro Eintrittsgeld"};
     QTest::newRow("Nur Bänke")
-        << int(hall::NurBaenke)
+        << int(hall::BenchesOnly)
         << QStringList{" 15 Reihen 112 Plätze insgesamt", "112 in Bänken   0 auf Stühlen",
                        "  0 Besucher   0 Plätze belegt Frei 112", " 0,00 Euro Eintrittsgeld"};
 }
@@ -57,18 +57,18 @@ void TstSummary::variants()
     QFETCH(int, variant);
     QFETCH(QStringList, expected);
     // Built for one variant, then renumbered as the variant box does.
-    SeatTable seats = pricedSeats(hall::MaxBestuhlung);
-    ReSetPatzNr(seats, variant);
-    QCOMPARE(bookingSummary(seats, PersonList{TPerson()}), expected);
-    QCOMPARE(bookingSummary(pricedSeats(variant), PersonList{TPerson()}), expected);
+    SeatTable seats = pricedSeats(hall::AllChairs);
+    renumberSeats(seats, variant);
+    QCOMPARE(bookingSummary(seats, VisitorList{Visitor()}), expected);
+    QCOMPARE(bookingSummary(pricedSeats(variant), VisitorList{Visitor()}), expected);
 }
 
 void TstSummary::switchedOffChairsMakeFreeNegative()
 {
-    SeatTable seats = pricedSeats(hall::MaxBestuhlung);
+    SeatTable seats = pricedSeats(hall::AllChairs);
     for (int i = 1; i < seats.size(); ++i)
-        seats[i].GastNr = 1 + i % 3;
-    ReSetPatzNr(seats, hall::NurBaenke);
+        seats[i].visitorId = 1 + i % 3;
+    renumberSeats(seats, hall::BenchesOnly);
     QCOMPARE(bookingSummary(seats, visitors(3)),
              (QStringList{" 15 Reihen 112 Plätze insgesamt", "112 in Bänken   0 auf Stühlen",
                           "  3 Besucher 180 Plätze belegt Frei -68",
@@ -96,14 +96,14 @@ void TstSummary::money()
     QFETCH(float, price);
     QFETCH(QString, visitorLine);
     QFETCH(QString, moneyLine);
-    SeatTable seats = pricedSeats(hall::MaxBestuhlung);
+    SeatTable seats = pricedSeats(hall::AllChairs);
     for (int i = 1; i <= booked; ++i) {
-        seats[i].GastNr = 1;
-        seats[i].Preis = price;
+        seats[i].visitorId = 1;
+        seats[i].price = price;
     }
-    seats[180].Preis = 99.0f; // free seats bring in nothing
+    seats[180].price = 99.0f; // free seats bring in nothing
     if (booked == 180)
-        seats[180].Preis = price;
+        seats[180].price = price;
     const QStringList lines = bookingSummary(seats, visitors(1));
     QCOMPARE(lines.size(), 4);
     QCOMPARE(lines.at(2), visitorLine);
@@ -113,11 +113,11 @@ void TstSummary::money()
 void TstSummary::moneyIsSummedInSinglePrecision()
 {
     // 2^24 + 1 is not a single-precision value: the 1 is lost.
-    SeatTable seats = pricedSeats(hall::MaxBestuhlung);
-    seats[1].GastNr = 1;
-    seats[1].Preis = 16777216.0f;
-    seats[2].GastNr = 1;
-    seats[2].Preis = 1.0f;
+    SeatTable seats = pricedSeats(hall::AllChairs);
+    seats[1].visitorId = 1;
+    seats[1].price = 16777216.0f;
+    seats[2].visitorId = 1;
+    seats[2].price = 1.0f;
     QCOMPARE(bookingSummary(seats, visitors(1)).at(3),
              QStringLiteral("16777216,00 Euro Eintrittsgeld"));
 }
@@ -125,16 +125,16 @@ void TstSummary::moneyIsSummedInSinglePrecision()
 void TstSummary::unknownVisitorStillBooked()
 {
     // A visitor without seats counts; a seat of an unknown number is booked.
-    SeatTable seats = pricedSeats(hall::MaxBestuhlung);
-    seats[10].GastNr = 77;
-    seats[11].GastNr = -3; // not above 0: free
+    SeatTable seats = pricedSeats(hall::AllChairs);
+    seats[10].visitorId = 77;
+    seats[11].visitorId = -3; // not above 0: free
     QCOMPARE(bookingSummary(seats, visitors(2)).at(2),
              QStringLiteral("  2 Besucher   1 Plätze belegt Frei 179"));
 }
 
 void TstSummary::emptyTables()
 {
-    QCOMPARE(bookingSummary(SeatTable(), PersonList()),
+    QCOMPARE(bookingSummary(SeatTable(), VisitorList()),
              (QStringList{" 15 Reihen   0 Plätze insgesamt", "  0 in Bänken   0 auf Stühlen",
                           "  0 Besucher   0 Plätze belegt Frei   0",
                           " 0,00 Euro Eintrittsgeld"}));

@@ -95,13 +95,13 @@ void TstTableExport::writesAndReplacesFile()
     const QString path = dir.filePath(tableFileName());
     QString error;
 
-    QVERIFY(DruckTabelle(path, kRows, kLogical, &error));
+    QVERIFY(writeTable(path, kRows, kLogical, &error));
     QCOMPARE(readAll(path), tableText(kRows, kLogical));
-    QVERIFY(DruckTabelle(path, kRows, kLogical, &error));
+    QVERIFY(writeTable(path, kRows, kLogical, &error));
     QCOMPARE(readAll(path), tableText(kRows, kLogical));
 
     // A shorter table replaces the longer one entirely.
-    QVERIFY(DruckTabelle(path, {}, kLogical, &error));
+    QVERIFY(writeTable(path, {}, kLogical, &error));
     QCOMPARE(readAll(path), QByteArray());
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{ tableFileName() });
 }
@@ -131,7 +131,7 @@ void TstTableExport::failedExportKeepsOldFile()
     }
 
     QString error;
-    QVERIFY(!DruckTabelle(dir.filePath(target), kRows, kLogical, &error));
+    QVERIFY(!writeTable(dir.filePath(target), kRows, kLogical, &error));
     QCOMPARE(error, message);
 
     if (QFileInfo(old).isDir())
@@ -163,7 +163,7 @@ void TstTableExport::fullDiskKeepsOldFile()
     small.rlim_cur = 4096;
     QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
     QString error;
-    const bool ok = DruckTabelle(path, big, kLogical, &error);
+    const bool ok = writeTable(path, big, kLogical, &error);
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
 

@@ -83,7 +83,7 @@ void TstTableSort::sortByColumn_data()
     QTest::newRow("Ort") << int(ColOrt) << QStringList{ "042" } << QStringList{ "008", "007", "", "123" };
     QTest::newRow("Bemerkung") << int(ColBem) << QStringList{ "123", "008" }
                                << QStringList{ "007", "042", "" };
-    QTest::newRow("Plätze") << int(ColPlatz) << QStringList{ "007", "008" }
+    QTest::newRow("Plätze") << int(ColSeats) << QStringList{ "007", "008" }
                             << QStringList{ "123", "", "042" };
 }
 
@@ -94,7 +94,7 @@ void TstTableSort::sortByColumn()
     QFETCH(QStringList, rest);
 
     QVector<QStringList> rows = kRows;
-    SortGrid(rows, col, germanCollator());
+    sortGridRows(rows, col, germanCollator());
 
     // Whole rows move: the same rows, only in another order.
     QCOMPARE(sortedRows(rows), sortedRows(kRows));
@@ -126,7 +126,7 @@ void TstTableSort::nothingToSort()
     QFETCH(QVector<QStringList>, rows);
     QFETCH(int, col);
     QVector<QStringList> sorted = rows;
-    SortGrid(sorted, col, germanCollator());
+    sortGridRows(sorted, col, germanCollator());
     QCOMPARE(sorted, rows);
 }
 
@@ -159,7 +159,7 @@ void TstTableSort::agreesWithExchangeSort()
     const QCollator collator = germanCollator();
     QVector<QStringList> expected = rows;
     exchangeSort(expected, col, collator);
-    SortGrid(rows, col, collator);
+    sortGridRows(rows, col, collator);
 
     QCOMPARE(column(rows, col), column(expected, col));
     QCOMPARE(sortedRows(rows), sortedRows(expected));
@@ -168,27 +168,27 @@ void TstTableSort::agreesWithExchangeSort()
 void TstTableSort::rebuildRestoresRegisterOrder()
 {
     SeatTable seats;
-    SetSeatPoinT(seats, hall::MaxBestuhlung);
-    seats[1].GastNr = 3;
-    seats[20].GastNr = 1;
-    PersonList persons(1);
+    placeSeats(seats, hall::AllChairs);
+    seats[1].visitorId = 3;
+    seats[20].visitorId = 1;
+    VisitorList visitors(1);
     const QStringList names = { "Zorn", "Ärger", "Bauer" };
     for (int i = 0; i < names.size(); ++i) {
-        TPerson p;
-        p.Id = i + 1;
-        p.Name = names.at(i);
-        persons.append(p);
+        Visitor p;
+        p.id = i + 1;
+        p.name = names.at(i);
+        visitors.append(p);
     }
 
-    const QVector<QStringList> built = MachTabelle(persons, seats);
+    const QVector<QStringList> built = visitorTableRows(visitors, seats);
     QVector<QStringList> rows = built;
-    SortGrid(rows, ColName, germanCollator());
+    sortGridRows(rows, ColName, germanCollator());
     QCOMPARE(column(rows, ColName), QStringList({ "Ärger", "Bauer", "Zorn" }));
     // Number and seats stay with their name.
     QCOMPARE(rows.at(1), QStringList({ "003", "Bauer", "", "", " 1/ 1 " }));
     QCOMPARE(rows.at(2), QStringList({ "001", "Zorn", "", "", " 2/12 " }));
 
-    QCOMPARE(MachTabelle(persons, seats), built);
+    QCOMPARE(visitorTableRows(visitors, seats), built);
 }
 
 QTEST_GUILESS_MAIN(TstTableSort)

@@ -53,23 +53,23 @@ void setUp(QPdfWriter &pdf)
 // seats, a long name, and the free seats.
 struct Evening
 {
-    SeatTable seats = pricedSeats(hall::MaxBestuhlung, 20, 15, 10);
-    PersonList persons = PersonList(5);
+    SeatTable seats = pricedSeats(hall::AllChairs, 20, 15, 10);
+    VisitorList visitors = VisitorList(5);
     Evening()
     {
-        persons[1] = person(1, QStringLiteral("Müller, Anna"));
-        persons[2] = person(2, QStringLiteral("Jürgensen-Hagedorn, Mareike"));
-        persons[3] = person(3, LongName);
-        persons[4] = person(4, QStringLiteral("Özdemir"));
-        seats[5].GastNr = 1;
+        visitors[1] = person(1, QStringLiteral("Müller, Anna"));
+        visitors[2] = person(2, QStringLiteral("Jürgensen-Hagedorn, Mareike"));
+        visitors[3] = person(3, LongName);
+        visitors[4] = person(4, QStringLiteral("Özdemir"));
+        seats[5].visitorId = 1;
         for (int i = 80; i < 91; ++i) // row 7, seats 1 to 11
-            seats[i].GastNr = 2;
-        seats[100].GastNr = 3;
-        seats[101].GastNr = 3;
-        seats[170].GastNr = 4;
-        seats[170].Preis = 100.0f;
+            seats[i].visitorId = 2;
+        seats[100].visitorId = 3;
+        seats[101].visitorId = 3;
+        seats[170].visitorId = 4;
+        seats[170].price = 100.0f;
     }
-    QVector<TicketLine> lines(int nr) const { return ticketLayout(Titel1, Titel2, persons, seats, nr); }
+    QVector<TicketLine> lines(int nr) const { return ticketLayout(Titel1, Titel2, visitors, seats, nr); }
 };
 
 // One sheet: the four visitors and eight remainder tickets, the last seat
@@ -100,10 +100,10 @@ private slots:
     // within two pixels at each edge.
     void linesLieWhereThePictureHasThem()
     {
-        TicketTemplate vorlage(m_template);
+        TicketTemplate ticketTemplate(m_template);
         QImage plain;
         QString error;
-        QVERIFY2(vorlage.load(&plain, &error), qPrintable(error));
+        QVERIFY2(ticketTemplate.load(&plain, &error), qPrintable(error));
         const Evening evening;
         const QRectF cell = ticketprint::cellRect(0, plain.size());
         const QSize cellSize = cell.size().toSize() + QSize(2, 2);
@@ -116,8 +116,8 @@ private slots:
         for (int nr : SheetNrs) {
             for (const TicketLine &line : evening.lines(nr)) {
                 QImage picture = plain.copy();
-                TextLine(picture, line.text, ticketdraw::fontFamily(), ticketdraw::Ink, line.size,
-                         line.zeile, line.spalte);
+                textLine(picture, line.text, ticketdraw::fontFamily(), ticketdraw::Ink, line.size,
+                         line.row, line.column);
                 QImage old = page600(cellSize);
                 QImage direct = page600(cellSize);
                 {
@@ -144,11 +144,11 @@ private slots:
     // text the pixels are the template's, the same both ways.
     void templatePixelsEqualOnAWholeSheet()
     {
-        TicketTemplate vorlage(m_template);
+        TicketTemplate ticketTemplate(m_template);
         const Evening evening;
         QImage plain;
         QString error;
-        QVERIFY2(vorlage.load(&plain, &error), qPrintable(error));
+        QVERIFY2(ticketTemplate.load(&plain, &error), qPrintable(error));
         const int pageWidth = qCeil(210 * Dpi / 25.4);
         const int rowHeight = qCeil(46 * Dpi / 25.4);
 
@@ -161,7 +161,7 @@ private slots:
                 const int pos = column * 6 + row;
                 const int nr = SheetNrs.at(pos);
                 QImage ticket;
-                QVERIFY2(PaintEintrittskarte(vorlage, Titel1, Titel2, evening.persons, evening.seats, nr,
+                QVERIFY2(paintTicketImage(ticketTemplate, Titel1, Titel2, evening.visitors, evening.seats, nr,
                                              &ticket, &error),
                          qPrintable(error));
                 QPainter po(&old);
@@ -231,11 +231,11 @@ private slots:
         QFETCH(int, size);
         QFETCH(bool, smaller);
         QFETCH(bool, shortened);
-        const float zeile = 3.5f;
-        const float spalte = 2.5f;
+        const float row = 3.5f;
+        const float column = 2.5f;
 
         const ticketdraw::PlacedLine placed =
-            ticketdraw::placeLine(text, ticketdraw::fontFamily(), size, zeile, spalte, ticketdraw::textEnd(1700));
+            ticketdraw::placeLine(text, ticketdraw::fontFamily(), size, row, column, ticketdraw::textEnd(1700));
         QString drawn;
         for (const ticketdraw::Piece &piece : placed.pieces)
             drawn += piece.text;
@@ -250,13 +250,13 @@ private slots:
 
         // The same line with its nominal size keeps its baseline.
         const ticketdraw::PlacedLine nominal =
-            ticketdraw::placeLine(QStringLiteral("H"), ticketdraw::fontFamily(), size, zeile, spalte, 1e6);
+            ticketdraw::placeLine(QStringLiteral("H"), ticketdraw::fontFamily(), size, row, column, 1e6);
         QCOMPARE(placed.pieces.first().baseline, nominal.pieces.first().baseline);
 
         QImage plain(QStringLiteral(PV_TICKET_TEMPLATE));
         plain = plain.convertToFormat(QImage::Format_RGB32);
         QImage ticket = plain;
-        TextLine(ticket, text, ticketdraw::fontFamily(), ticketdraw::Ink, size, zeile, spalte);
+        textLine(ticket, text, ticketdraw::fontFamily(), ticketdraw::Ink, size, row, column);
         const QRect ink = diffRect(ticket, plain, ticket.rect());
         QVERIFY(!ink.isNull());
         QVERIFY2(ink.right() < 1480 - 20, qPrintable(describe(ink)));
@@ -275,7 +275,7 @@ private slots:
         QImage img(1700, 200, QImage::Format_RGB32);
         img.fill(Qt::white);
         const QImage before = img;
-        TextLine(img, LongName, family, ticketdraw::Ink, 60, 1.0f, 60.0f);
+        textLine(img, LongName, family, ticketdraw::Ink, 60, 1.0f, 60.0f);
         QCOMPARE(img, before);
     }
 
@@ -291,7 +291,7 @@ private slots:
         for (const QString &text : texts) {
             QImage img(1700, 200, QImage::Format_RGB32);
             img.fill(Qt::white);
-            TextLine(img, text, ticketdraw::fontFamily(), ticketdraw::Ink, 50, 1, 2.5f);
+            textLine(img, text, ticketdraw::fontFamily(), ticketdraw::Ink, 50, 1, 2.5f);
             const QRect ink = boundsWhere(img, [&](int x, int y) { return img.pixel(x, y) != 0xFFFFFFFFu; });
             rights.append(ink.right());
         }
@@ -303,7 +303,7 @@ private slots:
     // ticket's text there to be found, the same pages as the pictures gave.
     void printedPdfHoldsTextAndOneTemplate()
     {
-        TicketTemplate vorlage(m_template);
+        TicketTemplate ticketTemplate(m_template);
         Evening evening;
         QVector<int> nrs = SheetNrs;
         nrs.append(-2); // a second sheet with one ticket
@@ -314,7 +314,7 @@ private slots:
             QPdfWriter pdf(file);
             setUp(pdf);
             ok = printTicketSheets(
-                &pdf, vorlage, nrs,
+                &pdf, ticketTemplate, nrs,
                 [&](int nr, QVector<TicketLine> *lines, QString *) {
                     *lines = evening.lines(nr);
                     return true;
@@ -345,14 +345,14 @@ private slots:
     void singleTicketAndMissingTemplate()
     {
         Evening evening;
-        TicketTemplate vorlage(m_template);
+        TicketTemplate ticketTemplate(m_template);
         const QString file = m_dir.filePath(QStringLiteral("one.pdf"));
         QString error;
         bool ok;
         {
             QPdfWriter pdf(file);
             setUp(pdf);
-            ok = printTicket(&pdf, vorlage, evening.lines(2), &error);
+            ok = printTicket(&pdf, ticketTemplate, evening.lines(2), &error);
         }
         QVERIFY2(ok, qPrintable(error));
         QCOMPARE(pdfPageCount(file), 1);

@@ -5,7 +5,7 @@
 
 #include <climits>
 
-using Positions = QVector<QPointF>; // (zeile, spalte) of each seat line
+using Positions = QVector<QPointF>; // (row, column) of each seat line
 
 class TstTicketLayout : public QObject
 {
@@ -13,18 +13,18 @@ class TstTicketLayout : public QObject
 
 private:
     SeatTable seats;
-    PersonList persons;
+    VisitorList visitors;
 
     // Visitor index 1 has Id 1, index 2 has Id 7 (numbers and positions apart).
     void reset()
     {
-        SetSeatPoinT(seats, hall::MaxBestuhlung);
-        SetKategoriePreis(seats, 20, 20, 20);
-        persons = PersonList(3);
-        persons[1].Id = 1;
-        persons[1].Name = QStringLiteral("Müller, Anna");
-        persons[2].Id = 7;
-        persons[2].Name = QStringLiteral("Özdemir");
+        placeSeats(seats, hall::AllChairs);
+        setCategoryPrices(seats, 20, 20, 20);
+        visitors = VisitorList(3);
+        visitors[1].id = 1;
+        visitors[1].name = QStringLiteral("Müller, Anna");
+        visitors[2].id = 7;
+        visitors[2].name = QStringLiteral("Özdemir");
     }
 
     static void checkTitles(const QVector<TicketLine> &lines)
@@ -32,18 +32,18 @@ private:
         QVERIFY(lines.size() >= 2);
         QCOMPARE(lines[0].text, QStringLiteral("Solvane Konzert"));
         QCOMPARE(lines[0].size, 70);
-        QCOMPARE(lines[0].zeile, 1.0f);
-        QCOMPARE(lines[0].spalte, 2.5f);
+        QCOMPARE(lines[0].row, 1.0f);
+        QCOMPARE(lines[0].column, 2.5f);
         QCOMPARE(lines[1].text, QStringLiteral("8.9.2024 18 Uhr  Auenkapelle Brennholm"));
         QCOMPARE(lines[1].size, 50);
-        QCOMPARE(lines[1].zeile, 2.75f);
-        QCOMPARE(lines[1].spalte, 2.5f);
+        QCOMPARE(lines[1].row, 2.75f);
+        QCOMPARE(lines[1].column, 2.5f);
     }
 
     QVector<TicketLine> layout(int nr) const
     {
         return ticketLayout(QStringLiteral("Solvane Konzert"),
-                            QStringLiteral("8.9.2024 18 Uhr  Auenkapelle Brennholm"), persons,
+                            QStringLiteral("8.9.2024 18 Uhr  Auenkapelle Brennholm"), visitors,
                             seats, nr);
     }
 
@@ -83,33 +83,33 @@ private slots:
         // Seats of rows 1 and 2 booked by the visitor with Id 7 at index 2;
         // the visitor at index 1 (Id 1) books others that must not show.
         for (int i = 0; i < seatCount; ++i)
-            seats[3 + i].GastNr = 7;
-        seats[30].GastNr = 1;
-        seats[31].GastNr = 2; // the visitor's index, not its number
+            seats[3 + i].visitorId = 7;
+        seats[30].visitorId = 1;
+        seats[31].visitorId = 2; // the visitor's index, not its number
 
         const QVector<TicketLine> lines = layout(2);
         checkTitles(lines);
         QCOMPARE(lines.size(), 3 + seatCount + (hasSum ? 1 : 0));
         QCOMPARE(lines[2].text, QStringLiteral("Özdemir"));
         QCOMPARE(lines[2].size, 60);
-        QCOMPARE(lines[2].zeile, 3.5f);
-        QCOMPARE(lines[2].spalte, 2.5f);
+        QCOMPARE(lines[2].row, 3.5f);
+        QCOMPARE(lines[2].column, 2.5f);
         for (int i = 0; i < seatCount; ++i) {
             const TicketLine &l = lines[3 + i];
-            const TPlatz &seat = seats[3 + i];
+            const Seat &seat = seats[3 + i];
             QCOMPARE(l.text, QStringLiteral("Reihe %1 Platz %2  20,00€")
-                                 .arg(seat.Reihe, 2)
-                                 .arg(seat.PlatzNr, 2));
+                                 .arg(seat.row, 2)
+                                 .arg(seat.number, 2));
             QCOMPARE(l.size, 50);
-            QCOMPARE(l.zeile, float(seatPositions[i].x()));
-            QCOMPARE(l.spalte, float(seatPositions[i].y()));
+            QCOMPARE(l.row, float(seatPositions[i].x()));
+            QCOMPARE(l.column, float(seatPositions[i].y()));
         }
         if (hasSum) {
             const TicketLine &sum = lines.last();
             QCOMPARE(sum.text, QStringLiteral("Summe %1,00€").arg(20 * seatCount, 17));
             QCOMPARE(sum.size, 50);
-            QCOMPARE(sum.zeile, float(sumPosition.x()));
-            QCOMPARE(sum.spalte, float(sumPosition.y()));
+            QCOMPARE(sum.row, float(sumPosition.x()));
+            QCOMPARE(sum.column, float(sumPosition.y()));
         }
     }
 
@@ -117,7 +117,7 @@ private slots:
     {
         QTest::addColumn<int>("reihe");
         QTest::addColumn<int>("platzNr");
-        QTest::addColumn<float>("preis");
+        QTest::addColumn<float>("euro");
         QTest::addColumn<QString>("seatText");
 
         QTest::newRow("example") << 1 << 5 << 20.0f << QStringLiteral("Reihe  1 Platz  5  20,00€");
@@ -132,12 +132,12 @@ private slots:
     {
         QFETCH(int, reihe);
         QFETCH(int, platzNr);
-        QFETCH(float, preis);
+        QFETCH(float, euro);
         QFETCH(QString, seatText);
-        TPlatz seat;
-        seat.Reihe = reihe;
-        seat.PlatzNr = platzNr;
-        seat.Preis = preis;
+        Seat seat;
+        seat.row = reihe;
+        seat.number = platzNr;
+        seat.price = euro;
         QCOMPARE(ticketSeatText(seat), seatText);
     }
 
@@ -163,16 +163,16 @@ private slots:
         const int idx[] = {10, 11, 12};
         const float prices[] = {20.0f, 12.5f, 7.25f};
         for (int i = 0; i < 3; ++i) {
-            seats[idx[i]].GastNr = 1;
-            seats[idx[i]].Preis = prices[i];
+            seats[idx[i]].visitorId = 1;
+            seats[idx[i]].price = prices[i];
         }
         const QVector<TicketLine> lines = layout(1);
         QCOMPARE(lines.last().text, QStringLiteral("Summe                39,75€"));
 
         float single = 0.0f;
         for (int i = 0; i < 11; ++i) {
-            seats[40 + i].GastNr = 7;
-            seats[40 + i].Preis = 0.1f;
+            seats[40 + i].visitorId = 7;
+            seats[40 + i].price = 0.1f;
             single += 0.1f;
         }
         QCOMPARE(layout(2).last().text, ticketSumText(single));
@@ -180,10 +180,10 @@ private slots:
 
     void pricesZeroGiveNoSumLine()
     {
-        seats[5].GastNr = 1;
-        seats[6].GastNr = 1;
-        seats[5].Preis = 0.0f;
-        seats[6].Preis = 0.0f;
+        seats[5].visitorId = 1;
+        seats[6].visitorId = 1;
+        seats[5].price = 0.0f;
+        seats[6].price = 0.0f;
         const QVector<TicketLine> lines = layout(1);
         QCOMPARE(lines.size(), 5);
         QCOMPARE(lines[3].text, QStringLiteral("Reihe  1 Platz  5  0,00€"));
@@ -194,8 +194,8 @@ private slots:
     {
         // Booked in the order row 11, row 1, row 6; listed by seat index.
         for (int i : {130, 5, 70})
-            seats[i].GastNr = 1;
-        seats[70].Preis = 15.0f;
+            seats[i].visitorId = 1;
+        seats[70].price = 15.0f;
         const QVector<TicketLine> lines = layout(1);
         QCOMPARE(lines.size(), 7);
         QCOMPARE(lines[3].text, QStringLiteral("Reihe  1 Platz  5  20,00€"));
@@ -207,16 +207,16 @@ private slots:
     // Free seats carry 0: a visitor numbered 0 owns none of them.
     void visitorWithIdZeroListsNoSeat()
     {
-        persons[1].Id = 0;
+        visitors[1].id = 0;
         const QVector<TicketLine> lines = layout(1);
         QCOMPARE(lines.size(), 3);
-        QCOMPARE(lines[2].text, persons[1].Name);
+        QCOMPARE(lines[2].text, visitors[1].name);
     }
 
     void remainderTicket_data()
     {
         QTest::addColumn<int>("seatIndex");
-        QTest::addColumn<float>("preis");
+        QTest::addColumn<float>("euro");
         QTest::addColumn<QString>("seatText");
         QTest::addColumn<QString>("sumText");
 
@@ -233,29 +233,29 @@ private slots:
     void remainderTicket()
     {
         QFETCH(int, seatIndex);
-        QFETCH(float, preis);
+        QFETCH(float, euro);
         QFETCH(QString, seatText);
         QFETCH(QString, sumText);
         if (seatIndex > 0)
-            seats[seatIndex].Preis = preis;
-        seats[seatIndex + (seatIndex < 180 ? 1 : -1)].GastNr = 1; // a neighbour stays off
+            seats[seatIndex].price = euro;
+        seats[seatIndex + (seatIndex < 180 ? 1 : -1)].visitorId = 1; // a neighbour stays off
 
         const QVector<TicketLine> lines = layout(-seatIndex);
         checkTitles(lines);
         QCOMPARE(lines.size(), sumText.isEmpty() ? 4 : 5);
         QCOMPARE(lines[2].text, QStringLiteral("NN"));
         QCOMPARE(lines[2].size, 60);
-        QCOMPARE(lines[2].zeile, 3.5f);
-        QCOMPARE(lines[2].spalte, 2.5f);
+        QCOMPARE(lines[2].row, 3.5f);
+        QCOMPARE(lines[2].column, 2.5f);
         QCOMPARE(lines[3].text, seatText);
         QCOMPARE(lines[3].size, 50);
-        QCOMPARE(lines[3].zeile, 6.0f);
-        QCOMPARE(lines[3].spalte, 2.5f);
+        QCOMPARE(lines[3].row, 6.0f);
+        QCOMPARE(lines[3].column, 2.5f);
         if (!sumText.isEmpty()) {
             QCOMPARE(lines[4].text, sumText);
             QCOMPARE(lines[4].size, 50);
-            QCOMPARE(lines[4].zeile, 7.0f);
-            QCOMPARE(lines[4].spalte, 2.5f);
+            QCOMPARE(lines[4].row, 7.0f);
+            QCOMPARE(lines[4].column, 2.5f);
         }
     }
 
@@ -263,16 +263,16 @@ private slots:
     // of all others.
     void emptyTitlesKeepRows()
     {
-        seats[1].GastNr = 1;
+        seats[1].visitorId = 1;
         const QVector<TicketLine> lines =
-            ticketLayout(QString(), QString(), persons, seats, 1);
+            ticketLayout(QString(), QString(), visitors, seats, 1);
         QCOMPARE(lines.size(), 5);
         QVERIFY(lines[0].text.isEmpty());
         QVERIFY(lines[1].text.isEmpty());
-        QCOMPARE(lines[1].zeile, 2.75f);
-        QCOMPARE(lines[2].zeile, 3.5f);
-        QCOMPARE(lines[3].zeile, 6.0f);
-        QCOMPARE(lines[4].zeile, 7.0f);
+        QCOMPARE(lines[1].row, 2.75f);
+        QCOMPARE(lines[2].row, 3.5f);
+        QCOMPARE(lines[3].row, 6.0f);
+        QCOMPARE(lines[4].row, 7.0f);
     }
 
     void numberOutsideTheListsGivesTitlesOnly_data()
@@ -294,10 +294,10 @@ private slots:
 
     void emptyListsGiveTitlesOnly()
     {
-        QCOMPARE(ticketLayout(QStringLiteral("A"), QStringLiteral("B"), PersonList(), SeatTable(), 1)
+        QCOMPARE(ticketLayout(QStringLiteral("A"), QStringLiteral("B"), VisitorList(), SeatTable(), 1)
                      .size(),
                  2);
-        QCOMPARE(ticketLayout(QStringLiteral("A"), QStringLiteral("B"), PersonList(), SeatTable(), 0)
+        QCOMPARE(ticketLayout(QStringLiteral("A"), QStringLiteral("B"), VisitorList(), SeatTable(), 0)
                      .size(),
                  2);
     }

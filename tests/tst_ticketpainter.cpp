@@ -54,8 +54,8 @@ private slots:
     void textLinePlacesByItsOwnFont_data()
     {
         QTest::addColumn<int>("size");
-        QTest::addColumn<float>("zeile");
-        QTest::addColumn<float>("spalte");
+        QTest::addColumn<float>("row");
+        QTest::addColumn<float>("column");
         QTest::newRow("title") << 70 << 1.0f << 2.5f;
         QTest::newRow("subtitle") << 50 << 2.75f << 2.5f;
         QTest::newRow("second column") << 50 << 6.0f << 25.0f;
@@ -67,13 +67,13 @@ private slots:
     void textLinePlacesByItsOwnFont()
     {
         QFETCH(int, size);
-        QFETCH(float, zeile);
-        QFETCH(float, spalte);
+        QFETCH(float, row);
+        QFETCH(float, column);
 
         QImage atOrigin = blank();
-        TextLine(atOrigin, QStringLiteral("HEH"), QStringLiteral("Arial"), Black, size, 0, 0);
+        textLine(atOrigin, QStringLiteral("HEH"), QStringLiteral("Arial"), Black, size, 0, 0);
         QImage placed = blank();
-        TextLine(placed, QStringLiteral("HEH"), QStringLiteral("Arial"), Black, size, zeile, spalte);
+        textLine(placed, QStringLiteral("HEH"), QStringLiteral("Arial"), Black, size, row, column);
 
         QFont f(QStringLiteral("Arial"));
         f.setPixelSize(size);
@@ -87,8 +87,8 @@ private slots:
         QVERIFY(a.top() > 0 && a.top() < size / 2);
         // Anti-aliasing at a fractional position may widen the ink by a pixel.
         QVERIFY(qAbs(b.width() - a.width()) <= 1 && qAbs(b.height() - a.height()) <= 1);
-        QVERIFY(qAbs(b.left() - a.left() - spalte * fm.horizontalAdvance(QLatin1Char('+'))) <= 1.0);
-        QVERIFY(qAbs(b.top() - a.top() - zeile * fm.height()) <= 1.0);
+        QVERIFY(qAbs(b.left() - a.left() - column * fm.horizontalAdvance(QLatin1Char('+'))) <= 1.0);
+        QVERIFY(qAbs(b.top() - a.top() - row * fm.height()) <= 1.0);
     }
 
     // One column is exactly the width of "+": "+" in column 1 falls on the
@@ -96,9 +96,9 @@ private slots:
     void columnIsTheWidthOfPlus()
     {
         QImage two = blank();
-        TextLine(two, QStringLiteral("++"), QStringLiteral("Arial"), Black, 50, 1, 0);
+        textLine(two, QStringLiteral("++"), QStringLiteral("Arial"), Black, 50, 1, 0);
         QImage single = blank();
-        TextLine(single, QStringLiteral("+"), QStringLiteral("Arial"), Black, 50, 1, 1);
+        textLine(single, QStringLiteral("+"), QStringLiteral("Arial"), Black, 50, 1, 1);
         const QRect r2 = inkRect(two, White);
         const QRect r1 = inkRect(single, White);
         QVERIFY(qAbs(r2.right() - r1.right()) <= 1);
@@ -108,11 +108,11 @@ private slots:
     void textLineUsesColourAndEmptyWritesNothing()
     {
         QImage img = blank();
-        TextLine(img, QString(), QStringLiteral("Arial"), Black, 70, 1, 2.5f);
+        textLine(img, QString(), QStringLiteral("Arial"), Black, 70, 1, 2.5f);
         QCOMPARE(img, blank());
 
         const QRgb red = 0xFFCC0000;
-        TextLine(img, QStringLiteral("IIII"), QStringLiteral("Arial"), red, 70, 1, 2.5f);
+        textLine(img, QStringLiteral("IIII"), QStringLiteral("Arial"), red, 70, 1, 2.5f);
         bool fullRed = false;
         for (int y = 0; y < img.height() && !fullRed; ++y)
             for (int x = 0; x < img.width() && !fullRed; ++x)
@@ -149,19 +149,19 @@ private slots:
         else if (kind == QLatin1String("truncated"))
             QVERIFY(writeFileBytes(path, pngOf(0xFF336699).left(40)));
 
-        TicketTemplate vorlage(path);
+        TicketTemplate ticketTemplate(path);
         QImage sentinel(7, 7, QImage::Format_RGB32);
         sentinel.fill(0xFF123456);
         QImage picture = sentinel;
         QString error;
-        QVERIFY(!vorlage.load(&picture, &error));
+        QVERIFY(!ticketTemplate.load(&picture, &error));
         QCOMPARE(error, expected.arg(QFileInfo(path).absoluteFilePath()));
         QCOMPARE(picture, sentinel);
 
         // The ticket is left as it was.
         QImage ticket = sentinel;
         error.clear();
-        QVERIFY(!PaintEintrittskarte(vorlage, QStringLiteral("T"), QStringLiteral("U"), PersonList(1),
+        QVERIFY(!paintTicketImage(ticketTemplate, QStringLiteral("T"), QStringLiteral("U"), VisitorList(1),
                                      SeatTable(1), 0, &ticket, &error));
         QCOMPARE(error, expected.arg(QFileInfo(path).absoluteFilePath()));
         QCOMPARE(ticket, sentinel);
@@ -173,11 +173,11 @@ private slots:
         QTemporaryDir dir;
         const QString old = QDir::currentPath();
         QVERIFY(QDir::setCurrent(dir.path()));
-        TicketTemplate vorlage;
-        QCOMPARE(vorlage.path(), QStringLiteral("EKarteLeer.jpg"));
+        TicketTemplate ticketTemplate;
+        QCOMPARE(ticketTemplate.path(), QStringLiteral("EKarteLeer.jpg"));
         QImage picture;
         QString error;
-        const bool ok = vorlage.load(&picture, &error);
+        const bool ok = ticketTemplate.load(&picture, &error);
         QDir::setCurrent(old);
         QVERIFY(!ok);
         QCOMPARE(error, QStringLiteral("Datei %1/EKarteLeer.jpg kann nicht geöffnet werden. Datei nicht gefunden")
@@ -197,10 +197,10 @@ private slots:
             QVERIFY(f.setFileTime(stamp, QFileDevice::FileModificationTime));
         }
 
-        TicketTemplate vorlage(path);
+        TicketTemplate ticketTemplate(path);
         QImage picture;
         QString error;
-        QVERIFY2(vorlage.load(&picture, &error), qPrintable(error));
+        QVERIFY2(ticketTemplate.load(&picture, &error), qPrintable(error));
         QCOMPARE(picture.pixel(5, 5), 0xFF00AA00u);
 
         // Same size and time: the decoded picture is reused, the file is not read.
@@ -211,7 +211,7 @@ private slots:
             QVERIFY(f.open(QIODevice::ReadWrite));
             QVERIFY(f.setFileTime(stamp, QFileDevice::FileModificationTime));
         }
-        QVERIFY2(vorlage.load(&picture, &error), qPrintable(error));
+        QVERIFY2(ticketTemplate.load(&picture, &error), qPrintable(error));
         QCOMPARE(picture.pixel(5, 5), 0xFF00AA00u);
 
         // A new time: read again.
@@ -220,18 +220,18 @@ private slots:
             QVERIFY(f.open(QIODevice::ReadWrite));
             QVERIFY(f.setFileTime(stamp.addSecs(1), QFileDevice::FileModificationTime));
         }
-        QVERIFY(!vorlage.load(&picture, &error));
+        QVERIFY(!ticketTemplate.load(&picture, &error));
         QVERIFY(error.startsWith(QStringLiteral("Laden des Bitmaps fehlgeschlagen")));
 
         // A new picture of another size shows with the next load.
         QVERIFY(writeFileBytes(path, pngOf(0xFF0000CC, 80, 40)));
-        QVERIFY2(vorlage.load(&picture, &error), qPrintable(error));
+        QVERIFY2(ticketTemplate.load(&picture, &error), qPrintable(error));
         QCOMPARE(picture.size(), QSize(80, 40));
         QCOMPARE(picture.pixel(5, 5), 0xFF0000CCu);
 
         // A removed file is an error, whatever was kept.
         QVERIFY(QFile::remove(path));
-        QVERIFY(!vorlage.load(&picture, &error));
+        QVERIFY(!ticketTemplate.load(&picture, &error));
         QVERIFY(error.endsWith(QStringLiteral("Datei nicht gefunden")));
     }
 
@@ -242,23 +242,23 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("EKarteLeer.jpg"));
         QVERIFY(writeFileBytes(path, pngOf(White, 1700, 780)));
-        TicketTemplate vorlage(path);
+        TicketTemplate ticketTemplate(path);
 
-        SeatTable seats = pricedSeats(hall::MaxBestuhlung, 20, 20, 20);
-        PersonList persons(2);
-        persons[1].Id = 1;
-        persons[1].Name = QStringLiteral("Meier");
-        seats[5].GastNr = 1;
+        SeatTable seats = pricedSeats(hall::AllChairs, 20, 20, 20);
+        VisitorList visitors(2);
+        visitors[1].id = 1;
+        visitors[1].name = QStringLiteral("Meier");
+        seats[5].visitorId = 1;
 
         QImage first;
         QString error;
-        QVERIFY(PaintEintrittskarte(vorlage, QStringLiteral("Konzert"), QStringLiteral("Ort"), persons,
+        QVERIFY(paintTicketImage(ticketTemplate, QStringLiteral("Konzert"), QStringLiteral("Ort"), visitors,
                                     seats, 1, &first, &error));
         QCOMPARE(first.size(), QSize(1700, 780));
         QVERIFY(!inkRect(first, White).isNull());
 
         QImage empty;
-        QVERIFY(PaintEintrittskarte(vorlage, QString(), QString(), persons, seats, 99, &empty, &error));
+        QVERIFY(paintTicketImage(ticketTemplate, QString(), QString(), visitors, seats, 99, &empty, &error));
         QVERIFY(inkRect(empty, White).isNull());
     }
 
@@ -270,32 +270,32 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("EKarteLeer.jpg"));
         QVERIFY(writeFileBytes(path, pngOf(White, 1700, 780)));
-        TicketTemplate vorlage(path);
+        TicketTemplate ticketTemplate(path);
 
-        SeatTable seats = pricedSeats(hall::MaxBestuhlung, 20, 15, 10);
-        PersonList persons(3);
-        persons[1].Id = 1;
-        persons[1].Name = QStringLiteral("Meier");
-        persons[2].Id = 2;
-        persons[2].Name = QStringLiteral("Özdemir, Ayşe");
-        seats[5].GastNr = 1;
-        seats[6].GastNr = 2;
-        seats[7].GastNr = 2;
+        SeatTable seats = pricedSeats(hall::AllChairs, 20, 15, 10);
+        VisitorList visitors(3);
+        visitors[1].id = 1;
+        visitors[1].name = QStringLiteral("Meier");
+        visitors[2].id = 2;
+        visitors[2].name = QStringLiteral("Özdemir, Ayşe");
+        seats[5].visitorId = 1;
+        seats[6].visitorId = 2;
+        seats[7].visitorId = 2;
 
         const auto lineByLine = [&](const QString &t1, const QString &t2, int nr,
                                     QRgb background = White) {
             QImage ref;
             ref.loadFromData(pngOf(background, 1700, 780));
             ref = ref.convertToFormat(QImage::Format_RGB32);
-            for (const TicketLine &line : ticketLayout(t1, t2, persons, seats, nr))
-                TextLine(ref, line.text, QStringLiteral("Arial"), Black, line.size, line.zeile,
-                         line.spalte);
+            for (const TicketLine &line : ticketLayout(t1, t2, visitors, seats, nr))
+                textLine(ref, line.text, QStringLiteral("Arial"), Black, line.size, line.row,
+                         line.column);
             return ref;
         };
         const auto ticket = [&](const QString &t1, const QString &t2, int nr) {
             QImage out;
             QString error;
-            if (!PaintEintrittskarte(vorlage, t1, t2, persons, seats, nr, &out, &error))
+            if (!paintTicketImage(ticketTemplate, t1, t2, visitors, seats, nr, &out, &error))
                 qWarning() << error;
             return out;
         };
@@ -333,23 +333,23 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("EKarteLeer.jpg"));
         QVERIFY(QFile::copy(QStringLiteral(PV_TICKET_TEMPLATE), path));
-        TicketTemplate vorlage(path);
+        TicketTemplate ticketTemplate(path);
         QImage empty;
         QString error;
-        QVERIFY2(vorlage.load(&empty, &error), qPrintable(error));
+        QVERIFY2(ticketTemplate.load(&empty, &error), qPrintable(error));
         QVERIFY(empty.width() <= 1772 && empty.height() <= 815);
 
-        SeatTable seats = pricedSeats(hall::MaxBestuhlung, 20, 20, 20);
-        PersonList persons(2);
-        persons[1].Id = 1;
-        persons[1].Name = QStringLiteral("Jürgensen-Hagedorn, Mareike");
+        SeatTable seats = pricedSeats(hall::AllChairs, 20, 20, 20);
+        VisitorList visitors(2);
+        visitors[1].id = 1;
+        visitors[1].name = QStringLiteral("Jürgensen-Hagedorn, Mareike");
         for (int i = 80; i < 91; ++i) { // row 7, seats 1 to 11
-            seats[i].GastNr = 1;
-            seats[i].Preis = 100.0f;
+            seats[i].visitorId = 1;
+            seats[i].price = 100.0f;
         }
         QImage ticket;
-        QVERIFY(PaintEintrittskarte(vorlage, QStringLiteral("Solvane Konzert"),
-                                    QStringLiteral("8.9.2024 18 Uhr  Auenkapelle Brennholm"), persons,
+        QVERIFY(paintTicketImage(ticketTemplate, QStringLiteral("Solvane Konzert"),
+                                    QStringLiteral("8.9.2024 18 Uhr  Auenkapelle Brennholm"), visitors,
                                     seats, 1, &ticket, &error));
         const QRect written = diffRect(empty, ticket);
         const QRect inner(40, 40, 1480 - 40 - 10, 780 - 80); // inner frame, left of the stub

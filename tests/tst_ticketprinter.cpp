@@ -118,9 +118,9 @@ bool printBatch(bool drawn, const QTemporaryDir &dir, QPagedPaintDevice *device,
             },
             progress, error, abortJob);
     }
-    TicketTemplate vorlage(templateFile(dir));
+    TicketTemplate ticketTemplate(templateFile(dir));
     return printTicketSheets(
-        device, vorlage, nrs,
+        device, ticketTemplate, nrs,
         [&](int nr, QVector<TicketLine> *, QString *err) {
             int colour = 0;
             return entry(nr, &colour, err);
@@ -341,17 +341,17 @@ private slots:
         }
 
         QString error;
-        QVERIFY(!PrintOneCard(&pdf, solidTicket(1), &error));
+        QVERIFY(!printOneTicket(&pdf, solidTicket(1), &error));
         QCOMPARE(error, QStringLiteral("Kein Drucker verfügbar."));
 
         error.clear();
-        QVERIFY(!PrintOneCard(nullptr, solidTicket(1), &error));
+        QVERIFY(!printOneTicket(nullptr, solidTicket(1), &error));
         QCOMPARE(error, QStringLiteral("Kein Drucker verfügbar."));
 
-        TicketTemplate vorlage(templateFile(dir));
+        TicketTemplate ticketTemplate(templateFile(dir));
         for (QPagedPaintDevice *device : {static_cast<QPagedPaintDevice *>(&pdf), static_cast<QPagedPaintDevice *>(nullptr)}) {
             error.clear();
-            QVERIFY(!printTicket(device, vorlage, {}, &error));
+            QVERIFY(!printTicket(device, ticketTemplate, {}, &error));
             QCOMPARE(error, QStringLiteral("Kein Drucker verfügbar."));
         }
     }
@@ -374,7 +374,7 @@ private slots:
         {
             QPdfWriter pdf(file);
             setUp(pdf);
-            ok = PrintOneCard(&pdf, solidTicket(3, size.width(), size.height()), &error);
+            ok = printOneTicket(&pdf, solidTicket(3, size.width(), size.height()), &error);
         }
         QVERIFY2(ok, qPrintable(error));
         QCOMPARE(pdfPageCount(file), 1);
@@ -391,13 +391,13 @@ private slots:
         QTest::addColumn<int>("variant");
         QTest::addColumn<QVector<int>>("booked");
         QTest::addColumn<int>("expectedCount");
-        QTest::newRow("Nur Bänke") << int(hall::NurBaenke) << QVector<int>{} << 112;
-        QTest::newRow("Nur Bänke, booked") << int(hall::NurBaenke) << QVector<int>{1, 9, 12, 150} << 110;
-        QTest::newRow("Min. Bestuhlung") << int(hall::MinBestuhlung) << QVector<int>{} << 126;
-        QTest::newRow("Max. Bestuhlung") << int(hall::MaxBestuhlung) << QVector<int>{} << 180;
+        QTest::newRow("Nur Bänke") << int(hall::BenchesOnly) << QVector<int>{} << 112;
+        QTest::newRow("Nur Bänke, booked") << int(hall::BenchesOnly) << QVector<int>{1, 9, 12, 150} << 110;
+        QTest::newRow("Min. Bestuhlung") << int(hall::FewChairs) << QVector<int>{} << 126;
+        QTest::newRow("Max. Bestuhlung") << int(hall::AllChairs) << QVector<int>{} << 180;
         QTest::newRow("Max. Bestuhlung, booked")
-            << int(hall::MaxBestuhlung) << QVector<int>{1, 9, 12, 150, 180} << 175;
-        QTest::newRow("all booked") << int(hall::MaxBestuhlung) << [] {
+            << int(hall::AllChairs) << QVector<int>{1, 9, 12, 150, 180} << 175;
+        QTest::newRow("all booked") << int(hall::AllChairs) << [] {
             QVector<int> all;
             for (int i = 1; i <= 180; ++i)
                 all.append(i);
@@ -412,22 +412,22 @@ private slots:
         QFETCH(QVector<int>, booked);
         QFETCH(int, expectedCount);
         SeatTable seats;
-        SetSeatPoinT(seats, hall::MaxBestuhlung);
+        placeSeats(seats, hall::AllChairs);
         for (int i : booked)
-            seats[i].GastNr = 3;
-        ReSetPatzNr(seats, variant);
+            seats[i].visitorId = 3;
+        renumberSeats(seats, variant);
 
         const QVector<int> free = remainderSeatIndices(seats);
         QCOMPARE(free.size(), expectedCount);
         for (int k = 0; k < free.size(); ++k) {
-            const TPlatz &s = seats[free[k]];
+            const Seat &s = seats[free[k]];
             QVERIFY(free[k] >= 1);
             QVERIFY(k == 0 || free[k] > free[k - 1]);
-            QVERIFY(s.PlatzNr > 0);
-            QCOMPARE(s.GastNr, 0);
-            if (variant == hall::NurBaenke) {
-                QCOMPARE(s.Typ, QStringLiteral("B"));
-                QVERIFY(s.Reihe <= 12);
+            QVERIFY(s.number > 0);
+            QCOMPARE(s.visitorId, 0);
+            if (variant == hall::BenchesOnly) {
+                QCOMPARE(s.type, QStringLiteral("B"));
+                QVERIFY(s.row <= 12);
             }
         }
         for (int i : booked)

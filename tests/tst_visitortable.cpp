@@ -39,7 +39,7 @@ private slots:
     void columnWidthsWithoutRows();
 
 private:
-    PersonList persons;
+    VisitorList visitors;
     SeatTable seats;
 };
 
@@ -48,13 +48,13 @@ private:
 // second visitor carries the number 7.
 void TstVisitorTable::init()
 {
-    SetSeatPoinT(seats, hall::MaxBestuhlung);
-    seats[seatIndex(12, 8)].GastNr = 7;
-    seats[seatIndex(12, 7)].GastNr = 7;
-    seats[seatIndex(2, 1)].GastNr = 7;
-    seats[seatIndex(13, 1)].GastNr = 42;
+    placeSeats(seats, hall::AllChairs);
+    seats[seatIndex(12, 8)].visitorId = 7;
+    seats[seatIndex(12, 7)].visitorId = 7;
+    seats[seatIndex(2, 1)].visitorId = 7;
+    seats[seatIndex(13, 1)].visitorId = 42;
 
-    persons = { TPerson(), person(7, "Meier", "Bonn", "Loge"), person(1234, "Anna", "Köln"),
+    visitors = { Visitor(), person(7, "Meier", "Bonn", "Loge"), person(1234, "Anna", "Köln"),
                 person(42, "Zorn", QString(), "Rollstuhl"), person(7, "Schmidt") };
 }
 
@@ -66,7 +66,7 @@ void TstVisitorTable::headers()
     QCOMPARE(h.at(ColName), QStringLiteral("Name"));
     QCOMPARE(h.at(ColOrt), QStringLiteral("Ort"));
     QCOMPARE(h.at(ColBem), QStringLiteral("Bemerkung"));
-    QCOMPARE(h.at(ColPlatz), QStringLiteral("Plätze"));
+    QCOMPARE(h.at(ColSeats), QStringLiteral("Plätze"));
 }
 
 void TstVisitorTable::numberText_data()
@@ -94,7 +94,7 @@ void TstVisitorTable::numberText()
 
 void TstVisitorTable::rowsFromRegister()
 {
-    const QVector<QStringList> rows = MachTabelle(persons, seats);
+    const QVector<QStringList> rows = visitorTableRows(visitors, seats);
     const QVector<QStringList> expected = {
         { "007", "Meier", "Bonn", "Loge", " 2/ 1 12/ 7 12/ 8 " },
         { "234", "Anna", "Köln", "", "" },
@@ -102,43 +102,43 @@ void TstVisitorTable::rowsFromRegister()
         { "007", "Schmidt", "", "", " 2/ 1 12/ 7 12/ 8 " },
     };
     QCOMPARE(rows, expected);
-    QCOMPARE(seatText(seats, 7), expected.at(0).at(ColPlatz));
+    QCOMPARE(seatText(seats, 7), expected.at(0).at(ColSeats));
     QCOMPARE(seatText(seats, 1234), QString());
 }
 
 void TstVisitorTable::switchedOffChairKeepsItsBooking()
 {
-    ReSetPatzNr(seats, hall::NurBaenke);
-    QCOMPARE(MachTabelle(persons, seats).at(2).at(ColPlatz), QStringLiteral("13/ 0 "));
+    renumberSeats(seats, hall::BenchesOnly);
+    QCOMPARE(visitorTableRows(visitors, seats).at(2).at(ColSeats), QStringLiteral("13/ 0 "));
     // Row 2 seat 1 is a chair as well; the bench seats of row 12 are renumbered.
     QCOMPARE(seatText(seats, 7), QStringLiteral(" 2/ 0 12/ 6 12/ 7 "));
 
-    ReSetPatzNr(seats, hall::MaxBestuhlung);
+    renumberSeats(seats, hall::AllChairs);
     QCOMPARE(seatText(seats, 42), QStringLiteral("13/ 1 "));
 }
 
 void TstVisitorTable::visitorNumberZeroHasNoSeats()
 {
     // Every free seat carries 0; none of them belongs to a visitor numbered 0.
-    persons.append(person(0, "Ohne Nummer"));
-    const QVector<QStringList> rows = MachTabelle(persons, seats);
+    visitors.append(person(0, "Ohne Nummer"));
+    const QVector<QStringList> rows = visitorTableRows(visitors, seats);
     QCOMPARE(rows.last(), QStringList({ "000", "Ohne Nummer", "", "", "" }));
     QCOMPARE(seatText(seats, 0), QString());
 
-    seats[seatIndex(3, 3)].GastNr = -3;
-    persons.append(person(-3, "Negativ"));
-    QCOMPARE(MachTabelle(persons, seats).last().at(ColPlatz), QString());
+    seats[seatIndex(3, 3)].visitorId = -3;
+    visitors.append(person(-3, "Negativ"));
+    QCOMPARE(visitorTableRows(visitors, seats).last().at(ColSeats), QString());
 }
 
 void TstVisitorTable::noVisitors()
 {
-    QVERIFY(MachTabelle(PersonList{ TPerson() }, seats).isEmpty());
-    QVERIFY(MachTabelle(PersonList{}, seats).isEmpty());
+    QVERIFY(visitorTableRows(VisitorList{ Visitor() }, seats).isEmpty());
+    QVERIFY(visitorTableRows(VisitorList{}, seats).isEmpty());
     // A seat table holding only its placeholder gives rows without seats.
-    const QVector<QStringList> rows = MachTabelle(persons, SeatTable{ TPlatz() });
+    const QVector<QStringList> rows = visitorTableRows(visitors, SeatTable{ Seat() });
     QCOMPARE(rows.size(), 4);
     for (const QStringList &row : rows)
-        QCOMPARE(row.at(ColPlatz), QString());
+        QCOMPARE(row.at(ColSeats), QString());
 }
 
 // Many visitors with shared numbers and random bookings: every row must
@@ -146,23 +146,23 @@ void TstVisitorTable::noVisitors()
 void TstVisitorTable::groupedBuildMatchesSeatByVisitor()
 {
     QRandomGenerator rng(4711);
-    PersonList many{ TPerson() };
+    VisitorList many{ Visitor() };
     for (int i = 1; i <= 500; ++i)
         many.append(person(qint32(rng.bounded(-2, 300)), QStringLiteral("Gast %1").arg(i)));
     for (int j = 1; j < seats.size(); ++j)
-        seats[j].GastNr = qint32(rng.bounded(-2, 300));
-    ReSetPatzNr(seats, hall::MinBestuhlung);
+        seats[j].visitorId = qint32(rng.bounded(-2, 300));
+    renumberSeats(seats, hall::FewChairs);
 
-    const QVector<QStringList> rows = MachTabelle(many, seats);
+    const QVector<QStringList> rows = visitorTableRows(many, seats);
     QCOMPARE(rows.size(), 500);
     int withSeats = 0;
     for (int i = 1; i < many.size(); ++i) {
         const QStringList &row = rows.at(i - 1);
         QCOMPARE(row.size(), int(VisitorColumnCount));
-        QCOMPARE(row.at(ColNr), idText(many.at(i).Id));
-        QCOMPARE(row.at(ColName), many.at(i).Name);
-        QCOMPARE(row.at(ColPlatz), seatText(seats, many.at(i).Id));
-        withSeats += row.at(ColPlatz).isEmpty() ? 0 : 1;
+        QCOMPARE(row.at(ColNr), idText(many.at(i).id));
+        QCOMPARE(row.at(ColName), many.at(i).name);
+        QCOMPARE(row.at(ColSeats), seatText(seats, many.at(i).id));
+        withSeats += row.at(ColSeats).isEmpty() ? 0 : 1;
     }
     QVERIFY(withSeats > 100);
 }

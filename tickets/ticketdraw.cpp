@@ -66,8 +66,8 @@ qreal textEnd(int ticketWidth)
     return ticketWidth * (TextEnd / TemplateWidth);
 }
 
-PlacedLine placeLine(const QString &text, const QString &family, int size, float zeile,
-                     float spalte, qreal end)
+PlacedLine placeLine(const QString &text, const QString &family, int size, float row,
+                     float column, qreal end)
 {
     PlacedLine placed;
     placed.font = sizedFont(family, size);
@@ -79,8 +79,8 @@ PlacedLine placeLine(const QString &text, const QString &family, int size, float
     const qreal textHeight = nominal.boundingRect(QRectF(0, 0, 1e6, 1e6), flags, text).height();
     const qreal plusWidth = nominal.horizontalAdvance(QStringLiteral("+"));
     // Single precision, as the rows and columns are kept.
-    const qreal x = float(double(spalte) * plusWidth);
-    const qreal top = float(double(zeile) * textHeight);
+    const qreal x = float(double(column) * plusWidth);
+    const qreal top = float(double(row) * textHeight);
     const qreal baseline = top + nominal.ascent();
     const qreal room = end - x;
 
@@ -118,33 +118,33 @@ PlacedLine placeLine(const QString &text, const QString &family, int size, float
     return placed;
 }
 
-void drawLine(QPainter &p, const PlacedLine &line, QRgb farbe)
+void drawLine(QPainter &p, const PlacedLine &line, QRgb color)
 {
     if (line.pieces.isEmpty())
         return;
     p.save();
     p.setRenderHint(QPainter::TextAntialiasing);
     p.setFont(line.font);
-    p.setPen(QColor::fromRgba(farbe));
+    p.setPen(QColor::fromRgba(color));
     for (const Piece &piece : line.pieces)
         p.drawText(piece.baseline, piece.text);
     p.restore();
 }
 
-void drawTicket(QPainter &p, const QRectF &target, const QImage &vorlage,
+void drawTicket(QPainter &p, const QRectF &target, const QImage &ticketTemplate,
                 const QVector<TicketLine> &lines)
 {
-    if (vorlage.isNull())
+    if (ticketTemplate.isNull())
         return;
     p.save();
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawImage(target, vorlage, QRectF(vorlage.rect()));
+    p.drawImage(target, ticketTemplate, QRectF(ticketTemplate.rect()));
     p.translate(target.topLeft());
-    p.scale(target.width() / vorlage.width(), target.height() / vorlage.height());
+    p.scale(target.width() / ticketTemplate.width(), target.height() / ticketTemplate.height());
     const QString family = fontFamily();
-    const qreal end = textEnd(vorlage.width());
+    const qreal end = textEnd(ticketTemplate.width());
     for (const TicketLine &line : lines)
-        drawLine(p, placeLine(line.text, family, line.size, line.zeile, line.spalte, end), Ink);
+        drawLine(p, placeLine(line.text, family, line.size, line.row, line.column, end), Ink);
     p.restore();
 }
 

@@ -42,23 +42,23 @@ struct PlacedLine
     QRectF box;            // the laid-out extent: left, top, advance width and line height
 };
 
-// Places text of the given pixel size with its top-left corner at (spalte
-// columns, zeile rows) from the ticket's top-left corner: a column is the
+// Places text of the given pixel size with its top-left corner at (column
+// columns, row rows) from the ticket's top-left corner: a column is the
 // width of "+", a row the height of the text, both in the font of the
 // nominal size. A blank that pads a number to its width (a blank after a
 // blank and before a digit) is as wide as a digit, so that what follows
 // stands in one column whether the number has one digit or two. A line that
 // would run past end is made smaller (its baseline kept) and, at the
 // smallest size, shortened with "…".
-PlacedLine placeLine(const QString &text, const QString &family, int size, float zeile,
-                     float spalte, qreal end);
+PlacedLine placeLine(const QString &text, const QString &family, int size, float row,
+                     float column, qreal end);
 
 // Draws a placed line in the painter's current coordinates (ticket pixels).
-void drawLine(QPainter &p, const PlacedLine &line, QRgb farbe);
+void drawLine(QPainter &p, const PlacedLine &line, QRgb color);
 
 // Draws one ticket into target (device coordinates of p): the template
 // scaled into it, the lines as text over it at the device's resolution.
-void drawTicket(QPainter &p, const QRectF &target, const QImage &vorlage,
+void drawTicket(QPainter &p, const QRectF &target, const QImage &ticketTemplate,
                 const QVector<TicketLine> &lines);
 
 } // namespace ticketdraw

@@ -16,11 +16,11 @@ constexpr float RowAfterLastSeat = 11.0f;
 
 } // namespace
 
-QString ticketSeatText(const TPlatz &seat)
+QString ticketSeatText(const Seat &seat)
 {
-    return QStringLiteral("Reihe ") + numformat::integer(seat.Reihe, 2)
-        + QStringLiteral(" Platz ") + numformat::integer(seat.PlatzNr, 2)
-        + QStringLiteral("  ") + numformat::fixed(double(seat.Preis), 4, 2)
+    return QStringLiteral("Reihe ") + numformat::integer(seat.row, 2)
+        + QStringLiteral(" Platz ") + numformat::integer(seat.number, 2)
+        + QStringLiteral("  ") + numformat::fixed(double(seat.price), 4, 2)
         + QStringLiteral("€");
 }
 
@@ -29,53 +29,53 @@ QString ticketSumText(float sum)
     return QStringLiteral("Summe ") + numformat::fixed(double(sum), 20, 2) + QStringLiteral("€");
 }
 
-QVector<TicketLine> ticketLayout(const QString &titel1, const QString &titel2,
-                                 const PersonList &persons, const SeatTable &seats, int Nr)
+QVector<TicketLine> ticketLayout(const QString &title1, const QString &title2,
+                                 const VisitorList &visitors, const SeatTable &seats, int Nr)
 {
     QVector<TicketLine> lines;
-    float zeile = 1.0f;
-    float spalte = FirstColumn;
+    float row = 1.0f;
+    float column = FirstColumn;
     float summe = 0.0f;
 
-    lines.append({titel1, TitleSize, zeile, spalte});
-    zeile += 1.75f;
-    lines.append({titel2, SubtitleSize, zeile, spalte});
-    zeile = 3.5f;
+    lines.append({title1, TitleSize, row, column});
+    row += 1.75f;
+    lines.append({title2, SubtitleSize, row, column});
+    row = 3.5f;
 
     if (Nr >= 1) {
-        if (Nr >= persons.size())
+        if (Nr >= visitors.size())
             return lines;
-        const TPerson &person = persons.at(Nr);
-        lines.append({person.Name, NameSize, zeile, spalte});
-        zeile += 1.5f;
+        const Visitor &person = visitors.at(Nr);
+        lines.append({person.name, NameSize, row, column});
+        row += 1.5f;
         for (int i = 1; i < seats.size(); ++i) {
-            const TPlatz &seat = seats.at(i);
-            if (seat.GastNr <= 0 || seat.GastNr != person.Id)
+            const Seat &seat = seats.at(i);
+            if (seat.visitorId <= 0 || seat.visitorId != person.id)
                 continue;
-            zeile += 1.0f;
-            summe += seat.Preis;
+            row += 1.0f;
+            summe += seat.price;
             // Five lines fill the first column; every further line starts
             // the second column again at its top.
-            if (!(zeile < RowAfterLastSeat)) {
-                spalte = SecondColumn;
-                zeile = FirstSeatRow;
+            if (!(row < RowAfterLastSeat)) {
+                column = SecondColumn;
+                row = FirstSeatRow;
             }
-            lines.append({ticketSeatText(seat), SeatSize, zeile, spalte});
+            lines.append({ticketSeatText(seat), SeatSize, row, column});
         }
     } else {
         const qint64 k = -qint64(Nr);
         if (k >= seats.size())
             return lines;
-        const TPlatz &seat = seats.at(int(k));
-        lines.append({QStringLiteral("NN"), NameSize, zeile, spalte});
-        summe = seat.Preis;
-        zeile = FirstSeatRow;
-        lines.append({ticketSeatText(seat), SeatSize, zeile, spalte});
+        const Seat &seat = seats.at(int(k));
+        lines.append({QStringLiteral("NN"), NameSize, row, column});
+        summe = seat.price;
+        row = FirstSeatRow;
+        lines.append({ticketSeatText(seat), SeatSize, row, column});
     }
 
     if (summe > 0.0f) {
-        zeile += 1.0f;
-        lines.append({ticketSumText(summe), SeatSize, zeile, spalte});
+        row += 1.0f;
+        lines.append({ticketSumText(summe), SeatSize, row, column});
     }
     return lines;
 }

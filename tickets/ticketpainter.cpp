@@ -11,15 +11,15 @@
 #include <cerrno>
 #include <cstring>
 
-void TextLine(QImage &bm, const QString &text, const QString &font, QRgb farbe, int size,
-              float zeile, float spalte)
+void textLine(QImage &bm, const QString &text, const QString &font, QRgb color, int size,
+              float row, float column)
 {
     if (text.isEmpty() || bm.isNull() || size <= 0)
         return;
     QPainter p(&bm);
-    ticketdraw::drawLine(p, ticketdraw::placeLine(text, font, size, zeile, spalte,
+    ticketdraw::drawLine(p, ticketdraw::placeLine(text, font, size, row, column,
                                                   ticketdraw::textEnd(bm.width())),
-                         farbe);
+                         color);
 }
 
 TicketTemplate::TicketTemplate(const QString &path)
@@ -93,10 +93,10 @@ bool TicketTemplate::load(QImage *picture, QString *error)
     return true;
 }
 
-bool TicketTemplate::loadTitled(const TicketLine &titel1, const TicketLine &titel2, const QString &font,
-                                QRgb farbe, QImage *picture, QString *error)
+bool TicketTemplate::loadTitled(const TicketLine &title1, const TicketLine &title2, const QString &font,
+                                QRgb color, QImage *picture, QString *error)
 {
-    const Titles titles{titel1, titel2, font, farbe};
+    const Titles titles{title1, title2, font, color};
     Stamp stamp;
     if (currentStamp(&stamp) && !m_titled.isNull() && stamp == m_titledStamp && titles == m_titles) {
         *picture = m_titled;
@@ -110,8 +110,8 @@ bool TicketTemplate::loadTitled(const TicketLine &titel1, const TicketLine &tite
     // which is rare and costs less than holding a second large picture. Let
     // go of the plain one first, so the titles are written on it in place.
     m_picture = QImage();
-    TextLine(titled, titel1.text, font, farbe, titel1.size, titel1.zeile, titel1.spalte);
-    TextLine(titled, titel2.text, font, farbe, titel2.size, titel2.zeile, titel2.spalte);
+    textLine(titled, title1.text, font, color, title1.size, title1.row, title1.column);
+    textLine(titled, title2.text, font, color, title2.size, title2.row, title2.column);
 
     m_titled = titled;
     m_titledStamp = m_stamp;
@@ -151,26 +151,26 @@ void TicketTemplate::keepForReuse(const QImage &painted)
     }
 }
 
-bool PaintEintrittskarte(TicketTemplate &vorlage, const QString &titel1, const QString &titel2,
-                         const PersonList &persons, const SeatTable &seats, int Nr,
+bool paintTicketImage(TicketTemplate &ticketTemplate, const QString &title1, const QString &title2,
+                         const VisitorList &visitors, const SeatTable &seats, int Nr,
                          QImage *ticket, QString *error)
 {
     const QRgb black = ticketdraw::Ink;
     const QString font = ticketdraw::fontFamily();
-    const QVector<TicketLine> lines = ticketLayout(titel1, titel2, persons, seats, Nr);
+    const QVector<TicketLine> lines = ticketLayout(title1, title2, visitors, seats, Nr);
 
     // The first two lines are the titles, the same on every ticket.
     QImage picture;
-    if (!vorlage.loadTitled(lines.at(0), lines.at(1), font, black, &picture, error))
+    if (!ticketTemplate.loadTitled(lines.at(0), lines.at(1), font, black, &picture, error))
         return false;
 
-    picture = vorlage.workingCopy(picture);
+    picture = ticketTemplate.workingCopy(picture);
     for (int i = 2; i < lines.size(); ++i) {
         const TicketLine &line = lines.at(i);
-        TextLine(picture, line.text, font, black, line.size, line.zeile, line.spalte);
+        textLine(picture, line.text, font, black, line.size, line.row, line.column);
     }
 
-    vorlage.keepForReuse(picture);
+    ticketTemplate.keepForReuse(picture);
     *ticket = picture;
     return true;
 }

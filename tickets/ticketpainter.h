@@ -1,8 +1,8 @@
 #pragma once
 
 #include "ticketlayout.h"
-#include "tperson.h"
-#include "tplatz.h"
+#include "visitor.h"
+#include "seat.h"
 
 #include <QDateTime>
 #include <QImage>
@@ -11,11 +11,11 @@
 // Writes one line of text onto the picture. The font's pixel size is size;
 // one column is the width of "+" in that font, one row the height of the
 // text itself laid out on one line. The text's top-left corner goes to
-// (spalte columns, zeile rows) from the picture's top-left corner. An empty
+// (column columns, row rows) from the picture's top-left corner. An empty
 // text writes nothing. Text that would run into the ticket's stub is made
 // smaller or shortened (see ticketdraw::placeLine).
-void TextLine(QImage &bm, const QString &text, const QString &font, QRgb farbe, int size,
-              float zeile, float spalte);
+void textLine(QImage &bm, const QString &text, const QString &font, QRgb color, int size,
+              float row, float column);
 
 // The empty ticket picture, read from its file. The decoded picture is kept
 // while the file's size and modification time stay the same, so a batch does
@@ -32,12 +32,12 @@ public:
     bool load(QImage *picture, QString *error);
 
     // The template with the two title lines already written on it in the
-    // given font and colour, as TextLine writes them. Every ticket of an
+    // given font and colour, as textLine writes them. Every ticket of an
     // evening carries the same titles, and their large letters are the
     // slowest part of writing one, so the titled picture is kept instead of
     // the plain one while the file and the titles stay the same.
-    bool loadTitled(const TicketLine &titel1, const TicketLine &titel2, const QString &font,
-                    QRgb farbe, QImage *picture, QString *error);
+    bool loadTitled(const TicketLine &title1, const TicketLine &title2, const QString &font,
+                    QRgb color, QImage *picture, QString *error);
 
     // An unshared copy of picture to write a ticket on, and its return once
     // written. A batch paints ticket after ticket; reusing a picture that
@@ -71,13 +71,13 @@ private:
     {
         TicketLine first, second;
         QString font;
-        QRgb farbe = 0;
+        QRgb color = 0;
         bool operator==(const Titles &o) const
         {
             const auto same = [](const TicketLine &a, const TicketLine &b) {
-                return a.text == b.text && a.size == b.size && a.zeile == b.zeile && a.spalte == b.spalte;
+                return a.text == b.text && a.size == b.size && a.row == b.row && a.column == b.column;
             };
-            return same(first, o.first) && same(second, o.second) && font == o.font && farbe == o.farbe;
+            return same(first, o.first) && same(second, o.second) && font == o.font && color == o.color;
         }
     };
 
@@ -88,6 +88,6 @@ private:
 
 // Paints ticket Nr (see ticketLayout) onto a copy of the template. On failure
 // *ticket is untouched and *error holds the message.
-bool PaintEintrittskarte(TicketTemplate &vorlage, const QString &titel1, const QString &titel2,
-                         const PersonList &persons, const SeatTable &seats, int Nr,
+bool paintTicketImage(TicketTemplate &ticketTemplate, const QString &title1, const QString &title2,
+                         const VisitorList &visitors, const SeatTable &seats, int Nr,
                          QImage *ticket, QString *error);

@@ -32,9 +32,9 @@ QRectF cellRect(int positionOnPage, const QSize &ticketSize)
                   QSizeF(ticketSize.width() * Scale, ticketSize.height() * Scale));
 }
 
-void drawTicket(QPainter &p, int positionOnPage, const QImage &vorlage, const QVector<TicketLine> &lines)
+void drawTicket(QPainter &p, int positionOnPage, const QImage &ticketTemplate, const QVector<TicketLine> &lines)
 {
-    ticketdraw::drawTicket(p, cellRect(positionOnPage, vorlage.size()), vorlage, lines);
+    ticketdraw::drawTicket(p, cellRect(positionOnPage, ticketTemplate.size()), ticketTemplate, lines);
 }
 
 void drawPicture(QPainter &p, int positionOnPage, const QImage &ticket)
@@ -88,7 +88,7 @@ bool runBatch(QPagedPaintDevice *printer, const QVector<int> &nrs,
 
 } // namespace
 
-bool PrintOneCard(QPagedPaintDevice *printer, const QImage &ticket, QString *error)
+bool printOneTicket(QPagedPaintDevice *printer, const QImage &ticket, QString *error)
 {
     if (ticket.isNull()) {
         setError(error, QStringLiteral("Keine Eintrittskarte vorhanden."));
@@ -117,11 +117,11 @@ bool printTicketBatch(QPagedPaintDevice *printer, const QVector<int> &nrs,
         abortJob);
 }
 
-bool printTicket(QPagedPaintDevice *printer, TicketTemplate &vorlage, const QVector<TicketLine> &lines,
+bool printTicket(QPagedPaintDevice *printer, TicketTemplate &ticketTemplate, const QVector<TicketLine> &lines,
                  QString *error)
 {
     QImage picture;
-    if (!vorlage.load(&picture, error))
+    if (!ticketTemplate.load(&picture, error))
         return false;
     PrintJob job(printer, error);
     if (!job.begin())
@@ -130,14 +130,14 @@ bool printTicket(QPagedPaintDevice *printer, TicketTemplate &vorlage, const QVec
     return job.finish();
 }
 
-bool printTicketSheets(QPagedPaintDevice *printer, TicketTemplate &vorlage, const QVector<int> &nrs,
+bool printTicketSheets(QPagedPaintDevice *printer, TicketTemplate &ticketTemplate, const QVector<int> &nrs,
                        const std::function<bool(int nr, QVector<TicketLine> *lines, QString *error)> &ticketLines,
                        const std::function<bool(int done, int total)> &progress, QString *error,
                        const std::function<void()> &abortJob)
 {
     // One picture object for the whole job, so a PDF holds it once.
     QImage picture;
-    if (!vorlage.load(&picture, error))
+    if (!ticketTemplate.load(&picture, error))
         return false;
     QVector<TicketLine> lines;
     return runBatch(
@@ -154,7 +154,7 @@ QVector<int> remainderSeatIndices(const SeatTable &seats)
 {
     QVector<int> result;
     for (int i = 1; i < seats.size(); ++i) {
-        if (seats.at(i).GastNr == 0 && seats.at(i).PlatzNr > 0)
+        if (seats.at(i).visitorId == 0 && seats.at(i).number > 0)
             result.append(i);
     }
     return result;

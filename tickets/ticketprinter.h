@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ticketlayout.h"
-#include "tplatz.h"
+#include "seat.h"
 
 #include <QImage>
 #include <QPagedPaintDevice>
@@ -34,7 +34,7 @@ QRectF cellRect(int positionOnPage, const QSize &ticketSize);
 // Draws the ticket at its place on the page: the template picture, scaled
 // as a ticket picture would be, and the lines as text over it. Drawing every
 // ticket of a job with the same QImage object lets a PDF hold it once.
-void drawTicket(QPainter &p, int positionOnPage, const QImage &vorlage,
+void drawTicket(QPainter &p, int positionOnPage, const QImage &ticketTemplate,
                 const QVector<TicketLine> &lines);
 
 // Draws a ready ticket picture at its place on the page.
@@ -45,7 +45,7 @@ void drawPicture(QPainter &p, int positionOnPage, const QImage &ticket);
 // Prints the ticket with these lines alone, at the top-left corner of one
 // page, drawn over the template. A template that cannot be read is
 // reported with its message before any page is begun.
-bool printTicket(QPagedPaintDevice *printer, TicketTemplate &vorlage, const QVector<TicketLine> &lines,
+bool printTicket(QPagedPaintDevice *printer, TicketTemplate &ticketTemplate, const QVector<TicketLine> &lines,
                  QString *error);
 
 // Prints one ticket per entry of nrs, twelve to a sheet, each drawn over the
@@ -54,13 +54,13 @@ bool printTicket(QPagedPaintDevice *printer, TicketTemplate &vorlage, const QVec
 // template is read once before the job begins; should that fail, nothing is
 // begun and its message returned. progress and abortJob as for
 // printTicketBatch.
-bool printTicketSheets(QPagedPaintDevice *printer, TicketTemplate &vorlage, const QVector<int> &nrs,
+bool printTicketSheets(QPagedPaintDevice *printer, TicketTemplate &ticketTemplate, const QVector<int> &nrs,
                        const std::function<bool(int nr, QVector<TicketLine> *lines, QString *error)> &ticketLines,
                        const std::function<bool(int done, int total)> &progress, QString *error,
                        const std::function<void()> &abortJob = {});
 
 // Prints the ticket picture alone, at the top-left corner of one page.
-bool PrintOneCard(QPagedPaintDevice *printer, const QImage &ticket, QString *error);
+bool printOneTicket(QPagedPaintDevice *printer, const QImage &ticket, QString *error);
 
 // Prints one ticket picture per entry of nrs, twelve to a sheet. paintTicket paints
 // the ticket for an entry; a failure there ends the job and returns false

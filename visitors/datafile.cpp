@@ -175,7 +175,7 @@ bool parsePrice(QStringView text, float *out)
     return true;
 }
 
-// NextField and NextIntField on a view of the line: the same fields without
+// nextField and nextIntField on a view of the line: the same fields without
 // copying the rest of the line after each one.
 QStringView nextField(QStringView &line, QChar sep)
 {
@@ -232,7 +232,7 @@ void fail(QString *error, const QString &message)
 
 } // namespace
 
-QString NextField(QString &line, QChar sep)
+QString nextField(QString &line, QChar sep)
 {
     QStringView rest = line;
     const QString field = nextField(rest, sep).toString();
@@ -240,7 +240,7 @@ QString NextField(QString &line, QChar sep)
     return field;
 }
 
-qint32 NextIntField(QString &line, QChar sep)
+qint32 nextIntField(QString &line, QChar sep)
 {
     QStringView rest = line;
     const qint32 value = nextIntField(rest, sep);
@@ -284,17 +284,17 @@ char *writeLatin1(char *d, const char *text)
 
 } // namespace
 
-QByteArray serializeData(const PersonList &persons, const SeatTable &seats)
+QByteArray serializeData(const VisitorList &visitors, const SeatTable &seats)
 {
     // The visitor lines are written straight into one buffer, grown only
     // when a line would not fit: saving a long list otherwise spends its time
     // growing buffers. A character never takes more than one byte. The first
     // guess fits typical lines of up to 48 bytes.
-    QByteArray out(8 + persons.size() * 48 + seats.size() * 64, Qt::Uninitialized);
+    QByteArray out(8 + visitors.size() * 48 + seats.size() * 64, Qt::Uninitialized);
     char *d = out.data();
-    for (qsizetype i = 1; i < persons.size(); ++i) {
-        const TPerson &p = persons.at(i);
-        const qsizetype need = 24 + 3 + 2 + 5 + p.Name.size() + p.Ort.size() + p.Bem.size();
+    for (qsizetype i = 1; i < visitors.size(); ++i) {
+        const Visitor &p = visitors.at(i);
+        const qsizetype need = 24 + 3 + 2 + 5 + p.name.size() + p.place.size() + p.remark.size();
         if (out.size() - (d - out.constData()) < need) {
             const qsizetype used = d - out.constData();
             out.resize(std::max(out.size() * 2, used + need));
@@ -303,13 +303,13 @@ QByteArray serializeData(const PersonList &persons, const SeatTable &seats)
         // A line break inside a text would cut the visitor line in two, and
         // a text such as "\n***" would end the visitor part early and make
         // the whole file unreadable: it is written as a blank.
-        d = writeInt(d, p.Id);
+        d = writeInt(d, p.id);
         *d++ = ';';
-        d = cp1252::encodeInto(d, p.Name, true);
+        d = cp1252::encodeInto(d, p.name, true);
         *d++ = ';';
-        d = cp1252::encodeInto(d, p.Ort, true);
+        d = cp1252::encodeInto(d, p.place, true);
         *d++ = ';';
-        d = cp1252::encodeInto(d, p.Bem, true);
+        d = cp1252::encodeInto(d, p.remark, true);
         *d++ = '\r';
         *d++ = '\n';
     }
@@ -318,25 +318,25 @@ QByteArray serializeData(const PersonList &persons, const SeatTable &seats)
     out.truncate(d - out.constData());
 
     for (qsizetype i = 1; i < seats.size(); ++i) {
-        const TPlatz &s = seats.at(i);
+        const Seat &s = seats.at(i);
         char head[5 * 24];
         char *h = head;
-        for (long long v : {(long long)i, (long long)s.GastNr, (long long)s.Reihe, (long long)s.PlatzNr,
-                            (long long)s.Kategorie}) {
+        for (long long v : {(long long)i, (long long)s.visitorId, (long long)s.row, (long long)s.number,
+                            (long long)s.category}) {
             h = writeInt(h, v);
             *h++ = ' ';
         }
         out.append(head, h - head);
-        cp1252::appendEncoded(out, numformat::fixed(double(s.Preis), 5, 2));
+        cp1252::appendEncoded(out, numformat::fixed(double(s.price), 5, 2));
         out += "\r\n";
     }
     return out;
 }
 
-bool SaveData(const QString &path, const PersonList &persons, const SeatTable &seats,
+bool saveDataFile(const QString &path, const VisitorList &visitors, const SeatTable &seats,
               QString *error, QByteArray *fingerprint)
 {
-    const QByteArray bytes = serializeData(persons, seats);
+    const QByteArray bytes = serializeData(visitors, seats);
     if (!writeFileKeepingBackup(path, bytes, error))
         return false;
     if (fingerprint)
@@ -344,50 +344,50 @@ bool SaveData(const QString &path, const PersonList &persons, const SeatTable &s
     return true;
 }
 
-cp1252::Unencodable unencodableInData(const PersonList &persons)
+cp1252::Unencodable unencodableInData(const VisitorList &visitors)
 {
     cp1252::Unencodable u;
-    for (qsizetype i = 1; i < persons.size(); ++i) {
-        const TPerson &p = persons.at(i);
-        u.add(p.Name);
-        u.add(p.Ort);
-        u.add(p.Bem);
+    for (qsizetype i = 1; i < visitors.size(); ++i) {
+        const Visitor &p = visitors.at(i);
+        u.add(p.name);
+        u.add(p.place);
+        u.add(p.remark);
     }
     return u;
 }
 
-bool parseDataBytes(const QByteArray &bytes, bool ownFormat, PersonList &persons,
+bool parseDataBytes(const QByteArray &bytes, bool ownFormat, VisitorList &visitors,
                     SeatTable &seats, QString *error)
 {
     QString text;
     if (!textdecode::decode(bytes, &text, error, true))
         return false;
-    return parseDataText(text, ownFormat, persons, seats, error);
+    return parseDataText(text, ownFormat, visitors, seats, error);
 }
 
-bool parseDataText(const QString &text, bool ownFormat, PersonList &persons, SeatTable &seats,
+bool parseDataText(const QString &text, bool ownFormat, VisitorList &visitors, SeatTable &seats,
                    QString *error)
 {
     Cursor in{text};
 
-    PersonList read;
+    VisitorList read;
     read.reserve(text.count(QLatin1Char('\n')) + 2);
-    read.append(persons.isEmpty() ? TPerson() : persons.at(0));
+    read.append(visitors.isEmpty() ? Visitor() : visitors.at(0));
 
     if (!ownFormat) {
         while (!in.atEnd()) {
             QStringView line = in.readLineView();
-            TPerson p;
-            p.Name = nextField(line, QLatin1Char(';')).toString();
-            p.Ort = nextField(line, QLatin1Char(';')).toString();
-            p.Bem = nextField(line, QLatin1Char(';')).toString();
-            p.Bem += QStringLiteral(" : ");
-            p.Bem += line;
-            p.Bem += QStringLiteral(" Karten");
-            p.Id = qint32(read.size());
+            Visitor p;
+            p.name = nextField(line, QLatin1Char(';')).toString();
+            p.place = nextField(line, QLatin1Char(';')).toString();
+            p.remark = nextField(line, QLatin1Char(';')).toString();
+            p.remark += QStringLiteral(" : ");
+            p.remark += line;
+            p.remark += QStringLiteral(" Karten");
+            p.id = qint32(read.size());
             read.append(std::move(p));
         }
-        persons = std::move(read);
+        visitors = std::move(read);
         return true;
     }
 
@@ -401,19 +401,19 @@ bool parseDataText(const QString &text, bool ownFormat, PersonList &persons, Sea
         QStringView line = in.readLineView();
         if (line == kSeparatorLine)
             break;
-        TPerson p;
-        p.Id = nextIntField(line, QLatin1Char(';'));
-        p.Name = nextField(line, QLatin1Char(';')).toString();
-        p.Ort = nextField(line, QLatin1Char(';')).toString();
-        p.Bem = line.toString();
+        Visitor p;
+        p.id = nextIntField(line, QLatin1Char(';'));
+        p.name = nextField(line, QLatin1Char(';')).toString();
+        p.place = nextField(line, QLatin1Char(';')).toString();
+        p.remark = line.toString();
         read.append(std::move(p));
     }
 
     // The i-th seat line belongs to seat i whatever index it states; its
     // numbers may be spread over several lines, and blank lines are skipped.
     const qsizetype seatCount = qMax<qsizetype>(seats.size() - 1, 0);
-    QVector<qint32> gast(seatCount);
-    QVector<float> preis(seatCount);
+    QVector<qint32> visitor(seatCount);
+    QVector<float> euro(seatCount);
     const QChar *const begin = text.constData();
     const QChar *const end = begin + text.size();
     const QChar *p = begin + qMin(in.pos, text.size());
@@ -447,25 +447,25 @@ bool parseDataText(const QString &text, bool ownFormat, PersonList &persons, Sea
             fail(error, fileerrors::invalidFloat(priceText.toString()));
             return false;
         }
-        gast[i] = numbers[1];
-        preis[i] = price;
+        visitor[i] = numbers[1];
+        euro[i] = price;
     }
 
-    persons = std::move(read);
+    visitors = std::move(read);
     for (qsizetype i = 0; i < seatCount; ++i) {
-        seats[i + 1].GastNr = gast.at(i);
-        seats[i + 1].Preis = preis.at(i);
+        seats[i + 1].visitorId = visitor.at(i);
+        seats[i + 1].price = euro.at(i);
     }
     return true;
 }
 
-bool ReadData(const QString &path, PersonList &persons, SeatTable &seats, QString *error,
+bool readDataFile(const QString &path, VisitorList &visitors, SeatTable &seats, QString *error,
               QByteArray *fingerprint)
 {
     QByteArray bytes;
     if (!readWholeFile(path, &bytes, error))
         return false;
-    if (!parseDataBytes(bytes, isOwnDataFileName(path), persons, seats, error))
+    if (!parseDataBytes(bytes, isOwnDataFileName(path), visitors, seats, error))
         return false;
     if (fingerprint)
         *fingerprint = fingerprint::ofBytes(bytes);
@@ -484,14 +484,14 @@ bool peekDataFile(const QString &path, qsizetype seatCount, DataFileCounts *coun
     }
     if (!readWholeFile(path, &bytes, error))
         return false;
-    PersonList persons(1);
+    VisitorList visitors(1);
     SeatTable seats(qMax<qsizetype>(seatCount, 0) + 1);
-    if (!parseDataBytes(bytes, true, persons, seats, error))
+    if (!parseDataBytes(bytes, true, visitors, seats, error))
         return false;
     DataFileCounts c;
-    c.visitors = int(persons.size() - 1);
+    c.visitors = int(visitors.size() - 1);
     for (qsizetype i = 1; i < seats.size(); ++i)
-        c.occupiedSeats += seats.at(i).GastNr > 0 ? 1 : 0;
+        c.occupiedSeats += seats.at(i).visitorId > 0 ? 1 : 0;
     if (counts)
         *counts = c;
     return true;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tperson.h"
-#include "tplatz.h"
+#include "visitor.h"
+#include "seat.h"
 
 #include "textcodec.h"
 
@@ -20,52 +20,52 @@
 // Trims characters of code 32 or less from both ends of line, then cuts off
 // and returns the text before the first sep (removing it and sep from line),
 // or the whole line when it holds no sep (leaving line empty).
-QString NextField(QString &line, QChar sep);
+QString nextField(QString &line, QChar sep);
 
-// Cuts off the next field like NextField and returns it as a whole number:
+// Cuts off the next field like nextField and returns it as a whole number:
 // an optional sign, then decimal digits, or hexadecimal digits after "$",
 // "x" or "0x". A field that is empty, holds anything else or does not fit
 // a 32-bit signed integer gives 0.
-qint32 NextIntField(QString &line, QChar sep);
+qint32 nextIntField(QString &line, QChar sep);
 
 // True when the name's extension (from its last "." on, with no "\" or ":"
 // after it) is ".csv" in any letter case: the program's own data file.
 bool isOwnDataFileName(const QString &name);
 
 // The whole own data file for the visitors 1..last and the seats 1..last.
-QByteArray serializeData(const PersonList &persons, const SeatTable &seats);
+QByteArray serializeData(const VisitorList &visitors, const SeatTable &seats);
 
 // Writes the own data file, whatever the name's extension. The old file is
 // replaced only once the new one is complete, and its bytes are kept as
 // "<path>.bak" first (writeFileKeepingBackup: no save when the backup fails);
 // memory never changes. *fingerprint, when given, receives the fingerprint
 // of the bytes now in the file (fingerprint::ofBytes) after a success.
-bool SaveData(const QString &path, const PersonList &persons, const SeatTable &seats,
+bool saveDataFile(const QString &path, const VisitorList &visitors, const SeatTable &seats,
               QString *error, QByteArray *fingerprint = nullptr);
 
 // What saving would write as '?': the characters of the visitor texts the
 // Windows-1252 code page cannot hold, and the first text holding one.
-cp1252::Unencodable unencodableInData(const PersonList &persons);
+cp1252::Unencodable unencodableInData(const VisitorList &visitors);
 
 // Parses a whole file. The bytes are decoded by textdecode::decode (Windows-
 // 1252, or UTF-8 or UTF-16 as a byte order mark or valid UTF-8 says; a file
 // that breaks the encoding its mark promises fails with
 // fileerrors::unreadableEncoding()). Reading is all or nothing: only when every part reads
 // without error does the visitor list become the placeholder plus the file's
-// visitors, and, for an own file, GastNr and Preis of the seats 1..last take
+// visitors, and, for an own file, visitorId and Preis of the seats 1..last take
 // the values of their lines (nothing else of the seats changes; an import
 // leaves the seats alone). On failure nothing changes and *error says why.
-bool parseDataBytes(const QByteArray &bytes, bool ownFormat, PersonList &persons,
+bool parseDataBytes(const QByteArray &bytes, bool ownFormat, VisitorList &visitors,
                     SeatTable &seats, QString *error);
 
 // The same for text already decoded, with lines ending in LF alone.
-bool parseDataText(const QString &text, bool ownFormat, PersonList &persons, SeatTable &seats,
+bool parseDataText(const QString &text, bool ownFormat, VisitorList &visitors, SeatTable &seats,
                    QString *error);
 
 // Reads the named file, as own data file or as import by its name.
 // *fingerprint, when given, receives the fingerprint of the bytes read
 // (fingerprint::ofBytes) after a success and is left alone on failure.
-bool ReadData(const QString &path, PersonList &persons, SeatTable &seats, QString *error,
+bool readDataFile(const QString &path, VisitorList &visitors, SeatTable &seats, QString *error,
               QByteArray *fingerprint = nullptr);
 
 // What a file holds, without touching any state: for the question before
@@ -73,7 +73,7 @@ bool ReadData(const QString &path, PersonList &persons, SeatTable &seats, QStrin
 struct DataFileCounts
 {
     int visitors = 0;      // visitor lines
-    int occupiedSeats = 0; // seats 1..seatCount with GastNr > 0
+    int occupiedSeats = 0; // seats 1..seatCount with visitorId > 0
 };
 
 // Reads path as an own data file (whatever its extension) onto a blank

@@ -5,33 +5,33 @@
 #include <limits>
 #include <QSet>
 
-int GetGastIdx(const PersonList &persons, int nr)
+int visitorIndexById(const VisitorList &visitors, int nr)
 {
-    for (int i = 0; i < persons.size(); ++i) {
-        if (persons.at(i).Id == nr)
+    for (int i = 0; i < visitors.size(); ++i) {
+        if (visitors.at(i).id == nr)
             return i;
     }
     return 0;
 }
 
-void DeletePerson(PersonList &persons, SeatTable &seats, int n)
+void removeVisitor(VisitorList &visitors, SeatTable &seats, int n)
 {
-    if (n < 1 || n >= persons.size())
+    if (n < 1 || n >= visitors.size())
         return;
-    const qint32 id = persons.at(n).Id;
+    const qint32 id = visitors.at(n).id;
     for (int i = 1; i < seats.size(); ++i) {
-        if (seats.at(i).GastNr == id)
-            seats[i].GastNr = 0;
+        if (seats.at(i).visitorId == id)
+            seats[i].visitorId = 0;
     }
-    persons.removeAt(n);
+    visitors.removeAt(n);
 }
 
-int newVisitorId(const PersonList &persons, int newIndex)
+int newVisitorId(const VisitorList &visitors, int newIndex)
 {
     bool taken = false;
     qint32 highest = std::numeric_limits<qint32>::min();
-    for (int i = 1; i < persons.size(); ++i) {
-        const qint32 id = persons.at(i).Id;
+    for (int i = 1; i < visitors.size(); ++i) {
+        const qint32 id = visitors.at(i).id;
         taken = taken || id == newIndex;
         highest = qMax(highest, id);
     }
@@ -42,26 +42,26 @@ int newVisitorId(const PersonList &persons, int newIndex)
         return highest + 1;
     // The top number is in use: take the lowest positive one that is free.
     QSet<qint32> used;
-    for (int i = 1; i < persons.size(); ++i)
-        used.insert(persons.at(i).Id);
+    for (int i = 1; i < visitors.size(); ++i)
+        used.insert(visitors.at(i).id);
     qint32 candidate = 1;
     while (used.contains(candidate))
         ++candidate;
     return candidate;
 }
 
-QStringList reservedSeatLines(const PersonList &persons, const SeatTable &seats, int idx)
+QStringList reservedSeatLines(const VisitorList &visitors, const SeatTable &seats, int idx)
 {
     QStringList lines;
     lines << QStringLiteral("Reihe Platz Kategorie  Preis €");
-    if (idx < 0 || idx >= persons.size())
+    if (idx < 0 || idx >= visitors.size())
         return lines;
-    const qint32 id = persons.at(idx).Id;
+    const qint32 id = visitors.at(idx).id;
     for (int i = 1; i < seats.size(); ++i) {
-        const TPlatz &s = seats.at(i);
-        if (s.GastNr > 0 && s.GastNr == id) {
-            lines << QString::asprintf("%2d     %2d      %2d      ", s.Reihe, s.PlatzNr, s.Kategorie)
-                         + numformat::fixed(double(s.Preis), 6, 2);
+        const Seat &s = seats.at(i);
+        if (s.visitorId > 0 && s.visitorId == id) {
+            lines << QString::asprintf("%2d     %2d      %2d      ", s.row, s.number, s.category)
+                         + numformat::fixed(double(s.price), 6, 2);
         }
     }
     return lines;

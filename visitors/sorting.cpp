@@ -44,9 +44,9 @@ void quickSort(std::vector<int> &order, int lo, int hi, const Less &less)
 }
 
 template <typename Less>
-void sortVisitors(PersonList &persons, int *follow, const Less &less)
+void sortVisitors(VisitorList &visitors, int *follow, const Less &less)
 {
-    const int last = int(persons.size()) - 1;
+    const int last = int(visitors.size()) - 1;
     if (last < 1)
         return;
     std::vector<int> order(size_t(last) + 1);
@@ -54,35 +54,35 @@ void sortVisitors(PersonList &persons, int *follow, const Less &less)
         order[size_t(k)] = k;
     quickSort(order, 1, last, less);
 
-    PersonList sorted;
-    sorted.reserve(persons.size());
+    VisitorList sorted;
+    sorted.reserve(visitors.size());
     int followed = -1;
     for (int k = 0; k <= last; ++k) {
         const int from = order[size_t(k)];
         if (follow && from == *follow)
             followed = k;
-        sorted.append(std::move(persons[from]));
+        sorted.append(std::move(visitors[from]));
     }
-    persons = std::move(sorted);
+    visitors = std::move(sorted);
     if (follow && *follow >= 1 && followed >= 0)
         *follow = followed;
 }
 
 } // namespace
 
-void SortPersonName(PersonList &persons, const QCollator &collator, int *follow)
+void sortVisitorsByName(VisitorList &visitors, const QCollator &collator, int *follow)
 {
     // One collation key per name makes each comparison cheap; an empty name
     // has none and is smaller than every other.
     std::vector<std::optional<QCollatorSortKey>> keys;
-    keys.reserve(size_t(persons.size()));
-    for (const TPerson &p : persons) {
-        if (p.Name.isEmpty())
+    keys.reserve(size_t(visitors.size()));
+    for (const Visitor &p : visitors) {
+        if (p.name.isEmpty())
             keys.emplace_back(std::nullopt);
         else
-            keys.emplace_back(collator.sortKey(p.Name));
+            keys.emplace_back(collator.sortKey(p.name));
     }
-    sortVisitors(persons, follow, [&keys](int a, int b) {
+    sortVisitors(visitors, follow, [&keys](int a, int b) {
         const auto &ka = keys[size_t(a)];
         const auto &kb = keys[size_t(b)];
         if (!kb)
@@ -93,12 +93,12 @@ void SortPersonName(PersonList &persons, const QCollator &collator, int *follow)
     });
 }
 
-void SortPersonID(PersonList &persons, int *follow)
+void sortVisitorsById(VisitorList &visitors, int *follow)
 {
     std::vector<qint32> ids;
-    ids.reserve(size_t(persons.size()));
-    for (const TPerson &p : persons)
-        ids.push_back(p.Id);
-    sortVisitors(persons, follow,
+    ids.reserve(size_t(visitors.size()));
+    for (const Visitor &p : visitors)
+        ids.push_back(p.id);
+    sortVisitors(visitors, follow,
                  [&ids](int a, int b) { return ids[size_t(a)] < ids[size_t(b)]; });
 }

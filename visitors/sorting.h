@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tperson.h"
+#include "visitor.h"
 
 #include <QCollator>
 
@@ -11,7 +11,7 @@
 // shown stays the current one.
 
 // By name under the collator; an empty name comes before any other.
-void SortPersonName(PersonList &persons, const QCollator &collator, int *follow = nullptr);
+void sortVisitorsByName(VisitorList &visitors, const QCollator &collator, int *follow = nullptr);
 
 // By number, ascending.
-void SortPersonID(PersonList &persons, int *follow = nullptr);
+void sortVisitorsById(VisitorList &visitors, int *follow = nullptr);

@@ -3,16 +3,16 @@
 #include "halllayout.h"
 #include "numformat.h"
 
-QStringList bookingSummary(const SeatTable &seats, const PersonList &persons)
+QStringList bookingSummary(const SeatTable &seats, const VisitorList &visitors)
 {
     // Benches count whatever their number; a chair counts only while the
     // seating variant offers it (number above 0). The placeholder is neither.
     int benches = 0;
     int chairs = 0;
-    for (const TPlatz &s : seats) {
-        if (s.Typ == QLatin1String("B"))
+    for (const Seat &s : seats) {
+        if (s.type == QLatin1String("B"))
             ++benches;
-        else if (s.PlatzNr > 0)
+        else if (s.number > 0)
             ++chairs;
     }
     const int total = benches + chairs;
@@ -22,19 +22,19 @@ QStringList bookingSummary(const SeatTable &seats, const PersonList &persons)
     int booked = 0;
     float money = 0.0f; // summed in single precision like the prices
     for (qsizetype i = 1; i < seats.size(); ++i) {
-        if (seats.at(i).GastNr > 0) {
+        if (seats.at(i).visitorId > 0) {
             ++booked;
-            money = float(double(money) + double(seats.at(i).Preis));
+            money = float(double(money) + double(seats.at(i).price));
         }
     }
-    const int visitors = persons.isEmpty() ? 0 : int(persons.size() - 1);
+    const int visitorCount = visitors.isEmpty() ? 0 : int(visitors.size() - 1);
 
     QStringList lines;
     lines << numformat::integer(hall::RowCount, 3) + QStringLiteral(" Reihen ")
                  + numformat::integer(total, 3) + QStringLiteral(" Plätze insgesamt");
     lines << numformat::integer(benches, 3) + QStringLiteral(" in Bänken ")
                  + numformat::integer(chairs, 3) + QStringLiteral(" auf Stühlen");
-    lines << numformat::integer(visitors, 3) + QStringLiteral(" Besucher ")
+    lines << numformat::integer(visitorCount, 3) + QStringLiteral(" Besucher ")
                  + numformat::integer(booked, 3) + QStringLiteral(" Plätze belegt Frei ")
                  + numformat::integer(total - booked, 3);
     lines << numformat::fixed(double(money), 5, 2) + QStringLiteral(" Euro Eintrittsgeld");
