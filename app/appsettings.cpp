@@ -6,6 +6,8 @@
 namespace {
 
 const QString windowSizeKey = QStringLiteral("Fenster/Groesse");
+const QString geometryKey = QStringLiteral("Fenster/Geometrie");
+const QString lastFileKey = QStringLiteral("Daten/Datei");
 const QString title1Key = QStringLiteral("Karten/Titel1");
 const QString title2Key = QStringLiteral("Karten/Titel2");
 
@@ -36,6 +38,27 @@ void AppSettings::setWindowSize(const QSize &size)
         m_settings->setValue(windowSizeKey, size);
     else
         m_settings->remove(windowSizeKey);
+}
+
+QByteArray AppSettings::windowGeometry() const
+{
+    return m_settings->value(geometryKey).toByteArray();
+}
+
+void AppSettings::setWindowGeometry(const QByteArray &geometry)
+{
+    m_settings->setValue(geometryKey, geometry);
+}
+
+QString AppSettings::lastFile() const
+{
+    return m_settings->value(lastFileKey).toString();
+}
+
+void AppSettings::setLastFile(const QString &path)
+{
+    if (m_settings->value(lastFileKey).toString() != path)
+        m_settings->setValue(lastFileKey, path);
 }
 
 bool AppSettings::titles(QString *title1, QString *title2) const

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QSize>
+#include <QString>
 
 #include <memory>
 
@@ -20,6 +22,14 @@ public:
     QSize windowSize() const;
     // An invalid size forgets the kept one.
     void setWindowSize(const QSize &size);
+
+    // The window's place and size as QWidget::saveGeometry gives them.
+    QByteArray windowGeometry() const;
+    void setWindowGeometry(const QByteArray &geometry);
+
+    // The concert's file of the last run; empty when none was kept.
+    QString lastFile() const;
+    void setLastFile(const QString &path);
 
     // The two title lines; false when none were kept.
     bool titles(QString *title1, QString *title2) const;

@@ -3,42 +3,42 @@
 #include "recoverytexts.h"
 #include "snapshot.h"
 #include "userdialogs.h"
-#include "visitorpage.h"
 
 #include <QDateTime>
 #include <QFileInfo>
-#include <QLineEdit>
+#include <QWidget>
 
-CrashRecovery::CrashRecovery(BookingModel &model, VisitorPage &visitors, UserDialogs &dialogs, const QString &folder,
-                             QWidget *window)
+CrashRecovery::CrashRecovery(ConcertDocument &document, UserDialogs &dialogs, const QString &folder, QWidget *window)
     : QObject(window)
-    , m_model(model)
-    , m_visitors(visitors)
+    , m_document(document)
     , m_dialogs(dialogs)
     , m_window(window)
     , m_store(folder.isEmpty() ? RecoveryStore::defaultFolder() : folder)
     , m_timer([this] { writeNow(); })
 {
-    connect(&m_model, &BookingModel::changed, this, &CrashRecovery::changed);
-    for (QLineEdit *edit : {visitors.titleEdit1, visitors.titleEdit2, visitors.fileNameEdit})
-        connect(edit, &QLineEdit::textChanged, this, &CrashRecovery::changed);
+    connect(&m_document, &ConcertDocument::changed, this, &CrashRecovery::changed);
 }
 
-void CrashRecovery::changed()
+void CrashRecovery::changed(const DocumentChange &change)
 {
-    m_timer.changed();
+    // A change of the current visitor alone, or a save, loses nothing; only
+    // what is not in the concert's file yet is worth a recovery file.
+    if (change.what & ~(DocumentChange::Current | DocumentChange::File))
+        m_timer.changed();
 }
 
 void CrashRecovery::writeNow()
 {
     RecoverySnapshot snapshot;
-    snapshot.data = m_model.serialized();
+    snapshot.data = m_document.serialized();
     for (int k = 1; k <= 3; ++k)
-        snapshot.prices[std::size_t(k - 1)] = m_model.categoryPrice(k);
-    snapshot.variant = m_model.variant();
-    snapshot.title1 = m_visitors.title1();
-    snapshot.title2 = m_visitors.title2();
-    snapshot.fileName = m_visitors.fileName();
+        snapshot.prices[std::size_t(k - 1)] = m_document.categoryPrice(k);
+    snapshot.variant = m_document.variant();
+    snapshot.title1 = m_document.title1();
+    snapshot.title2 = m_document.title2();
+    snapshot.fileName = m_document.fileName();
+    if (!snapshot.fileName.isEmpty())
+        snapshot.fileFingerprint = m_document.knownFiles().value(QFileInfo(snapshot.fileName).absoluteFilePath());
     snapshot.taken = QDateTime::currentDateTime();
     QString error;
     if (m_store.write(snapshot, &error)) {
@@ -90,10 +90,11 @@ bool CrashRecovery::offerLeftovers()
             m_dialogs.error(m_window, recoverytexts::damagedFile(error, QFileInfo(kept).fileName()));
             continue;
         }
-        m_visitors.titleEdit1->setText(snapshot.title1);
-        m_visitors.titleEdit2->setText(snapshot.title2);
-        m_visitors.fileNameEdit->setText(snapshot.fileName);
-        m_model.replaceAll(state);
+        state.currentIndex = int(state.visitors.size()) - 1;
+        QHash<QString, QByteArray> known;
+        if (!snapshot.fileName.isEmpty() && !snapshot.fileFingerprint.isEmpty())
+            known.insert(QFileInfo(snapshot.fileName).absoluteFilePath(), snapshot.fileFingerprint);
+        m_document.restore(state, snapshot.title1, snapshot.title2, snapshot.fileName, known);
         m_store.adopt(file, &error);
         m_timer.cancel();
         restored = true;

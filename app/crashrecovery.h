@@ -1,13 +1,12 @@
 #pragma once
 
 #include "autosavetimer.h"
-#include "bookingmodel.h"
+#include "concertdocument.h"
 #include "recoverystore.h"
 
 #include <QObject>
 
 class UserDialogs;
-class VisitorPage;
 
 // Keeps the bookings safe between saves: writes the whole state into this
 // copy's recovery file about two seconds after each change (at once before
@@ -17,8 +16,7 @@ class CrashRecovery : public QObject
 {
     Q_OBJECT
 public:
-    CrashRecovery(BookingModel &model, VisitorPage &visitors, UserDialogs &dialogs, const QString &folder,
-                  QWidget *window);
+    CrashRecovery(ConcertDocument &document, UserDialogs &dialogs, const QString &folder, QWidget *window);
 
     // At start: asks about each recovery file a crashed run left; "Ja"
     // restores it (unsaved), "Nein" keeps it aside. Returns whether a state
@@ -34,11 +32,10 @@ signals:
     void statusMessage(const QString &text);
 
 private:
-    void changed();
+    void changed(const DocumentChange &change);
     void writeNow();
 
-    BookingModel &m_model;
-    VisitorPage &m_visitors;
+    ConcertDocument &m_document;
     UserDialogs &m_dialogs;
     QWidget *m_window;
     RecoveryStore m_store;

@@ -11,7 +11,7 @@
 #include <QPrinter>
 #include <QWidget>
 
-ListPrintJob::ListPrintJob(BookingModel &model, UserDialogs &dialogs, Printer printer, Titles titles,
+ListPrintJob::ListPrintJob(ConcertDocument &model, UserDialogs &dialogs, Printer printer, Titles titles,
                            QWidget *window)
     : QObject(window)
     , m_model(model)

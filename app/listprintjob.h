@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bookingmodel.h"
+#include "concertdocument.h"
 
 #include <QObject>
 #include <QPair>
@@ -23,7 +23,7 @@ public:
     using Printer = std::function<QPrinter *()>;
     using Titles = std::function<QPair<QString, QString>()>;
 
-    ListPrintJob(BookingModel &model, UserDialogs &dialogs, Printer printer, Titles titles, QWidget *window);
+    ListPrintJob(ConcertDocument &model, UserDialogs &dialogs, Printer printer, Titles titles, QWidget *window);
 
     // "Sitzplan drucken": false when the dialog was cancelled or printing failed.
     bool printSeatPlan();
@@ -35,7 +35,7 @@ private:
     QPrinter *askPrinter();
     void giveUp(QPrinter *printer, const QString &error);
 
-    BookingModel &m_model;
+    ConcertDocument &m_model;
     UserDialogs &m_dialogs;
     Printer m_printer;
     Titles m_titles;

@@ -1,4 +1,4 @@
-#include "bookingmodel.h"
+#include "concertdocument.h"
 #include "firstpaint.h"
 #include "germantranslation.h"
 #include "tformmain.h"
@@ -15,7 +15,7 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationName(QStringLiteral("Platzverwaltung"));
     installGermanQtTranslation(app);
 
-    BookingModel model;
+    ConcertDocument model;
     TFormMain FormMain(model);
     FormMain.show();
     quitAfterFirstPaintIfAsked(&FormMain);

@@ -58,7 +58,7 @@ QWidget *buildLegend(QWidget *parent)
 
 } // namespace
 
-SeatPlanPage::SeatPlanPage(BookingModel &model, QWidget *parent)
+SeatPlanPage::SeatPlanPage(ConcertDocument &model, QWidget *parent)
     : QWidget(parent)
     , m_model(model)
     , m_plan(floorPlan())
@@ -118,7 +118,7 @@ SeatPlanPage::SeatPlanPage(BookingModel &model, QWidget *parent)
 
     connect(planView, &PlanView::mousePressed, this, &SeatPlanPage::pressOnPlan);
     connect(planView, &PlanView::mouseMoved, this, &SeatPlanPage::moveOnPlan);
-    connect(variantBox, &QComboBox::currentIndexChanged, &m_model, &BookingModel::setVariant);
+    connect(variantBox, &QComboBox::currentIndexChanged, &m_model, &ConcertDocument::setVariant);
     connect(freeButton, &QPushButton::clicked, this, &SeatPlanPage::freeModeClicked);
     connect(seatPriceButton, &QPushButton::clicked, this, &SeatPlanPage::priceModeClicked);
     // The price box always edits the seat the panel was opened on; the seat
@@ -133,7 +133,7 @@ SeatPlanPage::SeatPlanPage(BookingModel &model, QWidget *parent)
     connect(seatPriceBox, &PriceBox::clamped, this, [this](double max) {
         emit statusMessage(QStringLiteral("Höchstpreis %1 €").arg(price::format(max)));
     });
-    connect(&m_model, &BookingModel::changed, this, &SeatPlanPage::onModelChanged);
+    connect(&m_model, &ConcertDocument::changed, this, &SeatPlanPage::onModelChanged);
     redraw();
 }
 
@@ -165,25 +165,33 @@ bool SeatPlanPage::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-void SeatPlanPage::onModelChanged(BookingModel::Changes what)
+void SeatPlanPage::onModelChanged(const DocumentChange &change)
 {
-    if (what & BookingModel::VariantChanged && variantBox->currentIndex() != m_model.variant()) {
+    if (change.has(DocumentChange::Variant) && variantBox->currentIndex() != m_model.variant()) {
         const QSignalBlocker block(variantBox);
         variantBox->setCurrentIndex(m_model.variant());
     }
-    if (what & (BookingModel::SeatsChanged | BookingModel::VariantChanged | BookingModel::CurrentChanged))
+    // Another current visitor or another seating changes many seats; a
+    // booking or a price only the seats it touched.
+    if (change.what & (DocumentChange::Variant | DocumentChange::Current | DocumentChange::VisitorList)
+        || (change.has(DocumentChange::Seats) && change.seats.isEmpty())) {
         redraw();
+    } else if (change.has(DocumentChange::Seats)) {
+        const qint32 current = m_model.isVisitorIndex(m_model.currentIndex()) ? m_model.currentVisitor().id : 0;
+        m_plan.drawSeats(m_model.seats(), change.seats, current);
+        planView->update();
+    }
 }
 
-BookingModel::SeatModes SeatPlanPage::modes() const
+ConcertDocument::SeatModes SeatPlanPage::modes() const
 {
-    BookingModel::SeatModes m;
+    ConcertDocument::SeatModes m;
     if (m_reserveMode)
-        m |= BookingModel::ReserveMode;
+        m |= ConcertDocument::ReserveMode;
     if (freeButton->isChecked())
-        m |= BookingModel::FreeMode;
+        m |= ConcertDocument::FreeMode;
     if (seatPriceButton->isChecked())
-        m |= BookingModel::PriceMode;
+        m |= ConcertDocument::PriceMode;
     return m;
 }
 
@@ -218,7 +226,7 @@ void SeatPlanPage::pressOnPlan(Qt::MouseButton button, const QPointF &pos)
     const int seat = m_selectedSeat;
     if (seat <= 0)
         return;
-    const BookingModel::SeatClick click = m_model.clickSeat(seat, button, modes());
+    const ConcertDocument::SeatClick click = m_model.clickSeat(seat, button, modes());
     if (click.editPrice) {
         showPricePanel();
         // A price typed for the seat the panel was open on is kept before the

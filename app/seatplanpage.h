@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bookingmodel.h"
+#include "concertdocument.h"
 #include "seatplanrenderer.h"
 
 #include <QWidget>
@@ -20,7 +20,7 @@ class SeatPlanPage : public QWidget
 {
     Q_OBJECT
 public:
-    explicit SeatPlanPage(BookingModel &model, QWidget *parent = nullptr);
+    explicit SeatPlanPage(ConcertDocument &model, QWidget *parent = nullptr);
 
     const QImage &planImage() const { return m_plan.image(); }
     int selectedSeat() const { return m_selectedSeat; }
@@ -52,7 +52,7 @@ signals:
 private:
     void placePricePanel();
     void showPricePanel();
-    void onModelChanged(BookingModel::Changes what);
+    void onModelChanged(const DocumentChange &change);
     void pressOnPlan(Qt::MouseButton button, const QPointF &pos);
     void moveOnPlan(const QPointF &pos);
     void freeModeClicked();
@@ -60,9 +60,9 @@ private:
     void commitTypedPrice();
     void priceBoxLeft();
     QString seatStatusText(int seat) const;
-    BookingModel::SeatModes modes() const;
+    ConcertDocument::SeatModes modes() const;
 
-    BookingModel &m_model;
+    ConcertDocument &m_model;
     SeatPlanCanvas m_plan;
     bool m_reserveMode = false;
     int m_selectedSeat = 0;  // last hit test, -1 = no seat

@@ -88,7 +88,7 @@ void setGridRows(QTableWidget *grid, const QVector<QStringList> &rows)
 
 } // namespace
 
-TablePage::TablePage(BookingModel &model, UserDialogs &dialogs, QWidget *parent)
+TablePage::TablePage(ConcertDocument &model, UserDialogs &dialogs, QWidget *parent)
     : QWidget(parent)
     , m_model(model)
     , m_dialogs(dialogs)
@@ -129,7 +129,7 @@ TablePage::TablePage(BookingModel &model, UserDialogs &dialogs, QWidget *parent)
     connect(grid, &QTableWidget::cellDoubleClicked, this, [this](int, int column) { sortGrid(column); });
     connect(sortByNameAction, &QAction::triggered, this, [this] { sortGrid(ColName); });
     connect(exportAction, &QAction::triggered, this, &TablePage::exportTable);
-    connect(&m_model, &BookingModel::changed, this, [this] {
+    connect(&m_model, &ConcertDocument::changed, this, [this] {
         if (isVisible())
             rebuild();
     });

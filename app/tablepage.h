@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bookingmodel.h"
+#include "concertdocument.h"
 
 #include <QWidget>
 
@@ -16,7 +16,7 @@ class TablePage : public QWidget
 {
     Q_OBJECT
 public:
-    TablePage(BookingModel &model, UserDialogs &dialogs, QWidget *parent = nullptr);
+    TablePage(ConcertDocument &model, UserDialogs &dialogs, QWidget *parent = nullptr);
 
     // Fills the grid from the visitors as they are.
     void rebuild();
@@ -33,6 +33,6 @@ public:
     QAction *printDoorListAction = nullptr;
 
 private:
-    BookingModel &m_model;
+    ConcertDocument &m_model;
     UserDialogs &m_dialogs;
 };

@@ -15,16 +15,16 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QUndoStack>
-#include <QLabel>
+#include <QFileInfo>
 #include <QMenu>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QVBoxLayout>
 
-TFormMain::TFormMain(BookingModel &model, UserDialogs *dialogs, PrinterProvider *printers,
+TFormMain::TFormMain(ConcertDocument &model, UserDialogs *dialogs, PrinterProvider *printers,
                      const QString &recoveryFolder, QWidget *parent)
-    : QWidget(parent)
+    : QMainWindow(parent)
     , m_model(model)
     , m_dialogs(dialogs)
     , m_printers(printers)
@@ -37,27 +37,40 @@ TFormMain::TFormMain(BookingModel &model, UserDialogs *dialogs, PrinterProvider 
         m_ownPrinters = std::make_unique<SystemPrinterProvider>();
         m_printers = m_ownPrinters.get();
     }
-    setWindowTitle(QStringLiteral("Platzverwaltung Auenkapelle "));
     // The controls are placed for a small font.
     QFont f = font();
     f.setPixelSize(11);
     setFont(f);
     resize(424, 640);
-    // The window grows, never below its designed size, and opens at the
-    // size it had when last closed.
+    // The window grows, never below its designed size, and opens where and
+    // as large as it was when last closed.
     setMinimumSize(424, 640);
-    const QSize kept = AppSettings().windowSize();
-    if (kept.isValid())
-        resize(kept);
+    AppSettings settings;
+    if (!restoreGeometry(settings.windowGeometry())) {
+        const QSize kept = settings.windowSize();
+        if (kept.isValid())
+            resize(kept);
+    }
 
     buildTabs();
     // The window is designed with "Verwaltung" active; start-up shows the plan.
     // Switched before the tabs are wired: the plan page has just drawn the
     // plan, and drawing it again would only lengthen the start.
     tabs->setCurrentIndex(0);
-    recovery = new CrashRecovery(m_model, *visitors, *m_dialogs, recoveryFolder, this);
+    recovery = new CrashRecovery(m_model, *m_dialogs, recoveryFolder, this);
     wirePages();
     buildUndoActions();
+    // The concert starts with the titles of the last run, and "Dateiname"
+    // names the concert's file of the last run (it is not read by itself).
+    QString title1, title2;
+    if (settings.titles(&title1, &title2))
+        m_model.initTitles(title1, title2);
+    else
+        m_model.initTitles(QStringLiteral("Solvane Konzert"), QStringLiteral("8.9.2024 18 Uhr  Auenkapelle Brennholm"));
+    const QString lastFile = settings.lastFile();
+    if (!lastFile.isEmpty() && m_model.fileName().isEmpty())
+        visitors->setFileName(lastFile);
+    showFileInTitle();
 }
 
 TFormMain::~TFormMain()
@@ -71,20 +84,13 @@ TFormMain::~TFormMain()
 
 void TFormMain::buildTabs()
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
     tabs = new QTabWidget(this);
     tabs->setTabPosition(QTabWidget::North);
-    layout->addWidget(tabs, 1);
-    // The status line changes with every mouse move over the plan; it sits in
-    // a strip of its own so a new text does not lay out the whole window.
-    m_statusStrip = new QWidget(this);
-    m_statusStrip->setFixedHeight(24);
-    statusLine = new QLabel(m_statusStrip);
-    statusLine->setGeometry(0, 0, 424, 24);
-    m_statusStrip->installEventFilter(this);
-    layout->addWidget(m_statusStrip);
+    setCentralWidget(tabs);
+    // The status bar changes with every mouse move over the plan; its
+    // message is painted by the bar alone, without laying out the window.
+    statusBar()->setSizeGripEnabled(false);
+    statusBar()->setFixedHeight(24);
 
     plan = new SeatPlanPage(m_model, this);
     visitors = new VisitorPage(m_model, *m_dialogs, this);
@@ -94,12 +100,10 @@ void TFormMain::buildTabs()
     tabs->addTab(table, QStringLiteral("Tabelle"));
     tabs->setCurrentIndex(1);
 
-    tickets = new TicketPrintJob(
-        m_model, *m_dialogs, *m_printers, [this] { return qMakePair(visitors->title1(), visitors->title2()); },
-        this);
+    const auto titles = [this] { return qMakePair(m_model.title1(), m_model.title2()); };
+    tickets = new TicketPrintJob(m_model, *m_dialogs, *m_printers, titles, this);
     lists = new ListPrintJob(
-        m_model, *m_dialogs, [this] { return tickets->printer(); },
-        [this] { return qMakePair(visitors->title1(), visitors->title2()); }, this);
+        m_model, *m_dialogs, [this] { return tickets->printer(); }, titles, this);
     visitors->setTicketPainter(
         [this](int nr, QImage *ticket, QString *error) { return tickets->paintTicket(nr, ticket, error); });
 }
@@ -122,8 +126,8 @@ void TFormMain::wirePages()
     connect(plan, &SeatPlanPage::showRequested, this, showPlan);
     connect(visitors, &VisitorPage::reserveModeRequested, this, showPlan);
     connect(visitors->reserveButton, &QPushButton::toggled, plan, &SeatPlanPage::setReserveMode);
-    connect(plan, &SeatPlanPage::visitorChosen, &m_model, &BookingModel::setCurrent);
-    connect(&m_model, &BookingModel::changed, this, &TFormMain::followModel);
+    connect(plan, &SeatPlanPage::visitorChosen, &m_model, &ConcertDocument::setCurrent);
+    connect(&m_model, &ConcertDocument::changed, this, &TFormMain::followModel);
 
     connect(visitors->printOneButton, &QPushButton::clicked, tickets, &TicketPrintJob::printCurrentTicket);
     connect(visitors->printAllButton, &QPushButton::clicked, tickets, &TicketPrintJob::printVisitorTickets);
@@ -136,6 +140,7 @@ void TFormMain::wirePages()
     connect(tickets, &TicketPrintJob::batchEnded, visitors, &VisitorPage::showCurrent);
 
     connect(recovery, &CrashRecovery::statusMessage, this, &TFormMain::showStatus);
+    connect(&m_model, &ConcertDocument::notice, this, &TFormMain::showStatus);
     connect(tickets, &TicketPrintJob::aboutToPrint, recovery, &CrashRecovery::flushNow);
     connect(visitors, &VisitorPage::saved, recovery, &CrashRecovery::discard);
     // What is not saved yet is made safe before anything is printed.
@@ -148,14 +153,20 @@ void TFormMain::wirePages()
 void TFormMain::buildUndoActions()
 {
     // Wherever the focus is in the window, these keys undo and redo the
-    // bookings, not the text of a field (see eventFilter).
-    auto *undoAction = new QAction(this);
-    undoAction->setShortcut(QKeySequence::Undo);
-    connect(undoAction, &QAction::triggered, this, &TFormMain::undo);
-    auto *redoAction = new QAction(this);
-    redoAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
-    connect(redoAction, &QAction::triggered, this, &TFormMain::redo);
-    addActions({undoAction, redoAction});
+    // concert, not the text of a field (see eventFilter). The actions are
+    // the stack's own, so they are enabled and named as the stack says.
+    QUndoStack *stack = m_model.undoStack();
+    m_undoAction = stack->createUndoAction(this, QStringLiteral("Rückgängig"));
+    m_undoAction->setShortcuts(QKeySequence::Undo);
+    m_redoAction = stack->createRedoAction(this, QStringLiteral("Wiederholen"));
+    m_redoAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    // The stack's own slots are replaced by ours, which also say in the
+    // status bar what was undone.
+    disconnect(m_undoAction, &QAction::triggered, nullptr, nullptr);
+    disconnect(m_redoAction, &QAction::triggered, nullptr, nullptr);
+    connect(m_undoAction, &QAction::triggered, this, &TFormMain::undo);
+    connect(m_redoAction, &QAction::triggered, this, &TFormMain::redo);
+    addActions({m_undoAction, m_redoAction});
     qApp->installEventFilter(this);
 }
 
@@ -188,12 +199,21 @@ void TFormMain::offerRecovery()
 
 void TFormMain::showStatus(const QString &text)
 {
-    statusLine->setText(text);
+    statusBar()->showMessage(text);
+}
+
+void TFormMain::showFileInTitle()
+{
+    const QString file = m_model.fileName();
+    setWindowFilePath(file.isEmpty() ? QString() : QFileInfo(file).absoluteFilePath());
+    setWindowTitle(file.isEmpty() ? QStringLiteral("Platzverwaltung Auenkapelle[*]")
+                                  : QStringLiteral("%1[*] – Platzverwaltung Auenkapelle").arg(QFileInfo(file).fileName()));
+    setWindowModified(m_model.hasUnsavedChanges());
 }
 
 void TFormMain::tabChanged(int index)
 {
-    statusLine->clear();
+    statusBar()->clearMessage();
     QWidget *page = tabs->widget(index);
     if (page == plan)
         plan->redraw();
@@ -205,10 +225,18 @@ void TFormMain::tabChanged(int index)
 
 // Whenever another visitor becomes current (chosen, created, read, or the
 // one left after a deletion), "Verwaltung" shows it.
-void TFormMain::followModel(BookingModel::Changes what)
+void TFormMain::followModel(const DocumentChange &change)
 {
-    if (what & BookingModel::CurrentChanged && m_model.isVisitorIndex(m_model.currentIndex()))
+    if (change.has(DocumentChange::Current) && m_model.isVisitorIndex(m_model.currentIndex()))
         tabs->setCurrentWidget(visitors);
+    if (change.has(DocumentChange::File)) {
+        showFileInTitle();
+        // The concert's file is offered again at the next start.
+        if (!m_model.fileName().isEmpty())
+            AppSettings().setLastFile(QFileInfo(m_model.fileName()).absoluteFilePath());
+    }
+    if (change.has(DocumentChange::Titles))
+        AppSettings().setTitles(m_model.title1(), m_model.title2());
 }
 
 bool TFormMain::eventFilter(QObject *watched, QEvent *event)
@@ -223,9 +251,7 @@ bool TFormMain::eventFilter(QObject *watched, QEvent *event)
             || pressed == QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z))
             return true;
     }
-    if (watched == m_statusStrip && event->type() == QEvent::Resize)
-        statusLine->setGeometry(m_statusStrip->rect());
-    return QWidget::eventFilter(watched, event);
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TFormMain::closeEvent(QCloseEvent *event)
@@ -235,7 +261,7 @@ void TFormMain::closeEvent(QCloseEvent *event)
     } else {
         switch (m_dialogs->askSaveBeforeClose(this,
                                               QStringLiteral("Daten wurden geändert. Vor dem Beenden sichern?"))) {
-        case UserDialogs::Save: event->setAccepted(visitors->saveData()); break;
+        case UserDialogs::Save: event->setAccepted(visitors->saveConcert()); break;
         case UserDialogs::Discard: event->accept(); break;
         case UserDialogs::Cancel: event->ignore(); break;
         }
@@ -246,6 +272,6 @@ void TFormMain::closeEvent(QCloseEvent *event)
         recovery->discard();
         AppSettings settings;
         settings.setWindowSize(isMaximized() ? normalGeometry().size() : size());
-        settings.setTitles(visitors->title1(), visitors->title2());
+        settings.setWindowGeometry(saveGeometry());
     }
 }

@@ -1,15 +1,14 @@
 #pragma once
 
-#include "bookingmodel.h"
+#include "concertdocument.h"
 
-#include <QWidget>
+#include <QMainWindow>
 
 #include <memory>
 
 class CrashRecovery;
 class ListPrintJob;
 class PrinterProvider;
-class QLabel;
 class QTabWidget;
 class SeatPlanPage;
 class TablePage;
@@ -18,27 +17,26 @@ class UserDialogs;
 class VisitorPage;
 
 // The one window of the program: three tabs ("Sitzplan", "Verwaltung",
-// "Tabelle"), each a page of its own, and a status line. The window wires
-// the pages to the booking model and to each other, and asks before closing
-// with unsaved changes.
-class TFormMain : public QWidget
+// "Tabelle"), each a page of its own, and a status bar. The window wires the
+// pages to the concert document and to the print jobs, names the concert's
+// file in its title, and asks before closing with unsaved changes.
+class TFormMain : public QMainWindow
 {
     Q_OBJECT
 public:
     // Without dialogs or printers the window uses the real ones; without a
     // recovery folder, the one in the user's data folder.
-    explicit TFormMain(BookingModel &model, UserDialogs *dialogs = nullptr, PrinterProvider *printers = nullptr,
+    explicit TFormMain(ConcertDocument &model, UserDialogs *dialogs = nullptr, PrinterProvider *printers = nullptr,
                        const QString &recoveryFolder = QString(), QWidget *parent = nullptr);
     ~TFormMain() override;
 
-    BookingModel &model() { return m_model; }
+    ConcertDocument &model() { return m_model; }
     // At start: offers what a run that did not end cleanly left behind.
     void offerRecovery();
     void undo();
     void redo();
 
     QTabWidget *tabs = nullptr;
-    QLabel *statusLine = nullptr;
     SeatPlanPage *plan = nullptr;
     VisitorPage *visitors = nullptr;
     TablePage *table = nullptr;
@@ -56,12 +54,14 @@ private:
     void wirePages();
     void tabChanged(int index);
     void showStatus(const QString &text);
-    void followModel(BookingModel::Changes what);
+    void followModel(const DocumentChange &change);
+    void showFileInTitle();
 
-    BookingModel &m_model;
+    ConcertDocument &m_model;
     UserDialogs *m_dialogs = nullptr;
     std::unique_ptr<UserDialogs> m_ownDialogs;
     PrinterProvider *m_printers = nullptr;
     std::unique_ptr<PrinterProvider> m_ownPrinters;
-    QWidget *m_statusStrip = nullptr;
+    QAction *m_undoAction = nullptr;
+    QAction *m_redoAction = nullptr;
 };

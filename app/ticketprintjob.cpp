@@ -38,7 +38,7 @@ void renewStuckPrinter(std::unique_ptr<QPrinter> &printer, PrinterProvider &prin
 
 } // namespace
 
-TicketPrintJob::TicketPrintJob(BookingModel &model, UserDialogs &dialogs, PrinterProvider &printers, Titles titles,
+TicketPrintJob::TicketPrintJob(ConcertDocument &model, UserDialogs &dialogs, PrinterProvider &printers, Titles titles,
                                QWidget *window)
     : QObject(window)
     , m_model(model)

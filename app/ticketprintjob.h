@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bookingmodel.h"
+#include "concertdocument.h"
 #include "ticketlayout.h"
 
 #include <QObject>
@@ -24,7 +24,7 @@ class TicketPrintJob : public QObject
 public:
     using Titles = std::function<QPair<QString, QString>()>;
 
-    TicketPrintJob(BookingModel &model, UserDialogs &dialogs, PrinterProvider &printers, Titles titles,
+    TicketPrintJob(ConcertDocument &model, UserDialogs &dialogs, PrinterProvider &printers, Titles titles,
                    QWidget *window);
     ~TicketPrintJob() override;
 
@@ -58,7 +58,7 @@ private:
     bool printBatch(const QVector<int> &nrs, bool showVisitors);
     void showError(const QString &message);
 
-    BookingModel &m_model;
+    ConcertDocument &m_model;
     UserDialogs &m_dialogs;
     PrinterProvider &m_printers;
     Titles m_titles;

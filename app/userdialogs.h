@@ -21,6 +21,8 @@ public:
     virtual SaveAnswer askSaveBeforeClose(QWidget *parent, const QString &question) = 0;
     // Open-file dialog; empty when cancelled.
     virtual QString openFileName(QWidget *parent, const QString &filter) = 0;
+    // Save-file dialog; empty when cancelled.
+    virtual QString saveFileName(QWidget *parent, const QString &filter) = 0;
     // Print dialog for the given printer; true when confirmed.
     virtual bool print(QWidget *parent, QPrinter *printer) = 0;
 };
@@ -34,5 +36,6 @@ public:
     void information(QWidget *parent, const QString &message) override;
     SaveAnswer askSaveBeforeClose(QWidget *parent, const QString &question) override;
     QString openFileName(QWidget *parent, const QString &filter) override;
+    QString saveFileName(QWidget *parent, const QString &filter) override;
     bool print(QWidget *parent, QPrinter *printer) override;
 };

@@ -25,19 +25,14 @@
 
 #include <climits>
 
-VisitorPage::VisitorPage(BookingModel &model, UserDialogs &dialogs, QWidget *parent)
+VisitorPage::VisitorPage(ConcertDocument &model, UserDialogs &dialogs, QWidget *parent)
     : QWidget(parent)
     , m_model(model)
     , m_dialogs(dialogs)
 {
     buildControls();
-    QString title1, title2;
-    if (AppSettings().titles(&title1, &title2)) {
-        titleEdit1->setText(title1);
-        titleEdit2->setText(title2);
-    }
     connectControls();
-    onModelChanged(BookingModel::EverythingChanged);
+    onModelChanged(DocumentChange(ConcertDocument::EverythingChanged));
 }
 
 void VisitorPage::buildControls()
@@ -112,9 +107,9 @@ void VisitorPage::buildControls()
 
 void VisitorPage::connectControls()
 {
-    connect(&m_model, &BookingModel::changed, this, &VisitorPage::onModelChanged);
-    connect(visitorNumberBox, &QSpinBox::valueChanged, &m_model, &BookingModel::setCurrent);
-    connect(visitorNumberBox, &WholeNumberBox::doubleClicked, &m_model, &BookingModel::sortById);
+    connect(&m_model, &ConcertDocument::changed, this, &VisitorPage::onModelChanged);
+    connect(visitorNumberBox, &QSpinBox::valueChanged, &m_model, &ConcertDocument::setCurrent);
+    connect(visitorNumberBox, &WholeNumberBox::doubleClicked, &m_model, &ConcertDocument::sortById);
     // Fields shown for another visitor than the current one (while a batch
     // prints) must not write into the current one.
     connect(nameEdit, &QLineEdit::textChanged, this, [this](const QString &t) {
@@ -147,16 +142,15 @@ void VisitorPage::connectControls()
     });
     // Typing in one field is one step to undo until the field is left.
     for (QLineEdit *edit : {nameEdit, placeEdit, remarkEdit})
-        connect(edit, &QLineEdit::editingFinished, &m_model, &BookingModel::endEditStep);
+        connect(edit, &QLineEdit::editingFinished, &m_model, &ConcertDocument::endEditStep);
     connect(readButton, &QPushButton::clicked, this, &VisitorPage::readData);
     connect(saveButton, &QPushButton::clicked, this, &VisitorPage::saveData);
-    // The titles are kept for the next start as soon as one is edited.
+    // The titles belong to the concert; typing in one is one step until
+    // the field is left, like the visitor's fields.
+    connect(titleEdit1, &QLineEdit::textChanged, &m_model, &ConcertDocument::setTitle1);
+    connect(titleEdit2, &QLineEdit::textChanged, &m_model, &ConcertDocument::setTitle2);
     for (QLineEdit *title : {titleEdit1, titleEdit2})
-        connect(title, &QLineEdit::editingFinished, this,
-                [this] { AppSettings().setTitles(titleEdit1->text(), titleEdit2->text()); });
-    // The ticket carries the titles.
-    connect(titleEdit1, &QLineEdit::textChanged, this, [this] { refreshPreview(false); });
-    connect(titleEdit2, &QLineEdit::textChanged, this, [this] { refreshPreview(false); });
+        connect(title, &QLineEdit::editingFinished, &m_model, &ConcertDocument::endEditStep);
     fileNameEdit->installEventFilter(this);
     nameEdit->installEventFilter(this);
     fileNameLabel->installEventFilter(this);
@@ -196,8 +190,26 @@ bool VisitorPage::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-void VisitorPage::onModelChanged(BookingModel::Changes what)
+void VisitorPage::onModelChanged(const DocumentChange &change)
 {
+    const ConcertDocument::Changes what = change.what;
+    if (what & ConcertDocument::TitlesChanged) {
+        const auto show = [](QLineEdit *edit, const QString &text) {
+            if (edit->text() != text)
+                edit->setText(text);
+        };
+        show(titleEdit1, m_model.title1());
+        show(titleEdit2, m_model.title2());
+    }
+    // "Dateiname" names the concert's file whenever that changes (read,
+    // saved, or a reading undone); in between it is the operator's to type.
+    if (what & ConcertDocument::FileChanged && m_model.fileName() != m_shownFileName) {
+        m_shownFileName = m_model.fileName();
+        if (!m_shownFileName.isEmpty())
+            fileNameEdit->setText(m_shownFileName);
+    }
+    if (!(what & ~ConcertDocument::Changes(ConcertDocument::FileChanged)))
+        return;
     {
         // The box shows the current visitor; it selects only when operated.
         const QSignalBlocker block(visitorNumberBox);
@@ -206,17 +218,30 @@ void VisitorPage::onModelChanged(BookingModel::Changes what)
             visitorNumberBox->setRange(1, count);
         visitorNumberBox->setValue(m_model.currentIndex());
     }
-    if (what & BookingModel::PricesChanged) {
+    if (what & ConcertDocument::PricesChanged) {
         const QSignalBlocker b1(categoryPriceBox1), b2(categoryPriceBox2), b3(categoryPriceBox3);
         categoryPriceBox1->setValue(m_model.categoryPrice(1));
         categoryPriceBox2->setValue(m_model.categoryPrice(2));
         categoryPriceBox3->setValue(m_model.categoryPrice(3));
     }
-    showVisitorFields(m_model.currentIndex());
-    summaryView->setPlainText(bookingSummary(m_model.seats(), m_model.visitors()).join(u'\n'));
-    if (what & BookingModel::CurrentChanged)
+    const bool fields = what & (ConcertDocument::CurrentChanged | ConcertDocument::VisitorListChanged)
+        || (what & ConcertDocument::VisitorsChanged
+            && (change.visitors.isEmpty() || change.visitors.contains(m_model.currentIndex())))
+        || what & (ConcertDocument::SeatsChanged | ConcertDocument::VariantChanged);
+    if (fields)
+        showVisitorFields(m_model.currentIndex());
+    if (what & (ConcertDocument::SeatsChanged | ConcertDocument::VisitorListChanged))
+        summaryView->setPlainText(bookingSummary(m_model.seats(), m_model.visitors()).join(u'\n'));
+    if (what & ConcertDocument::CurrentChanged)
         refreshPreview(true);
-    else if (what & ~BookingModel::Changes(BookingModel::CurrentChanged))
+    else if (fields || what & (ConcertDocument::TitlesChanged | ConcertDocument::PricesChanged))
+        refreshPreview(false);
+}
+
+void VisitorPage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_previewStale)
         refreshPreview(false);
 }
 
@@ -262,6 +287,13 @@ void VisitorPage::showCurrent()
 
 void VisitorPage::refreshPreview(bool reportFailure)
 {
+    // A hidden page paints its ticket when it is shown again; only a failure
+    // to paint the ticket of a newly chosen visitor is said at once.
+    if (!isVisible() && !reportFailure) {
+        m_previewStale = true;
+        return;
+    }
+    m_previewStale = false;
     if (!m_model.isVisitorIndex(m_model.currentIndex())) {
         m_preview->clear(); // nothing shown may belong to a deleted visitor
         return;
@@ -284,8 +316,11 @@ const QImage &VisitorPage::previewTicket() const
 }
 
 QString VisitorPage::fileName() const { return fileNameEdit->text(); }
-QString VisitorPage::title1() const { return titleEdit1->text(); }
-QString VisitorPage::title2() const { return titleEdit2->text(); }
+
+void VisitorPage::setFileName(const QString &name)
+{
+    fileNameEdit->setText(name);
+}
 
 void VisitorPage::showError(const QString &message)
 {
@@ -311,13 +346,14 @@ void VisitorPage::deleteVisitor()
 }
 
 // Reading replaces what is shown; unsaved changes are offered for saving
-// first. False when the operator cancels or the save does not happen.
-bool VisitorPage::mayReplaceShownData()
+// first, into the concert's own file, never into the file about to be read.
+// False when the operator cancels or the save does not happen.
+bool VisitorPage::mayReplaceShownData(const QString &aboutToRead)
 {
     if (!m_model.hasUnsavedChanges())
         return true;
     switch (m_dialogs.askSaveBeforeClose(this, QStringLiteral("Daten wurden geändert. Vor dem Lesen sichern?"))) {
-    case UserDialogs::Save: return saveData();
+    case UserDialogs::Save: return saveConcert(aboutToRead);
     case UserDialogs::Discard: return true;
     case UserDialogs::Cancel: break;
     }
@@ -326,7 +362,7 @@ bool VisitorPage::mayReplaceShownData()
 
 bool VisitorPage::readData()
 {
-    return mayReplaceShownData() && readFile();
+    return mayReplaceShownData(fileName()) && readFile();
 }
 
 bool VisitorPage::readFile()
@@ -339,11 +375,32 @@ bool VisitorPage::readFile()
     return true;
 }
 
-// Saving never replaces a file this program has not read (or that changed
-// on disk since) and never turns characters into '?' without asking.
 bool VisitorPage::saveData()
 {
-    const QString path = fileName();
+    return saveTo(fileName());
+}
+
+bool VisitorPage::saveConcert(const QString &aboutToRead)
+{
+    // A concert that has never been in a file goes to the name typed in
+    // "Dateiname", unless that is the very file about to be read: then the
+    // operator names one.
+    QString path = m_model.fileName();
+    if (path.isEmpty()) {
+        path = fileName();
+        if (path.trimmed().isEmpty()
+            || (!aboutToRead.isEmpty() && QFileInfo(path).absoluteFilePath() == QFileInfo(aboutToRead).absoluteFilePath()))
+            path = m_dialogs.saveFileName(this, QStringLiteral("CSV-Datei (*.csv)"));
+        if (path.isEmpty())
+            return false;
+    }
+    return saveTo(path);
+}
+
+// Saving never replaces a file this program has not read (or that changed
+// on disk since) and never turns characters into '?' without asking.
+bool VisitorPage::saveTo(const QString &path)
+{
     const QString name = QFileInfo(path).fileName();
     if (m_model.wouldReplaceUnknownFile(path)) {
         DataFileCounts counts;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bookingmodel.h"
+#include "concertdocument.h"
 
 #include <QWidget>
 
@@ -25,7 +25,7 @@ class VisitorPage : public QWidget
 public:
     using TicketPainter = std::function<bool(int nr, QImage *ticket, QString *error)>;
 
-    VisitorPage(BookingModel &model, UserDialogs &dialogs, QWidget *parent = nullptr);
+    VisitorPage(ConcertDocument &model, UserDialogs &dialogs, QWidget *parent = nullptr);
 
     void setTicketPainter(TicketPainter painter) { m_paintTicket = std::move(painter); }
     // Shows the fields of the visitor at index without making it current
@@ -33,9 +33,10 @@ public:
     void showVisitorFields(int index);
     // Shows the current visitor, its seats and its ticket anew.
     void showCurrent();
+    // The name typed in "Dateiname": what "Daten lesen" reads and "Daten
+    // sichern" writes.
     QString fileName() const;
-    QString title1() const;
-    QString title2() const;
+    void setFileName(const QString &name);
     // The ticket the preview shows.
     const QImage &previewTicket() const;
 
@@ -78,6 +79,9 @@ public:
     void deleteVisitor();
     bool readData();
     bool saveData();
+    // Saves the concert into its own file: the save offered before reading
+    // another file or closing, never into the file about to be read.
+    bool saveConcert(const QString &aboutToRead = QString());
     void chooseAndReadFile();
 
 signals:
@@ -89,21 +93,25 @@ signals:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void buildControls();
     void connectControls();
-    void onModelChanged(BookingModel::Changes what);
+    void onModelChanged(const DocumentChange &change);
+    bool saveTo(const QString &path);
     void refreshPreview(bool reportFailure);
     void categoryPriceTyped(int category, double price);
     void showError(const QString &message);
-    bool mayReplaceShownData();
+    bool mayReplaceShownData(const QString &aboutToRead = QString());
     bool readFile();
 
-    BookingModel &m_model;
+    ConcertDocument &m_model;
     UserDialogs &m_dialogs;
     TicketPainter m_paintTicket;
     TicketPreview *m_preview = nullptr;
     bool m_fileNameLabelPressed = false;
     bool m_showingOther = false;
+    bool m_previewStale = false;
+    QString m_shownFileName; // the concert's file as "Dateiname" last showed it
 };

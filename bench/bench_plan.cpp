@@ -1,5 +1,5 @@
 // Start-up, the plan redraw and the mouse over the plan.
-#include "bookingmodel.h"
+#include "concertdocument.h"
 #include "planview.h"
 #include "seatplanpage.h"
 #include "tformmain.h"
@@ -19,6 +19,8 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <QStatusBar>
+
 #include <ctime>
 #include <memory>
 
@@ -134,7 +136,7 @@ void BM_MouseMove(benchmark::State &st)
         overCpu += cpu > 1.0;
         ++moves;
     }
-    if (w.statusLine->text().isEmpty())
+    if (w.statusBar()->currentMessage().isEmpty())
         st.SkipWithError("no status text");
     benchworld::recordMax("mouse_worst_ms", worst);
     benchworld::recordMax("mouse_worst_cpu_ms", worstCpu);

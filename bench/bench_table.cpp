@@ -1,5 +1,5 @@
 // The visitor table of 500 visitors: building it and sorting it by name.
-#include "bookingmodel.h"
+#include "concertdocument.h"
 #include "tablepage.h"
 #include "tformmain.h"
 #include "benchdata.h"

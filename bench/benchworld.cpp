@@ -106,6 +106,6 @@ BenchWindow::BenchWindow(int visitors)
         BookingState state = model.state();
         state.visitors = benchdata::visitors(visitors);
         state.seats = benchdata::seats(visitors, true);
-        model.replaceAll(state);
+        model.restore(state, model.title1(), model.title2(), model.fileName(), model.knownFiles());
     }
 }

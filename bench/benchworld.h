@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bookingmodel.h"
+#include "concertdocument.h"
 #include "tformmain.h"
 #include "userdialogs.h"
 
@@ -45,6 +45,7 @@ public:
     void information(QWidget *, const QString &) override {}
     SaveAnswer askSaveBeforeClose(QWidget *, const QString &) override { return Discard; }
     QString openFileName(QWidget *, const QString &) override { return QString(); }
+    QString saveFileName(QWidget *, const QString &) override { return QString(); }
     bool print(QWidget *, QPrinter *) override { return true; }
 };
 
@@ -67,7 +68,7 @@ protected:
 struct BenchWindow
 {
     QuietDialogs dialogs;
-    BookingModel model;
+    ConcertDocument model;
     const BookingState &state = model.state();
     std::unique_ptr<TFormMain> form;
 

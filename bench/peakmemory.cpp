@@ -1,7 +1,7 @@
 #include "peakmemory.h"
 
 #include "benchworld.h"
-#include "bookingmodel.h"
+#include "concertdocument.h"
 #include "planview.h"
 #include "seatplanpage.h"
 #include "tformmain.h"
@@ -35,7 +35,7 @@ int runChild(const QString &mode, const QString &file)
 {
     QuietDialogs dialogs;
     QTemporaryDir recoveryDir; // autosaves stay out of the user's folder
-    BookingModel state;
+    ConcertDocument state;
     std::unique_ptr<TFormMain> window;
     BareWindow bare;
     QByteArray bytes;

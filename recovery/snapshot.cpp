@@ -79,6 +79,8 @@ QByteArray serializeSnapshot(const RecoverySnapshot &s)
     body.reserve(s.data.size() + 512);
     body += "time=" + QByteArray::number(taken.toMSecsSinceEpoch()) + '\n';
     body += "file=" + s.fileName.toUtf8().toPercentEncoding() + '\n';
+    if (!s.fileFingerprint.isEmpty())
+        body += "filefp=" + s.fileFingerprint.toHex() + '\n';
     body += "title1=" + s.title1.toUtf8().toPercentEncoding() + '\n';
     body += "title2=" + s.title2.toUtf8().toPercentEncoding() + '\n';
     body += "variant=" + QByteArray::number(s.variant) + '\n';
@@ -155,6 +157,15 @@ bool parseSnapshot(const QByteArray &bytes, RecoverySnapshot *snapshot, QString 
                 return fail(error, recoverytexts::damaged());
         } else if (k == "file") {
             s.fileName = fromEncoded(value);
+            // What the file held when the state was taken, where it is known.
+            const QByteArray fp("filefp=");
+            if (body.mid(pos, fp.size()) == fp) {
+                const qsizetype fpEnd = body.indexOf('\n', pos);
+                if (fpEnd < 0)
+                    return fail(error, recoverytexts::damaged());
+                s.fileFingerprint = QByteArray::fromHex(body.mid(pos + fp.size(), fpEnd - pos - fp.size()));
+                pos = fpEnd + 1;
+            }
         } else if (k == "title1") {
             s.title1 = fromEncoded(value);
         } else if (k == "title2") {

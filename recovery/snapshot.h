@@ -18,7 +18,8 @@ struct RecoverySnapshot
     int variant = 0;                       // seating variant, hall::Variant 0..2
     QString title1;                        // the ticket's two title lines
     QString title2;
-    QString fileName;                      // the data file named in the window
+    QString fileName;                      // the concert's data file
+    QByteArray fileFingerprint;            // what that file held as far as the program knew; may be empty
     QDateTime taken;                       // when the state was taken
 };
 

@@ -232,6 +232,37 @@ void drawCentred(QPainter &p, const QRectF &box, const QString &text, const QCol
 
 } // namespace
 
+void SeatPlanCanvas::drawSeat(QPainter &p, const Seat &seat, qint32 currentVisitor)
+{
+    const QRectF box = plangeo::seatBox(seat);
+    const QString text = seat.number > 0 ? QString::number(seat.number) : QStringLiteral("-");
+    m_fontSize = 20;
+    p.setOpacity(0.5);
+    fillInBands(p, box, Qt::white);
+    fillInBands(p, box, stateColor(seat, currentVisitor));
+    p.setOpacity(1.0);
+    drawCentred(p, box, text, numberColor(seat, currentVisitor), m_fontSize);
+}
+
+void SeatPlanCanvas::drawRowLabels(QPainter &p, const QRect &within)
+{
+    const double edge = plangeo::BoxEdge;
+    for (int r = 1; r <= hall::RowCount; ++r) {
+        const QPointF a = hall::rowAnchor(r);
+        QRectF box(plangeo::OffsetX + a.x() * plangeo::PlanScale - 2 * edge,
+                   plangeo::OffsetY + a.y() * plangeo::PlanScale - edge, edge, edge);
+        for (int side = 0; side < 2; ++side) {
+            const QRect area = box.toAlignedRect().adjusted(-2, -2, 2, 2);
+            if (within.isNull() || area.intersects(within)) {
+                if (within.isNull())
+                    m_drawn.append(area);
+                drawCentred(p, box, QString::number(r), Qt::red, m_fontSize);
+            }
+            box.translate(hall::rowSeatCount(r) * edge + edge, 0);
+        }
+    }
+}
+
 void SeatPlanCanvas::drawAllSeats(const SeatTable &seats, qint32 currentVisitor)
 {
     // Back to the clean floor plan where the last drawing painted: nothing
@@ -239,35 +270,47 @@ void SeatPlanCanvas::drawAllSeats(const SeatTable &seats, qint32 currentVisitor)
     for (const QRect &r : qAsConst(m_drawn))
         restoreClean(r);
     m_drawn.clear();
-    // Antialiased edges and the numbers stay within a box and its next pixel.
-    auto painted = [this](const QRectF &box) { m_drawn.append(box.toAlignedRect().adjusted(-2, -2, 2, 2)); };
-
-    const double edge = plangeo::BoxEdge;
     QPainter p(&m_image);
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setRenderHint(QPainter::TextAntialiasing, true);
-
     for (int i = 1; i < seats.size(); ++i) {
-        const Seat &seat = seats[i];
-        const QRectF box = plangeo::seatBox(seat);
-        painted(box);
-        const QString text = seat.number > 0 ? QString::number(seat.number) : QStringLiteral("-");
-        m_fontSize = 20;
-        p.setOpacity(0.5);
-        fillInBands(p, box, Qt::white);
-        fillInBands(p, box, stateColor(seat, currentVisitor));
-        p.setOpacity(1.0);
-        drawCentred(p, box, text, numberColor(seat, currentVisitor), m_fontSize);
+        // Antialiased edges and the numbers stay within a box and its next pixel.
+        m_drawn.append(plangeo::seatBox(seats[i]).toAlignedRect().adjusted(-2, -2, 2, 2));
+        drawSeat(p, seats[i], currentVisitor);
     }
+    drawRowLabels(p, QRect());
+}
 
-    for (int r = 1; r <= hall::RowCount; ++r) {
-        const QPointF a = hall::rowAnchor(r);
-        QRectF box(plangeo::OffsetX + a.x() * plangeo::PlanScale - 2 * edge,
-                   plangeo::OffsetY + a.y() * plangeo::PlanScale - edge, edge, edge);
-        painted(box);
-        drawCentred(p, box, QString::number(r), Qt::red, m_fontSize);
-        box.translate(hall::rowSeatCount(r) * edge + edge, 0);
-        painted(box);
-        drawCentred(p, box, QString::number(r), Qt::red, m_fontSize);
+void SeatPlanCanvas::drawSeats(const SeatTable &seats, const QVector<int> &which, qint32 currentVisitor)
+{
+    // The area of each seat goes back to the clean plan; every seat and row
+    // label reaching into it is drawn again, so no half-transparent box is
+    // painted twice over itself.
+    QRect dirty;
+    for (int i : which) {
+        if (i > 0 && i < seats.size())
+            dirty |= plangeo::seatBox(seats[i]).toAlignedRect().adjusted(-2, -2, 2, 2);
+    }
+    if (dirty.isNull())
+        return;
+    QVector<QRect> areas;
+    for (int i : which) {
+        if (i > 0 && i < seats.size())
+            areas.append(plangeo::seatBox(seats[i]).toAlignedRect().adjusted(-2, -2, 2, 2));
+    }
+    for (const QRect &r : std::as_const(areas))
+        restoreClean(r);
+    QPainter p(&m_image);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    for (const QRect &r : std::as_const(areas)) {
+        p.save();
+        p.setClipRect(r);
+        for (int i = 1; i < seats.size(); ++i) {
+            if (plangeo::seatBox(seats[i]).toAlignedRect().adjusted(-2, -2, 2, 2).intersects(r))
+                drawSeat(p, seats[i], currentVisitor);
+        }
+        drawRowLabels(p, r);
+        p.restore();
     }
 }

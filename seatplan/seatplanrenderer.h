@@ -72,6 +72,9 @@ public:
     // the visitor with the number currentVisitor (0 = none) get their own
     // colour.
     void drawAllSeats(const SeatTable &seats, qint32 currentVisitor = 0);
+    // Draws only the given seats anew (and what their boxes' edges touch), on
+    // a plan drawn before by drawAllSeats.
+    void drawSeats(const SeatTable &seats, const QVector<int> &which, qint32 currentVisitor = 0);
 
     const QImage &image() const { return m_image; }
     int fontSize() const { return m_fontSize; }
@@ -91,6 +94,8 @@ public:
 
 private:
     void keepCleanPlan();
+    void drawSeat(QPainter &p, const Seat &seat, qint32 currentVisitor);
+    void drawRowLabels(QPainter &p, const QRect &within);
     void restoreClean(const QRect &area);
 
     // The floor plan on white, never drawn on: one bit a pixel when it is

@@ -1,4 +1,4 @@
 # The booking model: every rule that changes the bookings, without a window.
-pv_add_test(tst_bookingmodel tst_bookingmodel.cpp bookingaccess.h)
+pv_add_test(tst_bookingmodel tst_bookingmodel.cpp)
 target_link_libraries(tst_bookingmodel PRIVATE pv_booking)
 target_compile_definitions(tst_bookingmodel PRIVATE PV_ASSETS_DIR="${PROJECT_SOURCE_DIR}/assets")

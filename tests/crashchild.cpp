@@ -13,6 +13,8 @@
 #include "testprinters.h"
 
 #include <QApplication>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QDateTime>
 #include <QTimer>
 
@@ -40,7 +42,11 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments();
     if (args.size() < 2)
         return 2;
-    BookingModel model;
+    // Every start begins as a new installation would: no titles, size or
+    // file kept from an earlier run, and nothing of the user's.
+    QTemporaryDir settings;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+    ConcertDocument model;
     FakeDialogs dialogs;
     TestPrinters printers;
     TFormMain w(model, &dialogs, &printers, args.at(1));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bookingmodel.h"
+#include "concertdocument.h"
 #include "collation.h"
 #include "halllayout.h"
 #include "tformmain.h"
@@ -48,13 +48,13 @@ inline State stateOf(TFormMain &w)
     for (int k = 1; k <= 3; ++k)
         s.prices[std::size_t(k - 1)] = w.model().categoryPrice(k);
     s.variant = w.model().variant();
-    s.title1 = w.visitors->title1();
-    s.title2 = w.visitors->title2();
-    s.fileName = w.visitors->fileName();
+    s.title1 = w.model().title1();
+    s.title2 = w.model().title2();
+    s.fileName = w.model().fileName();
     return s;
 }
 
-inline int visitorNamed(const BookingModel &m, const QString &name)
+inline int visitorNamed(const ConcertDocument &m, const QString &name)
 {
     for (int i = 1; i < m.visitors().size(); ++i)
         if (m.visitors()[i].name == name)
@@ -63,7 +63,7 @@ inline int visitorNamed(const BookingModel &m, const QString &name)
 }
 
 // Typing into a field of the window; leaving it ends the step.
-inline void typeInto(BookingModel &m, QLineEdit *edit, const QString &text)
+inline void typeInto(ConcertDocument &m, QLineEdit *edit, const QString &text)
 {
     edit->setText(text);
     m.endEditStep();
@@ -72,9 +72,9 @@ inline void typeInto(BookingModel &m, QLineEdit *edit, const QString &text)
 // Makes change k (1..kChanges) through the window and its model.
 inline void applyChange(TFormMain &w, int k)
 {
-    BookingModel &m = w.model();
+    ConcertDocument &m = w.model();
     VisitorPage &v = *w.visitors;
-    const auto reserve = [&m](int seat) { m.clickSeat(seat, Qt::RightButton, BookingModel::ReserveMode); };
+    const auto reserve = [&m](int seat) { m.clickSeat(seat, Qt::RightButton, ConcertDocument::ReserveMode); };
     switch (k) {
     case 1: m.newVisitor(); break;
     case 2: typeInto(m, v.nameEdit, QStringLiteral("Müller, Anna")); break;
@@ -90,8 +90,8 @@ inline void applyChange(TFormMain &w, int k)
     case 12: m.setCategoryPrice(1, 18.5, false); break;
     case 13: v.titleEdit1->setText(QStringLiteral("Adventskonzert")); break;
     case 14: typeInto(m, v.remarkEdit, QStringLiteral("50 % ermäßigt")); break;
-    case 15: m.clickSeat(38, Qt::RightButton, BookingModel::FreeMode); break;
-    case 16: m.clickSeat(39, Qt::RightButton, BookingModel::FreeMode | BookingModel::ReserveMode); break;
+    case 15: m.clickSeat(38, Qt::RightButton, ConcertDocument::FreeMode); break;
+    case 16: m.clickSeat(39, Qt::RightButton, ConcertDocument::FreeMode | ConcertDocument::ReserveMode); break;
     case 17: m.setVariant(hall::FewChairs); break;
     case 18: m.newVisitor(); break;
     case 19: typeInto(m, v.nameEdit, QStringLiteral("Weiß, Ole")); break;
@@ -104,7 +104,7 @@ inline void applyChange(TFormMain &w, int k)
     case 26: typeInto(m, v.nameEdit, QStringLiteral("Ørsted, Jens")); break;
     case 27: reserve(70); break;
     case 28: reserve(71); break;
-    case 29: v.fileNameEdit->setText(QStringLiteral("konzert.csv")); break;
+    case 29: v.titleEdit2->setText(QStringLiteral("2.12.2024 17 Uhr  Auenkapelle")); break;
     case 30: m.setCategoryPrice(3, 9, false); break;
     default: break;
     }

@@ -11,6 +11,7 @@ public:
     bool confirmAnswer = true;
     SaveAnswer saveAnswer = Cancel;
     QString openAnswer;
+    QString saveAsAnswer;
     bool printAnswer = true;
 
     QStringList questions;
@@ -31,6 +32,11 @@ public:
         return saveAnswer;
     }
     QString openFileName(QWidget *, const QString &) override { return openAnswer; }
+    QString saveFileName(QWidget *, const QString &) override
+    {
+        questions << QStringLiteral("Speichern unter");
+        return saveAsAnswer;
+    }
     bool print(QWidget *, QPrinter *) override
     {
         ++printDialogs;

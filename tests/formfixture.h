@@ -1,8 +1,7 @@
 #pragma once
 
 #include "appsettings.h"
-#include "bookingaccess.h"
-#include "bookingmodel.h"
+#include "concertdocument.h"
 #include "fakedialogs.h"
 #include "planview.h"
 #include "seatplanrenderer.h"
@@ -22,6 +21,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QSettings>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -54,8 +54,8 @@ inline void typeText(QWidget *widget, const QString &text)
 // A fresh window on a fresh state for each test.
 struct FormFixture
 {
-    BookingModel model;
-    BookingState &state = BookingModelTestAccess::state(model);
+    ConcertDocument model;
+    const BookingState &state = model.state();
     FakeDialogs dialogs;
     TestPrinters printers;
     QTemporaryDir recoveryDir; // the window's recovery files stay in the test's own folder
@@ -72,6 +72,16 @@ struct FormFixture
         form = std::make_unique<TFormMain>(model, &dialogs, &printers,
                                            recoveryFolder.isEmpty() ? recoveryDir.path() : recoveryFolder);
 
+    }
+
+    // Sets the concert up as a file or a restored run would leave it, through
+    // the document's restore (no step to undo; the views follow).
+    template<class Change>
+    void setUp(Change change)
+    {
+        BookingState s = model.state();
+        change(s);
+        model.restore(s, model.title1(), model.title2(), model.fileName(), model.knownFiles());
     }
 
     // A point of the plan control where the seat's square is drawn.

@@ -1,32 +1,44 @@
 // The rules of the bookings, on the model alone: what a click on a seat does
 // in each mode, the visitor commands, the prices, the variant, reading and
 // saving, and that every change is announced with what it touched.
-#include "bookingaccess.h"
-#include "bookingmodel.h"
+#include "concertdocument.h"
 #include "testdata.h"
 
 #include "collation.h"
 
+#include <QFile>
 #include <QSignalSpy>
 #include <QUndoStack>
 #include <QTemporaryDir>
 #include <QtTest>
 
-Q_DECLARE_METATYPE(BookingModel::SeatModes)
+#include <malloc.h>
+
+Q_DECLARE_METATYPE(ConcertDocument::SeatModes)
 
 namespace {
 
 // Three visitors (Ids 1, 2, 5); seat 3 booked by the visitor with Id 2.
 struct Booked
 {
-    BookingModel model;
-    BookingState &s = BookingModelTestAccess::state(model);
+    ConcertDocument model;
+    const BookingState &s = model.state();
     Booked()
     {
-        s.visitors.append(person(1, QStringLiteral("Anna")));
-        s.visitors.append(person(2, QStringLiteral("Bernd")));
-        s.visitors.append(person(5, QStringLiteral("Carla")));
-        s.seats[3].visitorId = 2;
+        setUp([](BookingState &st) {
+            st.visitors.append(person(1, QStringLiteral("Anna")));
+            st.visitors.append(person(2, QStringLiteral("Bernd")));
+            st.visitors.append(person(5, QStringLiteral("Carla")));
+            st.seats[3].visitorId = 2;
+        });
+    }
+    // Sets the bookings up as a restored run would leave them.
+    template<class Change>
+    void setUp(Change change)
+    {
+        BookingState st = model.state();
+        change(st);
+        model.restore(st, model.title1(), model.title2(), model.fileName(), model.knownFiles());
     }
 };
 
@@ -46,7 +58,7 @@ int firstNotOffered(const SeatTable &seats)
 
 } // namespace
 
-class TstBookingModel : public QObject
+class TstConcertDocument : public QObject
 {
     Q_OBJECT
 private slots:
@@ -68,17 +80,21 @@ private slots:
     void undoRedoGiveBackTheBytes();
     void typingIsOneStepUntilTheFieldIsLeft();
     void undoneSinceSavingIsUnsaved();
+    void undoneReadingGivesBackTheFile();
+    void importKeepsTheConcertsFile();
+    void stepsHoldOnlyTheChange();
+    void undoBudgetDropsTheOldestSteps();
 };
 
-void TstBookingModel::rightClick_data()
+void TstConcertDocument::rightClick_data()
 {
     QTest::addColumn<int>("state");
-    QTest::addColumn<BookingModel::SeatModes>("modes");
+    QTest::addColumn<ConcertDocument::SeatModes>("modes");
     QTest::addColumn<int>("current");
     QTest::addColumn<int>("visitorIdAfter");
     QTest::addColumn<bool>("editPrice");
 
-    using M = BookingModel;
+    using M = ConcertDocument;
     const M::SeatModes reserve = M::ReserveMode, freeing = M::FreeMode, price = M::PriceMode;
     const M::SeatModes move = M::ReserveMode | M::FreeMode;
     // Visitor 1 (Id 1) current, or none (0).
@@ -98,10 +114,10 @@ void TstBookingModel::rightClick_data()
     QTest::newRow("no mode") << int(Other) << M::SeatModes() << 1 << 2 << false;
 }
 
-void TstBookingModel::rightClick()
+void TstConcertDocument::rightClick()
 {
     QFETCH(int, state);
-    QFETCH(BookingModel::SeatModes, modes);
+    QFETCH(ConcertDocument::SeatModes, modes);
     QFETCH(int, current);
     QFETCH(int, visitorIdAfter);
     QFETCH(bool, editPrice);
@@ -111,12 +127,12 @@ void TstBookingModel::rightClick()
     const int seat = state == NotOffered ? firstNotOffered(b.s.seats) : 3;
     QVERIFY(seat > 0);
     QCOMPARE(firstNotOffered(b.s.seats) == 3, false);
-    b.s.seats[seat].visitorId = state == Free || state == NotOffered ? 0 : (state == Own ? 1 : 2);
+    b.setUp([&](BookingState &st) { st.seats[seat].visitorId = state == Free || state == NotOffered ? 0 : (state == Own ? 1 : 2); });
     b.model.setCurrent(current);
     const qint32 before = b.s.seats[seat].visitorId;
-    QSignalSpy spy(&b.model, &BookingModel::changed);
+    QSignalSpy spy(&b.model, &ConcertDocument::changed);
 
-    const BookingModel::SeatClick click = b.model.clickSeat(seat, Qt::RightButton, modes);
+    const ConcertDocument::SeatClick click = b.model.clickSeat(seat, Qt::RightButton, modes);
     QCOMPARE(b.s.seats[seat].visitorId, visitorIdAfter);
     QCOMPARE(click.changedBooking, visitorIdAfter != before);
     QCOMPARE(click.editPrice, editPrice);
@@ -129,7 +145,7 @@ void TstBookingModel::rightClick()
     }
 }
 
-void TstBookingModel::leftClickSelectsBookedSeatsVisitor_data()
+void TstConcertDocument::leftClickSelectsBookedSeatsVisitor_data()
 {
     QTest::addColumn<int>("visitorId");
     QTest::addColumn<int>("selected");
@@ -138,56 +154,60 @@ void TstBookingModel::leftClickSelectsBookedSeatsVisitor_data()
     QTest::newRow("number of no visitor") << 77 << 0;
 }
 
-void TstBookingModel::leftClickSelectsBookedSeatsVisitor()
+void TstConcertDocument::leftClickSelectsBookedSeatsVisitor()
 {
     QFETCH(int, visitorId);
     QFETCH(int, selected);
     Booked b;
-    b.s.seats[40].visitorId = visitorId;
+    b.setUp([&](BookingState &st) { st.seats[40].visitorId = visitorId; });
     b.model.setCurrent(1);
     // The modes do not matter to a left click, and it changes no booking.
-    const BookingModel::SeatClick click = b.model.clickSeat(
-        40, Qt::LeftButton, BookingModel::ReserveMode | BookingModel::FreeMode | BookingModel::PriceMode);
+    const ConcertDocument::SeatClick click = b.model.clickSeat(
+        40, Qt::LeftButton, ConcertDocument::ReserveMode | ConcertDocument::FreeMode | ConcertDocument::PriceMode);
     QCOMPARE(click.selectedVisitor, selected);
     QVERIFY(!click.changedBooking && !click.editPrice);
     QCOMPARE(b.s.seats[40].visitorId, visitorId);
     QCOMPARE(b.model.currentIndex(), 1); // selecting is the window's step
     // Outside the seat table nothing happens.
     QCOMPARE(b.model.clickSeat(-1, Qt::LeftButton, {}).selectedVisitor, 0);
-    QCOMPARE(b.model.clickSeat(181, Qt::RightButton, BookingModel::FreeMode).changedBooking, false);
+    QCOMPARE(b.model.clickSeat(181, Qt::RightButton, ConcertDocument::FreeMode).changedBooking, false);
 }
 
-void TstBookingModel::changesAreAnnouncedOnce()
+void TstConcertDocument::changesAreAnnouncedOnce()
 {
     Booked b;
-    QSignalSpy spy(&b.model, &BookingModel::changed);
-    const auto last = [&spy] { return spy.takeLast().at(0).value<BookingModel::Changes>(); };
+    QSignalSpy spy(&b.model, &ConcertDocument::changed);
+    // Whether the concert is saved is part of every step's news.
+    const auto last = [&spy] {
+        return spy.takeLast().at(0).value<DocumentChange>().what & ~ConcertDocument::Changes(ConcertDocument::FileChanged);
+    };
 
     b.model.newVisitor();
     QCOMPARE(spy.count(), 1);
-    QCOMPARE(last(), BookingModel::VisitorsChanged | BookingModel::CurrentChanged);
+    QCOMPARE(last(), ConcertDocument::VisitorsChanged | ConcertDocument::VisitorListChanged | ConcertDocument::CurrentChanged);
     b.model.setName(QStringLiteral("Dora"));
-    QCOMPARE(last(), BookingModel::Changes(BookingModel::VisitorsChanged));
+    QCOMPARE(last(), ConcertDocument::Changes(ConcertDocument::VisitorsChanged));
     b.model.setName(QStringLiteral("Dora")); // the same text changes nothing
     QCOMPARE(spy.count(), 0);
     b.model.setCurrent(4);                   // already current
     QCOMPARE(spy.count(), 0);
     b.model.setCurrent(2);
-    QCOMPARE(last(), BookingModel::Changes(BookingModel::CurrentChanged));
+    QCOMPARE(last(), ConcertDocument::Changes(ConcertDocument::CurrentChanged));
     b.model.setSeatPrice(9, 12.5);
-    QCOMPARE(last(), BookingModel::Changes(BookingModel::SeatsChanged));
+    QCOMPARE(last(), ConcertDocument::Changes(ConcertDocument::SeatsChanged));
     b.model.setSeatPrice(9, 12.5);
     QCOMPARE(spy.count(), 0);
     b.model.setVariant(hall::FewChairs);
-    QCOMPARE(last(), BookingModel::VariantChanged | BookingModel::SeatsChanged);
+    QCOMPARE(last(), ConcertDocument::VariantChanged | ConcertDocument::SeatsChanged);
     b.model.setCategoryPrice(1, 10, false);
-    QCOMPARE(last(), BookingModel::PricesChanged | BookingModel::SeatsChanged);
+    QCOMPARE(last(), ConcertDocument::PricesChanged | ConcertDocument::SeatsChanged);
     b.model.deleteVisitor(2);
-    QCOMPARE(last(), BookingModel::VisitorsChanged | BookingModel::SeatsChanged | BookingModel::CurrentChanged);
+    QCOMPARE(last(), ConcertDocument::VisitorsChanged | ConcertDocument::VisitorListChanged | ConcertDocument::SeatsChanged
+                         | ConcertDocument::CurrentChanged);
     QCOMPARE(spy.count(), 0);
 }
 
-void TstBookingModel::newAndDeleteVisitor()
+void TstConcertDocument::newAndDeleteVisitor()
 {
     Booked b;
     // A new visitor takes the next free number and becomes current.
@@ -199,7 +219,7 @@ void TstBookingModel::newAndDeleteVisitor()
     QCOMPARE(b.model.currentIndex(), 4);
 
     // Deleting frees the visitor's seats; the last visitor becomes current.
-    b.s.seats[7].visitorId = 2;
+    b.setUp([&](BookingState &st) { st.seats[7].visitorId = 2; });
     QVERIFY(b.model.deleteVisitor(2));
     QCOMPARE(b.s.seats[3].visitorId, 0);
     QCOMPARE(b.s.seats[7].visitorId, 0);
@@ -216,7 +236,7 @@ void TstBookingModel::newAndDeleteVisitor()
     QCOMPARE(b.s.visitors.size(), 1);
 }
 
-void TstBookingModel::editsReachOnlyTheCurrentVisitor()
+void TstConcertDocument::editsReachOnlyTheCurrentVisitor()
 {
     Booked b;
     b.model.setName(QStringLiteral("niemand")); // no visitor current
@@ -233,10 +253,10 @@ void TstBookingModel::editsReachOnlyTheCurrentVisitor()
     QCOMPARE(b.model.currentVisitor().id, 2);
 }
 
-void TstBookingModel::sortsKeepTheCurrentVisitor()
+void TstConcertDocument::sortsKeepTheCurrentVisitor()
 {
     Booked b;
-    b.s.visitors[1].name = QStringLiteral("Zeder");
+    b.setUp([&](BookingState &st) { st.visitors[1].name = QStringLiteral("Zeder"); });
     b.model.setCurrent(1);
     b.model.sortByName(userCollator());
     QCOMPARE(b.s.visitors[1].name, QStringLiteral("Bernd"));
@@ -248,7 +268,7 @@ void TstBookingModel::sortsKeepTheCurrentVisitor()
     QCOMPARE(b.s.seats[3].visitorId, 2); // bookings name visitors by number
 }
 
-void TstBookingModel::pricesAndVariant()
+void TstConcertDocument::pricesAndVariant()
 {
     Booked b;
     b.model.setCategoryPrice(1, 30, false);
@@ -276,7 +296,7 @@ void TstBookingModel::pricesAndVariant()
         QCOMPARE(b.s.seats[i].number, before[i].number);
 }
 
-void TstBookingModel::categoryPriceReachesItsOwnCategory_data()
+void TstConcertDocument::categoryPriceReachesItsOwnCategory_data()
 {
     QTest::addColumn<int>("category");
     QTest::addColumn<bool>("alsoOwn");
@@ -289,7 +309,7 @@ void TstBookingModel::categoryPriceReachesItsOwnCategory_data()
 // Seats of all three categories, some booked, some with a price of their
 // own: a category's new price reaches that category only, and its own-priced
 // seats only when the operator agrees. Booked seats count like free ones.
-void TstBookingModel::categoryPriceReachesItsOwnCategory()
+void TstConcertDocument::categoryPriceReachesItsOwnCategory()
 {
     QFETCH(int, category);
     QFETCH(bool, alsoOwn);
@@ -298,8 +318,8 @@ void TstBookingModel::categoryPriceReachesItsOwnCategory()
     for (int i = 1; i < b.s.seats.size(); ++i)
         (b.s.seats[i].category == category ? ofCategory : others).append(i);
     const int booked = ofCategory[0], own = ofCategory[1], bookedOwn = ofCategory[2];
-    b.s.seats[booked].visitorId = 1;
-    b.s.seats[bookedOwn].visitorId = 2;
+    b.setUp([&](BookingState &st) { st.seats[booked].visitorId = 1; });
+    b.setUp([&](BookingState &st) { st.seats[bookedOwn].visitorId = 2; });
     b.model.setSeatPrice(own, 35);
     b.model.setSeatPrice(bookedOwn, 12.5);
     b.model.setSeatPrice(others[0], 9); // another category's own price
@@ -320,9 +340,9 @@ void TstBookingModel::categoryPriceReachesItsOwnCategory()
 
 // After a reading each category shows the price most of its seats have; no
 // seat changes for it.
-void TstBookingModel::readingShowsTheSeatsPrices()
+void TstConcertDocument::readingShowsTheSeatsPrices()
 {
-    BookingModel model;
+    ConcertDocument model;
     QString error;
     QVERIFY2(model.read(QStringLiteral(PV_ASSETS_DIR "/Beispieldaten.csv"), &error), qPrintable(error));
     QCOMPARE(model.categoryPrice(1), 20.0);
@@ -333,13 +353,13 @@ void TstBookingModel::readingShowsTheSeatsPrices()
     QCOMPARE(model.ownPriceSeats(1), 1);
 }
 
-void TstBookingModel::readingIsAllOrNothing()
+void TstConcertDocument::readingIsAllOrNothing()
 {
     QTemporaryDir dir;
     Booked b;
     b.model.setCurrent(1);
     const QByteArray before = b.model.serialized();
-    QSignalSpy spy(&b.model, &BookingModel::changed);
+    QSignalSpy spy(&b.model, &ConcertDocument::changed);
     QString error;
     QVERIFY(!b.model.read(dir.filePath(QStringLiteral("fehlt.csv")), &error));
     QVERIFY(!error.isEmpty());
@@ -350,7 +370,7 @@ void TstBookingModel::readingIsAllOrNothing()
     // A good file replaces everything, ends on its last visitor and counts
     // as saved.
     {
-        BookingModel other;
+        ConcertDocument other;
         other.newVisitor();
         other.newVisitor();
         QVERIFY(other.save(dir.filePath(QStringLiteral("zwei.csv")), &error));
@@ -359,14 +379,14 @@ void TstBookingModel::readingIsAllOrNothing()
     QCOMPARE(b.model.visitorCount(), 2);
     QCOMPARE(b.model.currentIndex(), 2);
     QCOMPARE(spy.count(), 1);
-    QCOMPARE(spy.takeLast().at(0).value<BookingModel::Changes>(), BookingModel::Changes(BookingModel::EverythingChanged));
+    QCOMPARE(spy.takeLast().at(0).value<DocumentChange>().what, ConcertDocument::Changes(ConcertDocument::EverythingChanged));
     QVERIFY(!b.model.hasUnsavedChanges());
 }
 
-void TstBookingModel::unsavedChangesFollowTheBytes()
+void TstConcertDocument::unsavedChangesFollowTheBytes()
 {
     QTemporaryDir dir;
-    BookingModel model;
+    ConcertDocument model;
     QVERIFY(!model.hasUnsavedChanges());
     model.newVisitor();
     QVERIFY(model.hasUnsavedChanges());
@@ -386,25 +406,25 @@ void TstBookingModel::unsavedChangesFollowTheBytes()
 
 namespace {
 
-using Action = std::function<void(BookingModel &, const QString &dir)>;
+using Action = std::function<void(ConcertDocument &, const QString &dir)>;
 
 } // namespace
 
 Q_DECLARE_METATYPE(Action)
 
-void TstBookingModel::undoRedoGiveBackTheBytes_data()
+void TstConcertDocument::undoRedoGiveBackTheBytes_data()
 {
     QTest::addColumn<Action>("action");
     QTest::addColumn<QString>("text");
-    using M = BookingModel;
+    using M = ConcertDocument;
     const auto right = [](int seat, M::SeatModes modes) {
         return [=](M &m, const QString &) { m.clickSeat(seat, Qt::RightButton, modes); };
     };
-    QTest::newRow("reserve") << Action(right(37, M::ReserveMode)) << "Platz 37 reserviert";
-    QTest::newRow("free") << Action(right(3, M::FreeMode)) << "Platz 3 freigegeben";
-    QTest::newRow("move") << Action(right(3, M::FreeMode | M::ReserveMode)) << "Platz 3 umgebucht";
+    QTest::newRow("reserve") << Action(right(37, M::ReserveMode)) << "Reihe 4 Platz 3 reserviert";
+    QTest::newRow("free") << Action(right(3, M::FreeMode)) << "Reihe 1 Platz 3 freigegeben";
+    QTest::newRow("move") << Action(right(3, M::FreeMode | M::ReserveMode)) << "Reihe 1 Platz 3 umgebucht";
     QTest::newRow("seat price") << Action([](M &m, const QString &) { m.setSeatPrice(9, 12.5); })
-                                << "Preis von Platz 9 geändert";
+                                << "Preis von Reihe 2 Platz 1 geändert";
     QTest::newRow("category price") << Action([](M &m, const QString &) { m.setCategoryPrice(2, 17.5, true); })
                                     << "Preis der Kategorie 2 geändert";
     QTest::newRow("variant") << Action([](M &m, const QString &) { m.setVariant(hall::BenchesOnly); })
@@ -425,17 +445,19 @@ void TstBookingModel::undoRedoGiveBackTheBytes_data()
         QString error;
         QVERIFY(m.read(dir + QStringLiteral("/andere.csv"), &error));
     }) << "Datei „andere.csv“ gelesen";
+    QTest::newRow("title") << Action([](M &m, const QString &) { m.setTitle2(QStringLiteral("9.9.2024 19 Uhr")); })
+                           << "Titel geändert";
 }
 
 // Each kind of change, undone and redone, gives back exactly the bytes that
 // saving gave before and after it.
-void TstBookingModel::undoRedoGiveBackTheBytes()
+void TstConcertDocument::undoRedoGiveBackTheBytes()
 {
     QFETCH(Action, action);
     QFETCH(QString, text);
     QTemporaryDir dir;
     {
-        BookingModel other;
+        ConcertDocument other;
         other.newVisitor();
         other.setName(QStringLiteral("Zoe"));
         QString error;
@@ -443,33 +465,169 @@ void TstBookingModel::undoRedoGiveBackTheBytes()
     }
     Booked b;
     // Neither in name nor in number order, so that both sorts change it.
-    b.s.visitors[1].name = QStringLiteral("Zeder");
-    std::swap(b.s.visitors[1], b.s.visitors[3]);
+    b.setUp([&](BookingState &st) {
+        st.visitors[1].name = QStringLiteral("Zeder");
+        std::swap(st.visitors[1], st.visitors[3]);
+    });
     b.model.setCurrent(1);
-    b.model.undoStack()->clear();
+    QString error;
+    QVERIFY(b.model.save(dir.filePath(QStringLiteral("eigene.csv")), &error));
     const QByteArray before = b.model.serialized();
     const BookingState stateBefore = b.s;
+    // The file name and the titles are part of the concert as well.
+    const QStringList aroundBefore = {b.model.fileName(), b.model.title1(), b.model.title2()};
 
     action(b.model, dir.path());
     const QByteArray after = b.model.serialized();
-    QVERIFY(after != before);
+    const QStringList aroundAfter = {b.model.fileName(), b.model.title1(), b.model.title2()};
+    QVERIFY(after != before || aroundAfter != aroundBefore);
     QCOMPARE(b.model.undoStack()->count(), 1);
     QCOMPARE(b.model.undoStack()->undoText(), text);
 
-    QSignalSpy spy(&b.model, &BookingModel::changed);
+    QSignalSpy spy(&b.model, &ConcertDocument::changed);
     b.model.undoStack()->undo();
     QCOMPARE(b.model.serialized(), before);
     QCOMPARE(b.model.categoryPrice(2), stateBefore.categoryPrices[1]);
     QCOMPARE(b.model.variant(), stateBefore.variant);
     QCOMPARE(b.model.currentIndex(), stateBefore.currentIndex);
     QCOMPARE(spy.count(), 1);
+    QCOMPARE(QStringList({b.model.fileName(), b.model.title1(), b.model.title2()}), aroundBefore);
+    QVERIFY(!b.model.hasUnsavedChanges());
     b.model.undoStack()->redo();
     QCOMPARE(b.model.serialized(), after);
+    QCOMPARE(QStringList({b.model.fileName(), b.model.title1(), b.model.title2()}), aroundAfter);
     b.model.undoStack()->undo();
     QCOMPARE(b.model.serialized(), before);
+    QCOMPARE(QStringList({b.model.fileName(), b.model.title1(), b.model.title2()}), aroundBefore);
 }
 
-void TstBookingModel::typingIsOneStepUntilTheFieldIsLeft()
+// Undoing a reading gives back the concert's file and what was known of the
+// files: a save then asks before it replaces the file read last.
+void TstConcertDocument::undoneReadingGivesBackTheFile()
+{
+    QTemporaryDir dir;
+    const QString first = dir.filePath(QStringLiteral("konzert.csv"));
+    const QString second = dir.filePath(QStringLiteral("andere.csv"));
+    QString error;
+    {
+        ConcertDocument other;
+        other.newVisitor();
+        QVERIFY(other.save(first, &error));
+        other.newVisitor();
+        other.newVisitor();
+        QVERIFY(other.save(second, &error));
+    }
+    ConcertDocument d;
+    QVERIFY(d.read(first, &error));
+    QVERIFY(d.read(second, &error));
+    QCOMPARE(d.fileName(), second);
+    QVERIFY(!d.wouldReplaceUnknownFile(second));
+    d.undoStack()->undo();
+    QCOMPARE(d.visitorCount(), 1);
+    QCOMPARE(d.fileName(), first);
+    QVERIFY(!d.hasUnsavedChanges()); // the state is the first file's
+    QVERIFY(!d.wouldReplaceUnknownFile(first));
+    QVERIFY(d.wouldReplaceUnknownFile(second));
+    d.undoStack()->redo();
+    QCOMPARE(d.fileName(), second);
+    QVERIFY(!d.wouldReplaceUnknownFile(second));
+}
+
+// A visitor list read in replaces the visitors but is not the concert's
+// file: the concert keeps its own, and the list's visitors count as unsaved.
+void TstConcertDocument::importKeepsTheConcertsFile()
+{
+    QTemporaryDir dir;
+    const QString own = dir.filePath(QStringLiteral("konzert.csv"));
+    const QString list = dir.filePath(QStringLiteral("liste.txt"));
+    QString error;
+    {
+        ConcertDocument other;
+        other.newVisitor();
+        QVERIFY(other.save(own, &error));
+    }
+    QFile out(list);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write("Meier, Anna;Husum;;2\r\nHansen, Maike;Kiel;;1\r\n");
+    out.close();
+    ConcertDocument d;
+    QVERIFY(d.read(own, &error));
+    QVERIFY2(d.read(list, &error), qPrintable(error));
+    QCOMPARE(d.visitorCount(), 2);
+    QCOMPARE(d.fileName(), own);
+    QVERIFY(d.hasUnsavedChanges());
+    QVERIFY(d.wouldReplaceUnknownFile(list));
+}
+
+// The steps hold only what changed: at 10,000 visitors a reservation or a
+// typed name takes a few hundred bytes, not a copy of the concert.
+void TstConcertDocument::stepsHoldOnlyTheChange()
+{
+    ConcertDocument d;
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("gross.txt"));
+    {
+        QByteArray bytes;
+        for (int i = 1; i <= 10000; ++i)
+            bytes += "Besucherin Nummer " + QByteArray::number(i) + ";Husum;Tel. 04841 " + QByteArray::number(i) + ";1\r\n";
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+    }
+    QString error;
+    QVERIFY2(d.read(file, &error), qPrintable(error));
+    d.undoStack()->clear();
+    for (int i = 1; i <= 100; ++i) {
+        d.setCurrent(i);
+        d.clickSeat(i, Qt::RightButton, ConcertDocument::ReserveMode);
+        d.setName(QStringLiteral("Neuer Name %1").arg(i));
+        d.endEditStep();
+    }
+    QCOMPARE(d.undoStack()->count(), 200);
+    // Ten times the goal of 1 KB a step, so the bound never flickers.
+    QVERIFY2(d.undoBytes() < 200 * 10 * 1024, qPrintable(QString::number(d.undoBytes())));
+#if !defined(__SANITIZE_ADDRESS__)
+    // The heap agrees with the steps' own count.
+    const auto heap = [] { return qint64(mallinfo2().uordblks); };
+    const qint64 start = heap();
+    for (int i = 101; i <= 300; ++i) {
+        d.setCurrent(i);
+        d.clickSeat(i % 180 + 1, Qt::RightButton, ConcertDocument::ReserveMode | ConcertDocument::FreeMode);
+        d.setName(QStringLiteral("Noch ein Name %1").arg(i));
+        d.endEditStep();
+    }
+    const qint64 perStep = (heap() - start) / 400;
+    qInfo("heap per step at 10,000 visitors: %lld bytes (own count: %lld)", perStep, d.undoBytes() / d.undoStack()->count());
+    QVERIFY2(perStep < 10 * 1024, qPrintable(QString::number(perStep)));
+#endif
+}
+
+// Beyond its budget the stack lets go of its oldest steps, says so once,
+// and what stays still undoes to the right bytes.
+void TstConcertDocument::undoBudgetDropsTheOldestSteps()
+{
+    Booked b;
+    QSignalSpy notices(&b.model, &ConcertDocument::notice);
+    b.model.setUndoBudget(20 * 1024);
+    b.model.setCurrent(1);
+    QVector<QByteArray> states{b.model.serialized()};
+    for (int i = 1; i <= 180; ++i) {
+        b.model.clickSeat(i, Qt::RightButton, ConcertDocument::ReserveMode | ConcertDocument::FreeMode);
+        states.append(b.model.serialized());
+    }
+    QVERIFY(b.model.undoBytes() <= 20 * 1024);
+    const int kept = b.model.undoStack()->count();
+    QVERIFY(kept > 10 && kept < 180);
+    QCOMPARE(notices.count(), 1);
+    while (b.model.undoStack()->canUndo())
+        b.model.undoStack()->undo();
+    QCOMPARE(b.model.serialized(), states.at(180 - kept));
+    while (b.model.undoStack()->canRedo())
+        b.model.undoStack()->redo();
+    QCOMPARE(b.model.serialized(), states.last());
+}
+
+void TstConcertDocument::typingIsOneStepUntilTheFieldIsLeft()
 {
     Booked b;
     b.model.setCurrent(1);
@@ -500,12 +658,12 @@ void TstBookingModel::typingIsOneStepUntilTheFieldIsLeft()
 }
 
 // A save does not clear the history; what was undone since then is unsaved.
-void TstBookingModel::undoneSinceSavingIsUnsaved()
+void TstConcertDocument::undoneSinceSavingIsUnsaved()
 {
     QTemporaryDir dir;
-    BookingModel model;
+    ConcertDocument model;
     model.newVisitor();
-    model.clickSeat(5, Qt::RightButton, BookingModel::ReserveMode);
+    model.clickSeat(5, Qt::RightButton, ConcertDocument::ReserveMode);
     QString error;
     QVERIFY(model.save(dir.filePath(QStringLiteral("d.csv")), &error));
     QCOMPARE(model.undoStack()->count(), 2);
@@ -515,5 +673,5 @@ void TstBookingModel::undoneSinceSavingIsUnsaved()
     QVERIFY(!model.hasUnsavedChanges());
 }
 
-QTEST_GUILESS_MAIN(TstBookingModel)
+QTEST_GUILESS_MAIN(TstConcertDocument)
 #include "tst_bookingmodel.moc"

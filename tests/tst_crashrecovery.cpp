@@ -3,6 +3,7 @@
 // state is the one after the last completed change, or at most the changes
 // of the last two seconds are missing. Also: a kill before any change, "Nein",
 // and two copies on one folder.
+#include "appsettings.h"
 #include "crashsequence.h"
 #include "fakedialogs.h"
 #include "recoverytexts.h"
@@ -17,6 +18,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QSettings>
 #include <QtTest>
 
 #include <memory>
@@ -118,13 +120,15 @@ struct Child
 // The program started again on the folder, with the question answered.
 struct Restart
 {
-    BookingModel model;
+    ConcertDocument model;
     FakeDialogs dialogs;
     TestPrinters printers;
     std::unique_ptr<TFormMain> form;
 
     Restart(const QString &folder, bool answer)
     {
+        // The crashed copy began with nothing kept, like this start.
+        AppSettings().clear();
         dialogs.confirmAnswer = answer;
         form = std::make_unique<TFormMain>(model, &dialogs, &printers, folder);
         form->offerRecovery();
@@ -177,7 +181,10 @@ void TstCrashRecovery::initTestCase()
 {
     QVERIFY(m_workDir.enter());
     QVERIFY(m_folders.isValid());
-    BookingModel model;
+    // The sequence starts from the program's own titles, whatever an earlier
+    // run kept, and nothing of the user's is read.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_folders.filePath(QStringLiteral("settings")));
+    ConcertDocument model;
     FakeDialogs dialogs;
     TestPrinters printers;
     QTemporaryDir own;

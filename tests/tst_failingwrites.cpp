@@ -116,9 +116,9 @@ void TstFailingWrites::fullDiskAtEveryFreeSize()
 
     FormFixture f;
     TFormMain &w = *f.form;
-    f.state.visitors = numberedVisitors(400, QStringLiteral("Neu"));
-    f.state.seats[3].visitorId = 2;
-    f.state.seats[90].price = 8.5f;
+    f.setUp([&](BookingState &s) { s.visitors = numberedVisitors(400, QStringLiteral("Neu")); });
+    f.setUp([&](BookingState &s) { s.seats[3].visitorId = 2; });
+    f.setUp([&](BookingState &s) { s.seats[90].price = 8.5f; });
     w.visitors->fileNameEdit->setText(target);
     w.tabs->setCurrentIndex(2); // builds the table
     const QByteArray wanted = table ? QByteArray() : serializeData(f.state.visitors, f.state.seats);
@@ -269,7 +269,7 @@ void TstFailingWrites::unwritableTargets()
 
     FormFixture f;
     TFormMain &w = *f.form;
-    f.state.visitors = numberedVisitors(3, QStringLiteral("Neu"));
+    f.setUp([&](BookingState &s) { s.visitors = numberedVisitors(3, QStringLiteral("Neu")); });
     w.tabs->setCurrentIndex(2);
 
     QString target;

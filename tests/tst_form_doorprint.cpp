@@ -142,7 +142,7 @@ void TstFormDoorPrint::noPrinterThenFile()
     FormFixture f;
     TFormMain &w = *f.form;
     f.newVisitor(QStringLiteral("Anna"));
-    f.state.seats[1].visitorId = f.state.visitors[1].id;
+    f.setUp([&](BookingState &s) { s.seats[1].visitorId = f.state.visitors[1].id; });
     printIntoPdf(w, QString());
     printAction(w, plan)->trigger();
     QCOMPARE(f.dialogs.errors, QStringList{QStringLiteral("Kein Drucker verfügbar.")});
@@ -174,7 +174,7 @@ void TstFormDoorPrint::longDoorListCountsAndCancels()
     }
     BookingState state = f.model.state();
     state.visitors = visitors;
-    f.model.replaceAll(state);
+    f.model.restore(state, f.model.title1(), f.model.title2(), f.model.fileName(), f.model.knownFiles());
     printIntoPdf(w, m_pdf);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));

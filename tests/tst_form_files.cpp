@@ -82,9 +82,9 @@ void fillRegister(FormFixture &f)
     f.form->visitors->placeEdit->setText(QStringLiteral("Öhringen"));
     f.form->visitors->remarkEdit->setText(QStringLiteral("zahlt 5 €"));
     f.newVisitor(QStringLiteral("Anna"));
-    f.state.seats[17].visitorId = 1;
-    f.state.seats[18].visitorId = 2;
-    f.state.seats[18].price = 8.5f;
+    f.setUp([&](BookingState &s) { s.seats[17].visitorId = 1; });
+    f.setUp([&](BookingState &s) { s.seats[18].visitorId = 2; });
+    f.setUp([&](BookingState &s) { s.seats[18].price = 8.5f; });
 }
 
 } // namespace
@@ -224,8 +224,8 @@ void TstFormFiles::importKeepsSeats()
     FormFixture f;
     TFormMain &w = *f.form;
     f.newVisitor(QStringLiteral("alt"));
-    f.state.seats[5].visitorId = 1;
-    f.state.seats[5].price = 11.0f;
+    f.setUp([&](BookingState &s) { s.seats[5].visitorId = 1; });
+    f.setUp([&](BookingState &s) { s.seats[5].price = 11.0f; });
     w.visitors->fileNameEdit->setText(file);
     f.dialogs.saveAnswer = UserDialogs::Discard; // the changes before the import
     QTest::mouseClick(w.visitors->readButton, Qt::LeftButton);
@@ -406,7 +406,7 @@ void TstFormFiles::nothingShownOfVisitorsGone()
     FormFixture f;
     TFormMain &w = *f.form;
     f.newVisitor(QStringLiteral("Anna"));
-    f.state.seats[3].visitorId = 1;
+    f.setUp([&](BookingState &s) { s.seats[3].visitorId = 1; });
     w.visitors->visitorNumberBox->setValue(1);
     QVERIFY(!w.visitors->ticketPreview->pixmap().isNull());
 
@@ -525,7 +525,7 @@ void TstFormFiles::closeAsksOnlyWithChanges()
     if (before.startsWith(QLatin1String("visitor")))
         f.newVisitor(QStringLiteral("Neu"));
     if (before == QLatin1String("booking"))
-        f.state.seats[4].visitorId = 7;
+        f.setUp([&](BookingState &s) { s.seats[4].visitorId = 7; });
     if (before == QLatin1String("price")) {
         w.plan->seatPriceButton->click();
         f.clickSeat(4);

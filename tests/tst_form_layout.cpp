@@ -126,7 +126,7 @@ void TstFormLayout::clickHitsSeatUnderPointer()
         QTest::mouseClick(view, Qt::RightButton, Qt::NoModifier, pointer);
         QCOMPARE(f.state.seats[i].visitorId, 1);
         QCOMPARE(w.plan->selectedSeat(), i);
-        QVERIFY(w.statusLine->text().startsWith(QStringLiteral("Sitz %1 ").arg(i)));
+        QVERIFY(w.statusBar()->currentMessage().startsWith(QStringLiteral("Sitz %1 ").arg(i)));
     }
     for (int i = 1; i <= 180; ++i)
         QCOMPARE(f.state.seats[i].visitorId, 1);
@@ -182,7 +182,7 @@ void TstFormLayout::otherPagesAtLargerSize()
     QCoreApplication::processEvents();
     QCOMPARE(w.table->grid->size(), w.table->size());
     QVERIFY(w.table->grid->width() > 900);
-    QCOMPARE(w.statusLine->width(), w.width());
+    QCOMPARE(w.statusBar()->width(), w.width());
 }
 
 void TstFormLayout::neverBelowDesignedSize()
@@ -223,6 +223,7 @@ void TstFormLayout::sizeKeptForNextStart()
     QCOMPARE(third.size(), QSize(640, 800));
     // A kept size below the designed one (an older or edited setting)
     // still gives the designed minimum.
+    QSettings().remove(QStringLiteral("Fenster/Geometrie"));
     QSettings().setValue(QStringLiteral("Fenster/Groesse"), QSize(200, 100));
     TFormMain fourth(f.model, &f.dialogs, &f.printers);
     QCOMPARE(fourth.size(), designed);

@@ -85,17 +85,22 @@ void TstFormRecovery::restoredAfterJa()
 {
     QFETCH(bool, yes);
     QTemporaryDir folder;
+    QTemporaryDir data;
+    const QString advent = data.filePath(QStringLiteral("advent.csv"));
     QByteArray bytes;
     {
         FormFixture f;
         TFormMain &w = *f.form;
+        // The concert has its file; what follows is not saved.
+        w.visitors->fileNameEdit->setText(advent);
+        QTest::mouseClick(w.visitors->saveButton, Qt::LeftButton);
+        QVERIFY(QFileInfo::exists(advent));
         f.newVisitor(QStringLiteral("Müller, Anna"));
         f.clickSeat(37);
         w.visitors->reserveButton->click();
         f.clickSeat(38);
         w.plan->variantBox->setCurrentIndex(hall::FewChairs);
         w.visitors->titleEdit1->setText(QStringLiteral("Adventskonzert"));
-        w.visitors->fileNameEdit->setText(QStringLiteral("advent.csv"));
         bytes = w.model().serialized();
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(w.recovery->filePath()), 5000);
         const QString left = w.recovery->filePath();
@@ -113,9 +118,14 @@ void TstFormRecovery::restoredAfterJa()
         QCOMPARE(g.model.serialized(), bytes);
         QCOMPARE(g.model.variant(), int(hall::FewChairs));
         QCOMPARE(g.form->visitors->titleEdit1->text(), QStringLiteral("Adventskonzert"));
-        QCOMPARE(g.form->visitors->fileNameEdit->text(), QStringLiteral("advent.csv"));
+        QCOMPARE(g.form->visitors->fileNameEdit->text(), advent);
         QCOMPARE(g.form->visitors->nameEdit->text(), QStringLiteral("Müller, Anna"));
         QVERIFY(g.model.hasUnsavedChanges());
+        // The file is known as it was: its first save asks nothing.
+        g.dialogs.questions.clear();
+        QTest::mouseClick(g.form->visitors->saveButton, Qt::LeftButton);
+        QVERIFY(g.dialogs.questions.isEmpty());
+        QVERIFY(!g.model.hasUnsavedChanges());
         QVERIFY(recoveryFiles(folder.path()).filter(QStringLiteral("-kept-")).isEmpty());
     } else {
         QCOMPARE(g.model.visitorCount(), 0);

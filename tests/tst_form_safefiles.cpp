@@ -33,6 +33,8 @@ private slots:
     void utf8ListRead();
     void readingAsksAboutUnsavedChanges_data();
     void readingAsksAboutUnsavedChanges();
+    void undoneReadingThenSaveKeepsTheOtherFile();
+    void saveBeforeReadingGoesToTheConcertsFile();
 
 private:
     std::unique_ptr<WorkingDirWithTemplate> m_folder;
@@ -75,7 +77,7 @@ void TstFormSafeFiles::forgottenReading()
     if (yes) {
         QCOMPARE(fileBytes(file), w.model().serialized());
         QCOMPARE(fileBytes(file + QStringLiteral(".bak")), old);
-        QCOMPARE(w.statusLine->text(), QStringLiteral("Gesichert: Beispieldaten.csv (1 Besucher, 0 belegte Plätze)"));
+        QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("Gesichert: Beispieldaten.csv (1 Besucher, 0 belegte Plätze)"));
         QVERIFY(!w.model().hasUnsavedChanges());
         // Now the file is the program's own: no question the next time.
         f.dialogs.questions.clear();
@@ -103,7 +105,7 @@ void TstFormSafeFiles::fileChangedOnDisk()
     QVERIFY(w.visitors->saveData());
     QVERIFY(f.dialogs.questions.filter(QStringLiteral("überschreiben")).isEmpty());
 
-    BookingModel otherDesk;
+    ConcertDocument otherDesk;
     QString error;
     QVERIFY(otherDesk.read(file, &error));
     otherDesk.newVisitor();
@@ -148,14 +150,14 @@ void TstFormSafeFiles::backupCannotBeWritten()
     QVERIFY(QDir().mkpath(file + QStringLiteral(".bak/belegt")));
 
     w.visitors->nameEdit->setText(QStringLiteral("Zweit"));
-    w.statusLine->clear();
+    w.statusBar()->clearMessage();
     QVERIFY(!w.visitors->saveData());
     QCOMPARE(f.dialogs.errors.size(), 1);
     QVERIFY2(f.dialogs.errors.first().startsWith(QStringLiteral("Sicherungskopie „daten.csv.bak“")),
              qPrintable(f.dialogs.errors.first()));
     QCOMPARE(fileBytes(file), first);
     QVERIFY(w.model().hasUnsavedChanges());
-    QVERIFY(w.statusLine->text().isEmpty());
+    QVERIFY(w.statusBar()->currentMessage().isEmpty());
 }
 
 // Characters the file cannot hold are refused while typing; ';' only in the
@@ -277,6 +279,87 @@ void TstFormSafeFiles::readingAsksAboutUnsavedChanges()
         QTest::mouseClick(w.visitors->readButton, Qt::LeftButton);
         QVERIFY(f.dialogs.questions.isEmpty());
     }
+}
+
+static QByteArray bytesOf(const QString &file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Read the concert, read another file, undo the reading, save: the concert
+// goes back into its own file, and the other file keeps its visitors.
+void TstFormSafeFiles::undoneReadingThenSaveKeepsTheOtherFile()
+{
+    const QString mine = path(QStringLiteral("konzert.csv"));
+    const QString other = path(QStringLiteral("andere.csv"));
+    QVERIFY(QFile::copy(example, mine));
+    {
+        ConcertDocument d;
+        for (int i = 0; i < 8; ++i)
+            d.newVisitor();
+        QString error;
+        QVERIFY(d.save(other, &error));
+    }
+    const QByteArray otherBytes = bytesOf(other);
+    FormFixture f;
+    TFormMain &w = *f.form;
+    w.visitors->fileNameEdit->setText(mine);
+    QTest::mouseClick(w.visitors->readButton, Qt::LeftButton);
+    w.visitors->fileNameEdit->setText(other);
+    QTest::mouseClick(w.visitors->readButton, Qt::LeftButton);
+    QCOMPARE(f.model.visitorCount(), 8);
+    QVERIFY(w.windowTitle().startsWith(QStringLiteral("andere.csv")));
+    w.undo();
+    QCOMPARE(f.model.visitorCount(), 5);
+    QCOMPARE(w.visitors->fileNameEdit->text(), mine);
+    QVERIFY(w.windowTitle().startsWith(QStringLiteral("konzert.csv")));
+    QVERIFY(!w.isWindowModified());
+    f.dialogs.confirmAnswer = false; // any question about replacing a file is answered "Nein"
+    QTest::mouseClick(w.visitors->saveButton, Qt::LeftButton);
+    QVERIFY(f.dialogs.questions.isEmpty());
+    QCOMPARE(bytesOf(other), otherBytes);
+    QCOMPARE(bytesOf(mine), f.model.serialized());
+}
+
+// With a visitor list's name typed and unsaved changes, "Daten lesen" offers
+// to save the concert into its own file, never into the list about to be read.
+void TstFormSafeFiles::saveBeforeReadingGoesToTheConcertsFile()
+{
+    const QString mine = path(QStringLiteral("konzert.csv"));
+    const QString list = path(QStringLiteral("Vorbestellungen.txt"));
+    QVERIFY(QFile::copy(example, mine));
+    {
+        QFile out(list);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write("Christiansen, Anna;Husum;;2\r\nHansen, Maike;Kiel;;1\r\n");
+    }
+    const QByteArray listBytes = bytesOf(list);
+    FormFixture f;
+    TFormMain &w = *f.form;
+    w.visitors->fileNameEdit->setText(mine);
+    QTest::mouseClick(w.visitors->readButton, Qt::LeftButton);
+    f.newVisitor(QStringLiteral("Ungesichert"));
+    QVERIFY(w.isWindowModified());
+    w.visitors->fileNameEdit->setText(list);
+    f.dialogs.saveAnswer = UserDialogs::Save;
+    QTest::mouseClick(w.visitors->readButton, Qt::LeftButton);
+    QCOMPARE(bytesOf(list), listBytes);
+    QVERIFY(bytesOf(mine).contains("Ungesichert"));
+    QCOMPARE(f.model.visitorCount(), 2);
+    QCOMPARE(f.model.fileName(), mine);
+
+    // A concert that was never in a file, with the list's name typed: the
+    // operator is asked where it goes.
+    FormFixture g;
+    g.form->visitors->fileNameEdit->setText(list);
+    g.newVisitor(QStringLiteral("Neu"));
+    g.dialogs.saveAnswer = UserDialogs::Save;
+    g.dialogs.saveAsAnswer = path(QStringLiteral("neu.csv"));
+    QTest::mouseClick(g.form->visitors->readButton, Qt::LeftButton);
+    QVERIFY(g.dialogs.questions.contains(QStringLiteral("Speichern unter")));
+    QCOMPARE(bytesOf(list), listBytes);
+    QVERIFY(bytesOf(path(QStringLiteral("neu.csv"))).contains("Neu"));
 }
 
 QTEST_MAIN(TstFormSafeFiles)

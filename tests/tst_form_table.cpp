@@ -90,7 +90,7 @@ void TstFormTable::buildsCellsUnderTheirHeaders()
 {
     FormFixture f;
     TFormMain &w = *f.form;
-    fillRegister(f.state);
+    f.setUp([&](BookingState &s) { fillRegister(s); });
     QTableWidget *grid = w.table->grid;
     QHeaderView *header = grid->horizontalHeader();
     // The operator drags "Name" to the front and "ID" to the end.
@@ -114,10 +114,10 @@ void TstFormTable::buildsCellsUnderTheirHeaders()
     QCOMPARE(grid->item(1, ColSeats)->text(), QString());
 
     // A rebuild rewrites every cell, also after a visitor left.
-    f.state.visitors.remove(1);
-    f.state.seats[9].visitorId = 0;
-    f.state.seats[140].visitorId = 42;
-    f.state.seats[141].visitorId = 42;
+    f.setUp([&](BookingState &s) { s.visitors.remove(1); });
+    f.setUp([&](BookingState &s) { s.seats[9].visitorId = 0; });
+    f.setUp([&](BookingState &s) { s.seats[140].visitorId = 42; });
+    f.setUp([&](BookingState &s) { s.seats[141].visitorId = 42; });
     w.tabs->setCurrentIndex(1);
     w.tabs->setCurrentIndex(2);
     QCOMPARE(grid->rowCount(), 3);
@@ -131,7 +131,7 @@ void TstFormTable::idColumnShowsNumber()
 {
     FormFixture f;
     TFormMain &w = *f.form;
-    fillRegister(f.state);
+    f.setUp([&](BookingState &s) { fillRegister(s); });
     w.tabs->setCurrentIndex(2);
     QTableWidget *grid = w.table->grid;
     auto *delegate = qobject_cast<QStyledItemDelegate *>(grid->itemDelegateForColumn(ColNr));
@@ -171,7 +171,7 @@ void TstFormTable::doubleClickSortsClickedColumn()
     QFETCH(QStringList, ids);
     FormFixture f;
     TFormMain &w = *f.form;
-    fillRegister(f.state);
+    f.setUp([&](BookingState &s) { fillRegister(s); });
     QTableWidget *grid = w.table->grid;
     if (moved) {
         grid->horizontalHeader()->moveSection(4, 0); // "Plätze" first
@@ -203,7 +203,7 @@ void TstFormTable::sortByNameWhereverItStands()
 {
     FormFixture f;
     TFormMain &w = *f.form;
-    fillRegister(f.state);
+    f.setUp([&](BookingState &s) { fillRegister(s); });
     QHeaderView *header = w.table->grid->horizontalHeader();
     header->moveSection(header->visualIndex(ColName), 3);
     w.tabs->setCurrentIndex(2);
@@ -223,7 +223,7 @@ void TstFormTable::reselectingRestoresRegisterOrder()
 {
     FormFixture f;
     TFormMain &w = *f.form;
-    fillRegister(f.state);
+    f.setUp([&](BookingState &s) { fillRegister(s); });
     w.tabs->setCurrentIndex(2);
     w.table->sortGrid(ColName);
     QCOMPARE(idColumn(w.table->grid).first(), QStringLiteral("234"));
@@ -236,7 +236,7 @@ void TstFormTable::exportWritesVisibleOrder()
 {
     FormFixture f;
     TFormMain &w = *f.form;
-    fillRegister(f.state);
+    f.setUp([&](BookingState &s) { fillRegister(s); });
     QHeaderView *header = w.table->grid->horizontalHeader();
     header->moveSection(header->visualIndex(ColNr), 4); // "ID" last
     w.tabs->setCurrentIndex(2);
@@ -263,7 +263,7 @@ void TstFormTable::failedExportShowsError()
 {
     FormFixture f;
     TFormMain &w = *f.form;
-    fillRegister(f.state);
+    f.setUp([&](BookingState &s) { fillRegister(s); });
     w.tabs->setCurrentIndex(2);
     QVERIFY(QDir::current().mkdir(QStringLiteral("Tabelle.txt")));
     w.table->exportAction->trigger();
@@ -285,9 +285,11 @@ void TstFormTable::columnsFitOwnTexts()
     FormFixture f;
     TFormMain &w = *f.form;
     if (visitors) {
-        fillRegister(f.state);
-        f.state.visitors.append(person(5, QStringLiteral("Maximiliane von Hohenzollern-Sigmaringen"),
-                                      QStringLiteral("Ulm"), QStringLiteral("x")));
+        f.setUp([&](BookingState &s) {
+            fillRegister(s);
+            s.visitors.append(person(5, QStringLiteral("Maximiliane von Hohenzollern-Sigmaringen"),
+                                     QStringLiteral("Ulm"), QStringLiteral("x")));
+        });
     }
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));

@@ -72,7 +72,7 @@ void TstFormTickets::selectingPaintsPreview()
     QVERIFY(!w.visitors->ticketPreview->pixmap().isNull());
 
     // Each selection paints the selected visitor's own ticket.
-    f.state.seats[3].visitorId = 1;
+    f.setUp([&](BookingState &s) { s.seats[3].visitorId = 1; });
     w.visitors->visitorNumberBox->setValue(1);
     const QImage anna = f.form->visitors->previewTicket();
     w.visitors->visitorNumberBox->setValue(2);
@@ -144,7 +144,7 @@ void TstFormTickets::singleTicket()
     FormFixture f;
     TFormMain &w = *f.form;
     f.newVisitor(QStringLiteral("Anna"));
-    f.state.seats[170].visitorId = 1;
+    f.setUp([&](BookingState &s) { s.seats[170].visitorId = 1; });
     toPdf(w);
     QTest::mouseClick(w.visitors->printOneButton, Qt::LeftButton);
     QVERIFY(f.dialogs.errors.isEmpty());
@@ -163,7 +163,7 @@ void TstFormTickets::singleTicketWithoutVisitor()
     TFormMain &w = *f.form;
     toPdf(w);
     QTest::mouseClick(w.visitors->printOneButton, Qt::LeftButton);
-    QCOMPARE(w.statusLine->text(), QStringLiteral("Kein Besucher ausgewählt."));
+    QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("Kein Besucher ausgewählt."));
     QVERIFY(f.dialogs.errors.isEmpty());
     QVERIFY(!QFile::exists(m_pdf));
     QVERIFY(f.form->visitors->previewTicket().isNull());
@@ -250,7 +250,7 @@ void TstFormTickets::visitorBatchNameOrderAndState()
     f.newVisitor(QStringLiteral("Zeder"));
     f.newVisitor(QStringLiteral("Anna"));
     f.newVisitor(QStringLiteral("Muster"));
-    f.state.seats[20].visitorId = 3;
+    f.setUp([&](BookingState &s) { s.seats[20].visitorId = 3; });
     w.visitors->visitorNumberBox->setValue(1); // Zeder is current
     toPdf(w);
 
@@ -330,7 +330,7 @@ void TstFormTickets::remainderTickets()
     int done = 0;
     for (int i = 1; i <= 180 && done < booked; ++i) {
         if (f.state.seats[i].number > 0) {
-            f.state.seats[i].visitorId = 99;
+            f.setUp([&](BookingState &s) { s.seats[i].visitorId = 99; });
             ++done;
         }
     }
@@ -349,8 +349,8 @@ void TstFormTickets::seatPricesSurviveBatch()
     TFormMain &w = *f.form;
     f.newVisitor(QStringLiteral("Zeder"));
     f.newVisitor(QStringLiteral("Anna"));
-    f.state.seats[10].visitorId = 1;
-    f.state.seats[11].visitorId = 2;
+    f.setUp([&](BookingState &s) { s.seats[10].visitorId = 1; });
+    f.setUp([&](BookingState &s) { s.seats[11].visitorId = 2; });
     // Prices set for single seats through the price panel.
     w.plan->seatPriceButton->click();
     f.clickSeat(10);

@@ -20,7 +20,7 @@ struct Booked
     bool operator==(const Booked &o) const { return bytes == o.bytes && prices == o.prices; }
 };
 
-Booked booked(BookingModel &m)
+Booked booked(ConcertDocument &m)
 {
     return {m.serialized(), {{m.categoryPrice(1), m.categoryPrice(2), m.categoryPrice(3)}}};
 }
@@ -54,7 +54,7 @@ void TstFormUndo::keysWhereverTheFocusIs_data()
     QTest::addColumn<QString>("stepText");
     QTest::newRow("name field") << int(NameField) << QStringLiteral("Name geändert");
     QTest::newRow("price box") << int(PriceBoxField) << QStringLiteral("Preis der Kategorie 1 geändert");
-    QTest::newRow("plan") << int(Plan) << QStringLiteral("Platz 37 reserviert");
+    QTest::newRow("plan") << int(Plan) << QStringLiteral("Reihe 4 Platz 3 reserviert");
 }
 
 // The change is made through the focused control, then undone and redone
@@ -102,15 +102,15 @@ void TstFormUndo::keysWhereverTheFocusIs()
     QCOMPARE(f.model.undoStack()->undoText(), stepText);
 
     undoKey(focus);
-    QCOMPARE(w.statusLine->text(), QStringLiteral("Rückgängig: ") + stepText);
+    QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("Rückgängig: ") + stepText);
     QVERIFY(booked(f.model) == before);
     QTest::keyClick(focus, Qt::Key_Y, Qt::ControlModifier);
-    QCOMPARE(w.statusLine->text(), QStringLiteral("Wiederholt: ") + stepText);
+    QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("Wiederholt: ") + stepText);
     QVERIFY(booked(f.model) == after);
     undoKey(focus);
     QVERIFY(booked(f.model) == before);
     QTest::keyClick(focus, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
-    QCOMPARE(w.statusLine->text(), QStringLiteral("Wiederholt: ") + stepText);
+    QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("Wiederholt: ") + stepText);
     QVERIFY(booked(f.model) == after);
 
     // The controls show what the model holds, not a text of their own.
@@ -142,12 +142,12 @@ void TstFormUndo::deletedVisitorComesBack()
 
     w.visitors->remarkEdit->setFocus();
     undoKey(w.visitors->remarkEdit);
-    QCOMPARE(w.statusLine->text(), QStringLiteral("Rückgängig: Besucher „Müller, Anna“ gelöscht"));
+    QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("Rückgängig: Besucher „Müller, Anna“ gelöscht"));
     QVERIFY(booked(f.model) == before);
     QCOMPARE(w.visitors->nameEdit->text(), QStringLiteral("Müller, Anna"));
     QCOMPARE(f.state.seats[13].visitorId, f.state.visitors[1].id);
     QTest::keyClick(w.visitors->remarkEdit, Qt::Key_Y, Qt::ControlModifier);
-    QCOMPARE(w.statusLine->text(), QStringLiteral("Wiederholt: Besucher „Müller, Anna“ gelöscht"));
+    QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("Wiederholt: Besucher „Müller, Anna“ gelöscht"));
     QVERIFY(booked(f.model) == after);
 }
 
@@ -181,11 +181,11 @@ void TstFormUndo::typingIsOneStepUntilTheFieldIsLeft()
 
     // Ctrl+Z in the field takes back the whole typing there, not a letter.
     undoKey(name);
-    QCOMPARE(w.statusLine->text(), QStringLiteral("Rückgängig: Name geändert"));
+    QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("Rückgängig: Name geändert"));
     QCOMPARE(f.model.currentVisitor().name, QStringLiteral("Anna"));
     QCOMPARE(name->text(), QStringLiteral("Anna"));
     undoKey(name);
-    QCOMPARE(w.statusLine->text(), QStringLiteral("Rückgängig: Ort geändert"));
+    QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("Rückgängig: Ort geändert"));
     QCOMPARE(f.model.currentVisitor().place, QString());
     undoKey(name);
     QCOMPARE(f.model.currentVisitor().name, QString());

@@ -70,9 +70,10 @@ void TstFormMain::startupState()
 {
     FormFixture f;
     TFormMain &w = *f.form;
-    QCOMPARE(w.windowTitle(), QStringLiteral("Platzverwaltung Auenkapelle "));
+    QCOMPARE(w.windowTitle(), QStringLiteral("Platzverwaltung Auenkapelle[*]"));
+    QVERIFY(!w.isWindowModified());
     QCOMPARE(w.tabs->currentIndex(), 0);
-    QVERIFY(w.statusLine->text().isEmpty());
+    QVERIFY(w.statusBar()->currentMessage().isEmpty());
     QCOMPARE(f.state.seats.size(), 181);
     QCOMPARE(f.state.visitors.size(), 1);
     QCOMPARE(f.state.currentIndex, 0);
@@ -103,11 +104,11 @@ void TstFormMain::tabChangesClearStatus()
 {
     FormFixture f;
     TFormMain &w = *f.form;
-    w.statusLine->setText(QStringLiteral("x"));
+    w.statusBar()->showMessage(QStringLiteral("x"));
     w.tabs->setCurrentIndex(0); // already active: nothing runs
-    QCOMPARE(w.statusLine->text(), QStringLiteral("x"));
+    QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("x"));
     w.tabs->setCurrentIndex(1);
-    QVERIFY(w.statusLine->text().isEmpty());
+    QVERIFY(w.statusBar()->currentMessage().isEmpty());
     QCOMPARE(f.state.visitors.size(), 1);
 }
 
@@ -151,11 +152,11 @@ void TstFormMain::categoryBoxes()
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     w.tabs->setCurrentIndex(1);
-    f.state.seats[3].price = 35.0f; // priced by hand, in category 1
+    f.setUp([&](BookingState &s) { s.seats[3].price = 35.0f; }); // priced by hand, in category 1
     typeInto(w.visitors->categoryPriceBox2, typed);
     QCOMPARE(float(w.visitors->categoryPriceBox2->value()), price);
     QCOMPARE(w.visitors->categoryPriceBox2->text(), QString::number(price, 'f', 2).replace(u'.', u','));
-    QCOMPARE(w.statusLine->text(), status);
+    QCOMPARE(w.statusBar()->currentMessage(), status);
     QVERIFY(f.dialogs.questions.isEmpty()); // category 2 has no own prices
     for (int i = 1; i <= 180; ++i) {
         const int r = f.state.seats[i].row;
@@ -178,9 +179,9 @@ void TstFormMain::categoryOwnPricesAsked()
     FormFixture f;
     TFormMain &w = *f.form;
     f.newVisitor(QStringLiteral("Anna"));
-    f.state.seats[140].price = 12.5f; // row 12, category 3
-    f.state.seats[141].price = 30.0f;
-    f.state.seats[141].visitorId = 1;
+    f.setUp([&](BookingState &s) { s.seats[140].price = 12.5f; }); // row 12, category 3
+    f.setUp([&](BookingState &s) { s.seats[141].price = 30.0f; });
+    f.setUp([&](BookingState &s) { s.seats[141].visitorId = 1; });
     f.dialogs.confirmAnswer = yes;
     f.dialogs.questions.clear();
     w.visitors->categoryPriceBox3->setValue(17.5);
@@ -231,7 +232,7 @@ void TstFormMain::titlesRemembered()
         w.visitors->titleEdit2->setText(QStringLiteral("20.12.2026 17 Uhr"));
         QVERIFY(w.close());
     }
-    BookingModel model;
+    ConcertDocument model;
     FakeDialogs dialogs;
     TestPrinters printers;
     QTemporaryDir recovery;
@@ -269,7 +270,7 @@ void TstFormMain::hitTestMatchesDrawnSquares()
         for (const QPointF &p : points) {
             f.move(p);
             QCOMPARE(f.form->plan->selectedSeat(), i);
-            QVERIFY(w.statusLine->text().startsWith(QStringLiteral("Sitz %1 ").arg(i)));
+            QVERIFY(w.statusBar()->currentMessage().startsWith(QStringLiteral("Sitz %1 ").arg(i)));
         }
         // Just outside: no seat, or the neighbour whose square is really there.
         const QPointF outside[] = {f.seatPoint(i, -eps, 0.5), f.seatPoint(i, 1 + eps, 0.5),
@@ -287,10 +288,10 @@ void TstFormMain::hitTestMatchesDrawnSquares()
         }
     }
     // Outside the hall the status line keeps its text.
-    w.statusLine->setText(QStringLiteral("kept"));
+    w.statusBar()->showMessage(QStringLiteral("kept"));
     f.move(QPointF(2, 2));
     QCOMPARE(f.form->plan->selectedSeat(), -1);
-    QCOMPARE(w.statusLine->text(), QStringLiteral("kept"));
+    QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("kept"));
 }
 
 void TstFormMain::newVisitorYesAndNo()
@@ -307,15 +308,15 @@ void TstFormMain::newVisitorYesAndNo()
     QCOMPARE(w.visitors->visitorNumberBox->minimum(), 1);
     QCOMPARE(w.visitors->visitorNumberBox->maximum(), 1);
     QCOMPARE(w.visitors->seatListView->toPlainText(), QStringLiteral("Reihe Platz Kategorie  Preis €"));
-    QCOMPARE(w.statusLine->text(), QStringLiteral("Zu reservierende Plätze mit rechter Maustaste auswählen."));
+    QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("Zu reservierende Plätze mit rechter Maustaste auswählen."));
     QCOMPARE(w.tabs->currentIndex(), 1);
 
     f.dialogs.confirmAnswer = false;
-    w.statusLine->clear();
+    w.statusBar()->clearMessage();
     w.visitors->newVisitor();
     QCOMPARE(f.state.visitors.size(), 2);
     QCOMPARE(f.state.currentIndex, w.visitors->visitorNumberBox->value());
-    QCOMPARE(w.statusLine->text(), QStringLiteral("Zu reservierende Plätze mit rechter Maustaste auswählen."));
+    QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("Zu reservierende Plätze mit rechter Maustaste auswählen."));
 }
 
 void TstFormMain::spinBoxSelectsAndNests()
@@ -346,10 +347,10 @@ void TstFormMain::deleteInTheMiddleAndLast()
     f.newVisitor(QStringLiteral("A"));
     f.newVisitor(QStringLiteral("B"));
     f.newVisitor(QStringLiteral("C"));
-    f.state.seats[5].visitorId = 2;
-    f.state.seats[6].visitorId = 2;
-    f.state.seats[6].price = 12.5f;
-    f.state.seats[7].visitorId = 3;
+    f.setUp([&](BookingState &s) { s.seats[5].visitorId = 2; });
+    f.setUp([&](BookingState &s) { s.seats[6].visitorId = 2; });
+    f.setUp([&](BookingState &s) { s.seats[6].price = 12.5f; });
+    f.setUp([&](BookingState &s) { s.seats[7].visitorId = 3; });
     w.visitors->visitorNumberBox->setValue(2);
     f.dialogs.confirmAnswer = false;
     w.visitors->deleteVisitor();
@@ -386,12 +387,12 @@ void TstFormMain::deleteWithoutVisitorDeclines()
     TFormMain &w = *f.form;
     w.visitors->deleteVisitor();
     QVERIFY(f.dialogs.questions.isEmpty());
-    QCOMPARE(w.statusLine->text(), QStringLiteral("Kein Besucher ausgewählt."));
+    QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("Kein Besucher ausgewählt."));
     QCOMPARE(f.state.visitors.size(), 1);
     // The label "Dateiname " runs the same command.
-    w.statusLine->clear();
+    w.statusBar()->clearMessage();
     QTest::mouseClick(w.visitors->fileNameLabel, Qt::LeftButton);
-    QCOMPARE(w.statusLine->text(), QStringLiteral("Kein Besucher ausgewählt."));
+    QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("Kein Besucher ausgewählt."));
 }
 
 // The label "Dateiname " deletes on a click only: a press and a release on
@@ -459,16 +460,16 @@ void TstFormMain::statusTexts()
     FormFixture f;
     TFormMain &w = *f.form;
     f.move(f.seatPoint(1));
-    QCOMPARE(w.statusLine->text(), QStringLiteral("Sitz 1 Reihe 1 Platz 1  Preis 20,00€ Frei"));
+    QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("Sitz 1 Reihe 1 Platz 1  Preis 20,00€ Frei"));
     f.newVisitor(QStringLiteral("Probe"));
-    f.state.seats[1].visitorId = 1;
+    f.setUp([&](BookingState &s) { s.seats[1].visitorId = 1; });
     f.move(f.seatPoint(1));
-    QCOMPARE(w.statusLine->text(), QStringLiteral("Sitz 1 Reihe 1 Platz 1 Gast Probe Preis 20,00€"));
+    QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("Sitz 1 Reihe 1 Platz 1 Gast Probe Preis 20,00€"));
     // A seat the variant does not offer shows number 0.
     w.plan->variantBox->setCurrentIndex(hall::BenchesOnly);
-    f.state.seats[9].price = 8.5f;
+    f.setUp([&](BookingState &s) { s.seats[9].price = 8.5f; });
     f.move(f.seatPoint(9));
-    QCOMPARE(w.statusLine->text(), QStringLiteral("Sitz 9 Reihe 2 Platz 0  Preis  8,50€ Frei"));
+    QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("Sitz 9 Reihe 2 Platz 0  Preis  8,50€ Frei"));
 }
 
 void TstFormMain::reserveFreeAndMove()
@@ -482,7 +483,7 @@ void TstFormMain::reserveFreeAndMove()
     // No mode: only the status line changes.
     f.clickSeat(10);
     QCOMPARE(f.state.seats[10].visitorId, 0);
-    QVERIFY(w.statusLine->text().startsWith(QStringLiteral("Sitz 10 ")));
+    QVERIFY(w.statusBar()->currentMessage().startsWith(QStringLiteral("Sitz 10 ")));
 
     QTest::mouseClick(w.visitors->reserveButton, Qt::LeftButton);
     QVERIFY(w.visitors->reserveButton->isChecked());
@@ -495,14 +496,14 @@ void TstFormMain::reserveFreeAndMove()
     const QRectF box = plangeo::seatBox(f.state.seats[10]);
     const auto seatTint = [&] { return w.plan->planImage().pixel(int(box.left() + 4), int(box.top() + 4)); };
     QVERIFY(qBlue(seatTint()) > qRed(seatTint()) + 60);
-    QCOMPARE(w.statusLine->text(), QStringLiteral("Sitz 11 Reihe 2 Platz 3 Gast Anna Preis 20,00€"));
+    QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("Sitz 11 Reihe 2 Platz 3 Gast Anna Preis 20,00€"));
 
     // Another visitor cannot take a booked seat in reserve mode alone.
     w.visitors->visitorNumberBox->setValue(2);
     QVERIFY(qRed(seatTint()) > qGreen(seatTint()) + 60 && qRed(seatTint()) > qBlue(seatTint()) + 60);
     f.clickSeat(10);
     QCOMPARE(f.state.seats[10].visitorId, 1);
-    QVERIFY(w.statusLine->text().contains(QStringLiteral("Gast Anna")));
+    QVERIFY(w.statusBar()->currentMessage().contains(QStringLiteral("Gast Anna")));
 
     // Free and reserve together move the seat to the current visitor.
     w.plan->freeButton->click();
@@ -514,7 +515,7 @@ void TstFormMain::reserveFreeAndMove()
     QVERIFY(!w.visitors->reserveButton->isChecked());
     f.clickSeat(11);
     QCOMPARE(f.state.seats[11].visitorId, 0);
-    QCOMPARE(w.statusLine->text(), QStringLiteral("Sitz 11 Reihe 2 Platz 3  Preis 20,00€ Frei"));
+    QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("Sitz 11 Reihe 2 Platz 3  Preis 20,00€ Frei"));
 }
 
 void TstFormMain::reserveWithoutVisitorKeepsSeatFree()
@@ -535,7 +536,7 @@ void TstFormMain::leftClickSelectsSeatsVisitor()
     f.newVisitor(QStringLiteral("C"));
     w.visitors->visitorNumberBox->setValue(1);
     w.visitors->deleteVisitor(); // B (Id 2) at index 1, C (Id 3) at index 2
-    f.state.seats[30].visitorId = 3;
+    f.setUp([&](BookingState &s) { s.seats[30].visitorId = 3; });
     w.visitors->visitorNumberBox->setValue(1);
     w.tabs->setCurrentIndex(0);
     f.clickSeat(30, Qt::LeftButton);
@@ -544,7 +545,7 @@ void TstFormMain::leftClickSelectsSeatsVisitor()
     QCOMPARE(w.tabs->currentIndex(), 1);
     QCOMPARE(w.visitors->nameEdit->text(), QStringLiteral("C"));
     QVERIFY(w.visitors->seatListView->toPlainText().contains(QStringLiteral(" 3     10       1       20,00")));
-    QCOMPARE(w.statusLine->text(), QStringLiteral("Sitz 30 Reihe 3 Platz 10 Gast C Preis 20,00€"));
+    QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("Sitz 30 Reihe 3 Platz 10 Gast C Preis 20,00€"));
 }
 
 void TstFormMain::middleClickOnlyShows()
@@ -553,10 +554,10 @@ void TstFormMain::middleClickOnlyShows()
     TFormMain &w = *f.form;
     f.newVisitor(QStringLiteral("A"));
     f.newVisitor(QStringLiteral("B"));
-    f.state.seats[1].visitorId = 1;
+    f.setUp([&](BookingState &s) { s.seats[1].visitorId = 1; });
     f.clickSeat(1, Qt::MiddleButton);
     QCOMPARE(f.state.currentIndex, 2);
-    QCOMPARE(w.statusLine->text(), QStringLiteral("Sitz 1 Reihe 1 Platz 1 Gast A Preis 20,00€"));
+    QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("Sitz 1 Reihe 1 Platz 1 Gast A Preis 20,00€"));
 }
 
 void TstFormMain::showingVisitorKeepsSeatPrices()
@@ -565,12 +566,12 @@ void TstFormMain::showingVisitorKeepsSeatPrices()
     TFormMain &w = *f.form;
     f.newVisitor(QStringLiteral("A"));
     f.newVisitor(QStringLiteral("B"));
-    f.state.seats[4].price = 35.0f;
+    f.setUp([&](BookingState &s) { s.seats[4].price = 35.0f; });
     w.visitors->visitorNumberBox->setValue(1);
     w.visitors->visitorNumberBox->setValue(2);
     QCOMPARE(f.state.seats[4].price, 35.0f);
     // The number shown is the visitor's own, also above 100.
-    f.state.visitors[2].id = 150;
+    f.setUp([&](BookingState &s) { s.visitors[2].id = 150; });
     w.visitors->visitorNumberBox->setValue(1);
     w.visitors->visitorNumberBox->setValue(2);
     QCOMPARE(w.visitors->idBox->value(), 150);
@@ -592,7 +593,7 @@ void TstFormMain::pricePanel()
     QVERIFY(QTest::qWaitForWindowActive(&w));
     w.plan->seatPriceButton->click();
     QVERIFY(w.plan->pricePanel->isVisible());
-    QCOMPARE(w.statusLine->text(), QStringLiteral("Platz mit rechter Maustaste auswählen und ändern."));
+    QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("Platz mit rechter Maustaste auswählen und ändern."));
 
     f.clickSeat(5);
     QCOMPARE(f.form->plan->priceEditSeat(), 5);
@@ -612,7 +613,7 @@ void TstFormMain::pricePanel()
     QTest::keyClicks(w.plan->seatPriceBox, QStringLiteral("1500"));
     w.plan->variantBox->setFocus();
     QCOMPARE(f.state.seats[7].price, 1000.0f);
-    QCOMPARE(w.statusLine->text(), QStringLiteral("Höchstpreis 1000,00 €"));
+    QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("Höchstpreis 1000,00 €"));
 
     // Another category's price leaves the hand-made price alone; its own
     // category's reaches it when the operator agrees.
@@ -633,8 +634,8 @@ void TstFormMain::pricePanelKeepsCents()
     TFormMain &w = *f.form;
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    f.state.seats[8].price = 12.5f;
-    f.state.seats[9].price = 13.5f;
+    f.setUp([&](BookingState &s) { s.seats[8].price = 12.5f; });
+    f.setUp([&](BookingState &s) { s.seats[9].price = 13.5f; });
     w.plan->seatPriceButton->click();
     f.clickSeat(8);
     QCOMPARE(w.plan->seatPriceBox->text(), QStringLiteral("12,50")); // euro and cent
@@ -655,13 +656,13 @@ void TstFormMain::modeButtonsSwitchToPlan()
     w.tabs->setCurrentIndex(1);
     w.visitors->reserveButton->click();
     QCOMPARE(w.tabs->currentIndex(), 0);
-    QCOMPARE(w.statusLine->text(), QStringLiteral("Sitzplätze mit rechter Maustaste auswählen."));
+    QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("Sitzplätze mit rechter Maustaste auswählen."));
     w.tabs->setCurrentIndex(1);
     w.visitors->reserveButton->click(); // released: nothing
     QCOMPARE(w.tabs->currentIndex(), 1);
     w.plan->freeButton->click();
     QCOMPARE(w.tabs->currentIndex(), 0);
-    QCOMPARE(w.statusLine->text(), QStringLiteral("Freizugebende Plätze mit rechter Maustaste auswählen."));
+    QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("Freizugebende Plätze mit rechter Maustaste auswählen."));
 }
 
 void TstFormMain::closingWithOpenPricePanelRunsNoHandler()

@@ -1,0 +1,586 @@
+#include "concertdocument.h"
+
+#include "categoryprices.h"
+#include "datafile.h"
+#include "documentstep.h"
+#include "fingerprint.h"
+#include "price.h"
+#include "register.h"
+#include "sorting.h"
+
+#include <QCollator>
+#include <QFileInfo>
+
+#include <utility>
+
+namespace {
+
+QString absolute(const QString &path)
+{
+    return QFileInfo(path).absoluteFilePath();
+}
+
+} // namespace
+
+ConcertDocument::ConcertDocument(QObject *parent)
+    : QObject(parent)
+{
+    placeSeats(m_s.seats, m_s.variant);
+    for (int k = 1; k <= 3; ++k)
+        categoryprice::apply(m_s.seats, k, categoryPrice(k), categoryPrice(k), categoryprice::AllSeats);
+    m_s.visitors = VisitorList(1); // the placeholder
+    m_savedBytes = serialized();
+}
+
+ConcertDocument::~ConcertDocument()
+{
+    // The steps count themselves out as they go; nothing may announce then.
+    const QSignalBlocker quiet(this);
+    m_undo.clear();
+}
+
+const Visitor &ConcertDocument::currentVisitor() const
+{
+    static const Visitor none;
+    return isVisitorIndex(m_s.currentIndex) ? m_s.visitors.at(m_s.currentIndex) : none;
+}
+
+double ConcertDocument::categoryPrice(int category) const
+{
+    return category >= 1 && category <= 3 ? m_s.categoryPrices[std::size_t(category - 1)] : 0.0;
+}
+
+QString ConcertDocument::seatName(int seat) const
+{
+    if (seat <= 0 || seat >= m_s.seats.size())
+        return QStringLiteral("Sitz %1").arg(seat);
+    const Seat &s = m_s.seats.at(seat);
+    if (s.number == 0)
+        return QStringLiteral("Reihe %1 Sitz %2").arg(s.row).arg(seat);
+    return QStringLiteral("Reihe %1 Platz %2").arg(s.row).arg(s.number);
+}
+
+void ConcertDocument::announce(const DocumentChange &change)
+{
+    emit changed(change);
+}
+
+void ConcertDocument::push(const QString &text, std::shared_ptr<StepRecord> record)
+{
+    const int currentBefore = record->currentBefore;
+    DocumentChange change;
+    switch (record->kind) {
+    case StepRecord::SeatEdits:
+        change.what = SeatsChanged;
+        for (const SeatEdit &e : std::as_const(record->seatEdits))
+            change.seats.append(e.seat);
+        break;
+    case StepRecord::Field:
+        change.what = VisitorsChanged;
+        change.visitors = {record->index};
+        break;
+    case StepRecord::Title: change.what = TitlesChanged; break;
+    case StepRecord::Insert: change.what = VisitorsChanged | VisitorListChanged; break;
+    case StepRecord::Remove:
+        change.what = VisitorsChanged | VisitorListChanged | SeatsChanged;
+        for (const SeatEdit &e : std::as_const(record->seatEdits))
+            change.seats.append(e.seat);
+        break;
+    case StepRecord::Order: change.what = VisitorsChanged | VisitorListChanged; break;
+    case StepRecord::Variant: change.what = VariantChanged | SeatsChanged; break;
+    case StepRecord::Prices:
+        change.what = PricesChanged;
+        if (!record->seatEdits.isEmpty())
+            change.what |= SeatsChanged;
+        for (const SeatEdit &e : std::as_const(record->seatEdits))
+            change.seats.append(e.seat);
+        break;
+    case StepRecord::Whole: change.what = EverythingChanged; break;
+    }
+    if (record->currentAfter != currentBefore)
+        change.what |= CurrentChanged;
+    m_undo.push(new DocumentStep(this, text, std::move(record), true));
+    // Whether the concert is saved may have changed with any step.
+    change.what |= FileChanged;
+    announce(change);
+    trimUndo();
+}
+
+void ConcertDocument::apply(const StepRecord &r, bool forward)
+{
+    DocumentChange change;
+    const auto pick = [forward](const auto &before, const auto &after) { return forward ? after : before; };
+    switch (r.kind) {
+    case StepRecord::SeatEdits:
+    case StepRecord::Prices:
+    case StepRecord::Remove:
+        if (r.kind == StepRecord::Remove) {
+            if (forward)
+                m_s.visitors.removeAt(r.index);
+            else
+                m_s.visitors.insert(r.index, r.visitor);
+            change.what |= VisitorsChanged | VisitorListChanged;
+        }
+        if (r.kind == StepRecord::Prices) {
+            m_s.categoryPrices[std::size_t(r.category - 1)] = pick(r.priceBefore, r.priceAfter);
+            change.what |= PricesChanged;
+        }
+        for (const SeatEdit &e : r.seatEdits) {
+            Seat &s = m_s.seats[e.seat];
+            s.visitorId = pick(e.visitorBefore, e.visitorAfter);
+            s.price = pick(e.priceBefore, e.priceAfter);
+            change.seats.append(e.seat);
+        }
+        if (!r.seatEdits.isEmpty() || r.kind == StepRecord::SeatEdits)
+            change.what |= SeatsChanged;
+        break;
+    case StepRecord::Field: {
+        Visitor &v = m_s.visitors[r.index];
+        QString &text = r.field == StepRecord::Name ? v.name : r.field == StepRecord::Place ? v.place : v.remark;
+        text = pick(r.textBefore, r.textAfter);
+        change.what = VisitorsChanged;
+        change.visitors = {r.index};
+        break;
+    }
+    case StepRecord::Title:
+        (r.index == 1 ? m_title1 : m_title2) = pick(r.textBefore, r.textAfter);
+        change.what = TitlesChanged;
+        break;
+    case StepRecord::Insert:
+        if (forward)
+            m_s.visitors.insert(r.index, r.visitor);
+        else
+            m_s.visitors.removeAt(r.index);
+        change.what = VisitorsChanged | VisitorListChanged;
+        break;
+    case StepRecord::Order: {
+        const VisitorList old = m_s.visitors;
+        for (int place = 1; place < r.order.size(); ++place) {
+            if (forward)
+                m_s.visitors[place] = old.at(r.order.at(place));
+            else
+                m_s.visitors[r.order.at(place)] = old.at(place);
+        }
+        change.what = VisitorsChanged | VisitorListChanged;
+        break;
+    }
+    case StepRecord::Variant:
+        m_s.variant = pick(r.variantBefore, r.variantAfter);
+        renumberSeats(m_s.seats, m_s.variant);
+        change.what = VariantChanged | SeatsChanged;
+        break;
+    case StepRecord::Whole: {
+        const WholeConcert &w = forward ? *r.after : *r.before;
+        const int currentBefore = m_s.currentIndex;
+        m_s = w.state;
+        m_fileName = w.fileName;
+        m_savedBytes = w.savedBytes;
+        m_knownFiles = w.knownFiles;
+        change.what = EverythingChanged;
+        if (m_s.currentIndex != currentBefore)
+            change.what |= CurrentChanged;
+        announce(change);
+        return;
+    }
+    }
+    const int current = pick(r.currentBefore, r.currentAfter);
+    if (current != m_s.currentIndex) {
+        m_s.currentIndex = current;
+        change.what |= CurrentChanged;
+    }
+    change.what |= FileChanged;
+    announce(change);
+}
+
+void ConcertDocument::trimUndo()
+{
+    if (m_undoBytes <= m_undoBudget || m_undo.count() < 2)
+        return;
+    // The stack cannot let go of its oldest commands, so it is built anew
+    // from the records of the steps that stay; the concert is not touched.
+    QVector<std::shared_ptr<StepRecord>> records;
+    QStringList texts;
+    for (int i = 0; i < m_undo.count(); ++i) {
+        const auto *step = static_cast<const DocumentStep *>(m_undo.command(i));
+        records.append(step->record());
+        texts.append(step->text());
+    }
+    const int index = m_undo.index();
+    qint64 total = m_undoBytes;
+    int drop = 0;
+    // Only steps already done go, the oldest first; at least the newest stays.
+    while (total > m_undoBudget && drop < index - 1) {
+        total -= records.at(drop)->bytes();
+        ++drop;
+    }
+    if (drop == 0)
+        return;
+    m_rebuilding = true;
+    m_undo.clear();
+    for (int i = drop; i < records.size(); ++i)
+        m_undo.push(new DocumentStep(this, texts.at(i), records.at(i), true));
+    m_undo.setIndex(index - drop);
+    m_rebuilding = false;
+    if (!m_trimReported) {
+        m_trimReported = true;
+        emit notice(QStringLiteral("Die ältesten Schritte können nicht mehr rückgängig gemacht werden."));
+    }
+}
+
+// ------------------------------------------------------------------- seats
+
+ConcertDocument::SeatClick ConcertDocument::clickSeat(int seat, Qt::MouseButton button, SeatModes modes)
+{
+    SeatClick result;
+    if (seat <= 0 || seat >= m_s.seats.size())
+        return result;
+    const Seat &s = m_s.seats.at(seat);
+    const qint32 before = s.visitorId;
+    if (button == Qt::RightButton) {
+        qint32 after = before;
+        if (modes & FreeMode)
+            after = 0;
+        // Without a current visitor the placeholder's number 0 is given,
+        // which leaves the seat free.
+        if ((modes & ReserveMode) && after == 0)
+            after = m_s.visitors.value(m_s.currentIndex).id;
+        result.changedBooking = after != before;
+        result.editPrice = modes & PriceMode;
+        if (result.changedBooking) {
+            auto r = std::make_shared<StepRecord>(StepRecord::SeatEdits);
+            r->currentBefore = r->currentAfter = m_s.currentIndex;
+            r->seatEdits = {SeatEdit{seat, before, after, s.price, s.price}};
+            const QString text = after == 0    ? QStringLiteral("%1 freigegeben")
+                                 : before == 0 ? QStringLiteral("%1 reserviert")
+                                               : QStringLiteral("%1 umgebucht");
+            m_s.seats[seat].visitorId = after;
+            push(text.arg(seatName(seat)), std::move(r));
+        }
+    } else if (button == Qt::LeftButton && before > 0) {
+        result.selectedVisitor = visitorIndexById(m_s.visitors, before);
+    }
+    return result;
+}
+
+void ConcertDocument::setSeatPrice(int seat, double euro)
+{
+    const float rounded = float(price::fromCents(price::toCents(euro)));
+    if (seat <= 0 || seat >= m_s.seats.size() || m_s.seats.at(seat).price == rounded)
+        return;
+    const Seat &s = m_s.seats.at(seat);
+    auto r = std::make_shared<StepRecord>(StepRecord::SeatEdits);
+    r->currentBefore = r->currentAfter = m_s.currentIndex;
+    r->seatEdits = {SeatEdit{seat, s.visitorId, s.visitorId, s.price, rounded}};
+    m_s.seats[seat].price = rounded;
+    push(QStringLiteral("Preis von %1 geändert").arg(seatName(seat)), std::move(r));
+}
+
+int ConcertDocument::ownPriceSeats(int category) const
+{
+    return categoryprice::ownPriceCount(m_s.seats, category, categoryPrice(category));
+}
+
+void ConcertDocument::setCategoryPrice(int category, double euro, bool alsoOwnPrices)
+{
+    if (category < 1 || category > 3)
+        return;
+    auto r = std::make_shared<StepRecord>(StepRecord::Prices);
+    r->currentBefore = r->currentAfter = m_s.currentIndex;
+    r->category = category;
+    r->priceBefore = categoryPrice(category);
+    r->priceAfter = price::fromCents(price::toCents(euro));
+    // The rule works on a copy of the seats; the step keeps only the seats
+    // whose price it changed.
+    SeatTable seats = m_s.seats;
+    categoryprice::apply(seats, category, euro, r->priceBefore,
+                         alsoOwnPrices ? categoryprice::AllSeats : categoryprice::SeatsAtPrevious);
+    for (int i = 1; i < seats.size(); ++i) {
+        const Seat &was = m_s.seats.at(i);
+        if (seats.at(i).price != was.price)
+            r->seatEdits.append(SeatEdit{i, was.visitorId, was.visitorId, was.price, seats.at(i).price});
+    }
+    m_s.categoryPrices[std::size_t(category - 1)] = r->priceAfter;
+    for (const SeatEdit &e : std::as_const(r->seatEdits))
+        m_s.seats[e.seat].price = e.priceAfter;
+    push(QStringLiteral("Preis der Kategorie %1 geändert").arg(category), std::move(r));
+}
+
+void ConcertDocument::seatsOfCategoryToPrices()
+{
+    // Each category shows the price most of its seats have; no seat changes.
+    for (int k = 1; k <= 3; ++k) {
+        if (const std::optional<double> common = categoryprice::mostCommon(m_s.seats, k))
+            m_s.categoryPrices[std::size_t(k - 1)] = *common;
+    }
+}
+
+void ConcertDocument::setVariant(int variant)
+{
+    if (variant < hall::BenchesOnly || variant > hall::AllChairs || variant == m_s.variant)
+        return;
+    static const char *const names[] = {"Nur Bänke", "Min. Bestuhlung", "Max. Bestuhlung"};
+    auto r = std::make_shared<StepRecord>(StepRecord::Variant);
+    r->currentBefore = r->currentAfter = m_s.currentIndex;
+    r->variantBefore = m_s.variant;
+    r->variantAfter = variant;
+    m_s.variant = variant;
+    renumberSeats(m_s.seats, variant);
+    push(QStringLiteral("Bestuhlung „%1“ gewählt").arg(QString::fromUtf8(names[variant])), std::move(r));
+}
+
+// ---------------------------------------------------------------- visitors
+
+bool ConcertDocument::setCurrent(int index)
+{
+    const int next = isVisitorIndex(index) ? index : 0;
+    if (next == m_s.currentIndex)
+        return false;
+    m_s.currentIndex = next;
+    announce(DocumentChange(CurrentChanged));
+    return true;
+}
+
+int ConcertDocument::newVisitor()
+{
+    const int index = int(m_s.visitors.size());
+    auto r = std::make_shared<StepRecord>(StepRecord::Insert);
+    r->currentBefore = m_s.currentIndex;
+    r->currentAfter = index;
+    r->index = index;
+    r->visitor.id = newVisitorId(m_s.visitors, index);
+    m_s.visitors.append(r->visitor);
+    m_s.currentIndex = index;
+    push(QStringLiteral("Neuer Besucher"), std::move(r));
+    return index;
+}
+
+bool ConcertDocument::deleteVisitor(int index)
+{
+    if (!isVisitorIndex(index))
+        return false;
+    auto r = std::make_shared<StepRecord>(StepRecord::Remove);
+    r->currentBefore = m_s.currentIndex;
+    r->index = index;
+    r->visitor = m_s.visitors.at(index);
+    for (int i = 1; i < m_s.seats.size(); ++i) {
+        const Seat &s = m_s.seats.at(i);
+        if (r->visitor.id != 0 && s.visitorId == r->visitor.id)
+            r->seatEdits.append(SeatEdit{i, s.visitorId, 0, s.price, s.price});
+    }
+    removeVisitor(m_s.visitors, m_s.seats, index);
+    // Left at the old number, choosing that number again would change
+    // nothing and leave another visitor current unseen.
+    m_s.currentIndex = int(m_s.visitors.size()) - 1;
+    r->currentAfter = m_s.currentIndex;
+    const QString text = QStringLiteral("Besucher „%1“ gelöscht").arg(r->visitor.name);
+    push(text, std::move(r));
+    return true;
+}
+
+void ConcertDocument::editField(int field, const QString &text, const QString &stepText)
+{
+    if (!isVisitorIndex(m_s.currentIndex))
+        return;
+    const Visitor &v = m_s.visitors.at(m_s.currentIndex);
+    const QString &old = field == StepRecord::Name ? v.name : field == StepRecord::Place ? v.place : v.remark;
+    if (old == text)
+        return;
+    auto r = std::make_shared<StepRecord>(StepRecord::Field);
+    r->currentBefore = r->currentAfter = m_s.currentIndex;
+    r->index = m_s.currentIndex;
+    r->field = field;
+    r->textBefore = old;
+    r->textAfter = text;
+    r->mergeKey = 1;
+    r->editSession = m_editSession;
+    Visitor &w = m_s.visitors[m_s.currentIndex];
+    (field == StepRecord::Name ? w.name : field == StepRecord::Place ? w.place : w.remark) = text;
+    push(stepText, std::move(r));
+}
+
+void ConcertDocument::setName(const QString &text)
+{
+    editField(StepRecord::Name, text, QStringLiteral("Name geändert"));
+}
+
+void ConcertDocument::setPlace(const QString &text)
+{
+    editField(StepRecord::Place, text, QStringLiteral("Ort geändert"));
+}
+
+void ConcertDocument::setRemark(const QString &text)
+{
+    editField(StepRecord::Remark, text, QStringLiteral("Bemerkung geändert"));
+}
+
+void ConcertDocument::sortVisitors(const QString &text, const std::function<void(VisitorList &, int *)> &sort)
+{
+    VisitorList sorted = m_s.visitors;
+    int follow = m_s.currentIndex;
+    sort(sorted, &follow);
+    // The step keeps only the order: for each new place the old index of a
+    // visitor with the same fields (equal visitors are interchangeable).
+    const auto key = [](const Visitor &v) {
+        return QString::number(v.id) + QChar(0x1f) + v.name + QChar(0x1f) + v.place + QChar(0x1f) + v.remark;
+    };
+    QHash<QString, QVector<int>> places;
+    for (int i = int(m_s.visitors.size()) - 1; i >= 1; --i)
+        places[key(m_s.visitors.at(i))].append(i);
+    QVector<int> order(sorted.size());
+    bool same = true;
+    for (int place = 1; place < sorted.size(); ++place) {
+        QVector<int> &from = places[key(sorted.at(place))];
+        order[place] = from.takeLast();
+        same = same && order[place] == place;
+    }
+    if (same)
+        return; // already in that order: no step
+    auto r = std::make_shared<StepRecord>(StepRecord::Order);
+    r->currentBefore = m_s.currentIndex;
+    r->currentAfter = isVisitorIndex(follow) ? follow : m_s.currentIndex;
+    r->order = std::move(order);
+    m_s.visitors = std::move(sorted);
+    m_s.currentIndex = r->currentAfter;
+    push(text, std::move(r));
+}
+
+void ConcertDocument::sortByName(const QCollator &collator)
+{
+    sortVisitors(QStringLiteral("Nach Namen sortiert"),
+                 [&collator](VisitorList &visitors, int *follow) { sortVisitorsByName(visitors, collator, follow); });
+}
+
+void ConcertDocument::sortById()
+{
+    sortVisitors(QStringLiteral("Nach Nummer sortiert"),
+                 [](VisitorList &visitors, int *follow) { sortVisitorsById(visitors, follow); });
+}
+
+// ---------------------------------------------------------------- titles
+
+void ConcertDocument::editTitle(int which, const QString &text)
+{
+    const QString &old = which == 1 ? m_title1 : m_title2;
+    if (old == text)
+        return;
+    auto r = std::make_shared<StepRecord>(StepRecord::Title);
+    r->currentBefore = r->currentAfter = m_s.currentIndex;
+    r->index = which;
+    r->textBefore = old;
+    r->textAfter = text;
+    r->mergeKey = 2;
+    r->editSession = m_editSession;
+    (which == 1 ? m_title1 : m_title2) = text;
+    push(QStringLiteral("Titel geändert"), std::move(r));
+}
+
+void ConcertDocument::setTitle1(const QString &text)
+{
+    editTitle(1, text);
+}
+
+void ConcertDocument::setTitle2(const QString &text)
+{
+    editTitle(2, text);
+}
+
+void ConcertDocument::initTitles(const QString &title1, const QString &title2)
+{
+    m_title1 = title1;
+    m_title2 = title2;
+    announce(DocumentChange(TitlesChanged));
+}
+
+// ----------------------------------------------------------- the data file
+
+QByteArray ConcertDocument::serialized() const
+{
+    return serializeData(m_s.visitors, m_s.seats);
+}
+
+void ConcertDocument::rememberFile(const QString &path, const QByteArray &fingerprint)
+{
+    m_knownFiles.insert(absolute(path), fingerprint);
+}
+
+bool ConcertDocument::read(const QString &path, QString *error)
+{
+    auto before = std::make_shared<WholeConcert>(WholeConcert{m_s, m_fileName, m_savedBytes, m_knownFiles});
+    BookingState next = m_s;
+    QByteArray fingerprint;
+    if (!readDataFile(path, next.visitors, next.seats, error, &fingerprint))
+        return false; // nothing has changed
+    m_s = std::move(next);
+    m_s.currentIndex = int(m_s.visitors.size()) - 1;
+    seatsOfCategoryToPrices();
+    // A visitor list read in is not the concert's file: the concert stays
+    // with its own file, and what was read is not saved anywhere yet.
+    if (isOwnDataFileName(path)) {
+        rememberFile(path, fingerprint);
+        m_fileName = path;
+        m_savedBytes = serialized();
+    }
+    auto r = std::make_shared<StepRecord>(StepRecord::Whole);
+    r->currentBefore = before->state.currentIndex;
+    r->currentAfter = m_s.currentIndex;
+    r->before = std::move(before);
+    r->after = std::make_shared<WholeConcert>(WholeConcert{m_s, m_fileName, m_savedBytes, m_knownFiles});
+    push(QStringLiteral("Datei „%1“ gelesen").arg(QFileInfo(path).fileName()), std::move(r));
+    return true;
+}
+
+void ConcertDocument::restore(const BookingState &state, const QString &title1, const QString &title2,
+                              const QString &fileName, const QHash<QString, QByteArray> &knownFiles)
+{
+    m_s = state;
+    if (m_s.visitors.isEmpty())
+        m_s.visitors = VisitorList(1);
+    if (m_s.currentIndex != 0 && !isVisitorIndex(m_s.currentIndex))
+        m_s.currentIndex = int(m_s.visitors.size()) - 1;
+    m_title1 = title1;
+    m_title2 = title2;
+    m_fileName = fileName;
+    m_knownFiles = knownFiles;
+    // Saved only if the concert's file on disk still holds these bytes.
+    const QByteArray bytes = serialized();
+    const QByteArray known = fileName.isEmpty() ? QByteArray() : m_knownFiles.value(absolute(fileName));
+    m_savedBytes = !known.isEmpty() && known == fingerprint::ofBytes(bytes) && fingerprint::ofFile(fileName) == known
+        ? bytes
+        : QByteArray();
+    m_undo.clear();
+    announce(DocumentChange(EverythingChanged));
+}
+
+bool ConcertDocument::save(const QString &path, QString *error)
+{
+    // The bytes written are also what later tells whether anything changed,
+    // so the list is put into its file form only once.
+    const QByteArray bytes = serialized();
+    QByteArray fingerprint;
+    if (!saveDataFile(path, m_s.visitors, m_s.seats, error, &fingerprint))
+        return false;
+    m_savedBytes = bytes;
+    rememberFile(path, fingerprint);
+    m_fileName = path;
+    announce(DocumentChange(FileChanged));
+    return true;
+}
+
+bool ConcertDocument::wouldReplaceUnknownFile(const QString &path) const
+{
+    const QByteArray onDisk = fingerprint::ofFile(path);
+    return !onDisk.isEmpty() && onDisk != m_knownFiles.value(absolute(path));
+}
+
+int ConcertDocument::occupiedSeatCount() const
+{
+    int n = 0;
+    for (int i = 1; i < m_s.seats.size(); ++i)
+        n += m_s.seats.at(i).visitorId > 0 ? 1 : 0;
+    return n;
+}
+
+bool ConcertDocument::hasUnsavedChanges() const
+{
+    return serialized() != m_savedBytes;
+}

@@ -1,0 +1,176 @@
+#pragma once
+
+#include "bookingstate.h"
+#include "documentchange.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QObject>
+#include <QUndoStack>
+
+#include <functional>
+#include <memory>
+
+class QCollator;
+struct StepRecord;
+
+// The whole concert as the operator works on it: the bookings (seats,
+// visitors, the current visitor, category prices, seating), the two title
+// lines of the tickets, the file the concert came from and what is known of
+// files on disk. Every change goes through here, is a step on the undo stack
+// (the steps hold only what changed) and is announced once through changed()
+// with what it touched.
+class ConcertDocument : public QObject
+{
+    Q_OBJECT
+public:
+    using Change = DocumentChange::Part;
+    using Changes = DocumentChange::Parts;
+    static constexpr Change SeatsChanged = DocumentChange::Seats;
+    static constexpr Change VisitorsChanged = DocumentChange::Visitors;
+    static constexpr Change VisitorListChanged = DocumentChange::VisitorList;
+    static constexpr Change CurrentChanged = DocumentChange::Current;
+    static constexpr Change PricesChanged = DocumentChange::Prices;
+    static constexpr Change VariantChanged = DocumentChange::Variant;
+    static constexpr Change TitlesChanged = DocumentChange::Titles;
+    static constexpr Change FileChanged = DocumentChange::File;
+    static constexpr Change EverythingChanged = DocumentChange::Everything;
+
+    // The modes of the buttons that stay pressed; several may be on at once
+    // (free and reserve together move a seat).
+    enum SeatMode { ReserveMode = 0x1, FreeMode = 0x2, PriceMode = 0x4 };
+    Q_DECLARE_FLAGS(SeatModes, SeatMode)
+
+    // What a click on a seat did, for the view to follow up.
+    struct SeatClick
+    {
+        bool changedBooking = false;
+        int selectedVisitor = 0; // a left click on a booked seat: its visitor's index, 0 = none
+        bool editPrice = false;  // a right click in price mode opens the seat's price editor
+    };
+
+    // The undo stack's memory budget; beyond it the oldest steps go.
+    static constexpr qint64 DefaultUndoBudget = 64 * 1024 * 1024;
+
+    explicit ConcertDocument(QObject *parent = nullptr);
+    ~ConcertDocument() override;
+
+    const BookingState &state() const { return m_s; }
+    const SeatTable &seats() const { return m_s.seats; }
+    const VisitorList &visitors() const { return m_s.visitors; }
+    int currentIndex() const { return m_s.currentIndex; }
+    const Visitor &currentVisitor() const;
+    int visitorCount() const { return int(m_s.visitors.size()) - 1; }
+    bool isVisitorIndex(int idx) const { return idx >= 1 && idx < m_s.visitors.size(); }
+    double categoryPrice(int category) const; // category 1..3
+    int variant() const { return m_s.variant; }
+    // A seat as the operator sees it: "Reihe 7 Platz 3" (or the seat's index
+    // where the seating does not offer it).
+    QString seatName(int seat) const;
+
+    // --- seats ---
+    SeatClick clickSeat(int seat, Qt::MouseButton button, SeatModes modes);
+    void setSeatPrice(int seat, double euro);
+    // The seats of the category whose price differs from the category's
+    // price: set one by one, or read from a file.
+    int ownPriceSeats(int category) const;
+    // Sets the price of one category (1..3) and of its seats: every one, or
+    // only those still at the category's previous price. Other categories
+    // keep theirs.
+    void setCategoryPrice(int category, double euro, bool alsoOwnPrices);
+    void setVariant(int variant);
+
+    // --- visitors ---
+    // Makes the visitor at index current; an index outside the list leaves
+    // no visitor current. Returns whether the current visitor changed.
+    bool setCurrent(int index);
+    int newVisitor();
+    // Deletes the visitor and frees its seats; the last visitor becomes current.
+    bool deleteVisitor(int index);
+    void setName(const QString &text);
+    void setPlace(const QString &text);
+    void setRemark(const QString &text);
+    // Orders the visitors by name in the given collation, or by number; the
+    // current visitor stays current at its new place.
+    void sortByName(const QCollator &collator);
+    void sortById();
+
+    // --- the titles of the tickets ---
+    QString title1() const { return m_title1; }
+    QString title2() const { return m_title2; }
+    void setTitle1(const QString &text);
+    void setTitle2(const QString &text);
+    // The titles a new concert starts with (kept from the last run): no step.
+    void initTitles(const QString &title1, const QString &title2);
+
+    // --- files ---
+    // The file the concert came from: read or saved last; empty for a
+    // concert that has not been in a file yet.
+    QString fileName() const { return m_fileName; }
+    // The whole data file as saving writes it.
+    QByteArray serialized() const;
+    // Reads a data file or a visitor list; all or nothing. The last visitor
+    // becomes current. Reading is a step: undoing it gives back the bookings,
+    // the concert's file and what was known of files before it.
+    bool read(const QString &path, QString *error);
+    // Saves the data file, keeping the file's previous bytes as "<name>.bak";
+    // the concert's file is then path.
+    bool save(const QString &path, QString *error);
+    // Whether saving to path would replace a file whose bytes are not those
+    // this program last read from or wrote to that path (never read in this
+    // run, or changed on disk since).
+    bool wouldReplaceUnknownFile(const QString &path) const;
+    int occupiedSeatCount() const;
+    bool hasUnsavedChanges() const;
+
+    // What a run keeps in its recovery file beyond the bookings: the
+    // fingerprints of the files it knows (absolute path -> fingerprint).
+    QHash<QString, QByteArray> knownFiles() const { return m_knownFiles; }
+    // Takes over a whole concert restored after a crash: no step to undo,
+    // and not counted as saved unless its bytes are the saved file's. A
+    // current index outside the list makes the last visitor current.
+    void restore(const BookingState &state, const QString &title1, const QString &title2, const QString &fileName,
+                 const QHash<QString, QByteArray> &knownFiles);
+
+    // --- undo and redo ---
+    // Every change above is a step; the stack's texts name them in German
+    // ("Reihe 3 Platz 7 reserviert").
+    QUndoStack *undoStack() { return &m_undo; }
+    // Ends the typing step of a name, place, remark or title field (the field
+    // was left), so the next typing there is a step of its own.
+    void endEditStep() { ++m_editSession; }
+    // The memory the steps on the stack hold, as they count it.
+    qint64 undoBytes() const { return m_undoBytes; }
+    void setUndoBudget(qint64 bytes) { m_undoBudget = bytes; }
+
+signals:
+    void changed(const DocumentChange &change);
+    // Said once when the oldest steps had to go.
+    void notice(const QString &text);
+
+private:
+    friend class DocumentStep;
+    void announce(const DocumentChange &change);
+    void push(const QString &text, std::shared_ptr<StepRecord> record);
+    void apply(const StepRecord &record, bool forward);
+    void trimUndo();
+    void editField(int field, const QString &text, const QString &stepText);
+    void editTitle(int which, const QString &text);
+    void sortVisitors(const QString &text, const std::function<void(VisitorList &, int *)> &sort);
+    void seatsOfCategoryToPrices();
+    void rememberFile(const QString &path, const QByteArray &fingerprint);
+
+    BookingState m_s;
+    QString m_title1, m_title2;
+    QString m_fileName;
+    QByteArray m_savedBytes; // the data file as last saved or read
+    QHash<QString, QByteArray> m_knownFiles; // absolute path -> fingerprint of the bytes last read or written
+    qint64 m_undoBytes = 0;
+    qint64 m_undoBudget = DefaultUndoBudget;
+    bool m_rebuilding = false;
+    bool m_trimReported = false;
+    int m_editSession = 0;
+    QUndoStack m_undo; // last: its steps go before what they count into
+};
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(ConcertDocument::SeatModes)

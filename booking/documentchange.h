@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QFlags>
+#include <QMetaType>
+#include <QVector>
+
+// What one change of the concert touched, so that every view refreshes only
+// that: the parts, and for seats and visitors which ones.
+struct DocumentChange
+{
+    enum Part {
+        Seats = 0x1,        // visitorId, price or number of seats
+        Visitors = 0x2,     // a field of visitors
+        VisitorList = 0x4,  // visitors came or went, or their order changed
+        Current = 0x8,      // another visitor is current (or the same one anew)
+        Prices = 0x10,      // the category prices
+        Variant = 0x20,     // the seating
+        Titles = 0x40,      // the ticket's title lines
+        File = 0x80,        // the concert's file, or whether it is saved
+        Everything = 0xff,
+    };
+    Q_DECLARE_FLAGS(Parts, Part)
+
+    Parts what;
+    // With Seats: the indices of the seats touched; empty means every seat.
+    QVector<int> seats;
+    // With Visitors: the indices of the visitors whose fields changed; empty
+    // means every visitor.
+    QVector<int> visitors;
+
+    DocumentChange() = default;
+    DocumentChange(Parts parts) // NOLINT: a change of whole parts
+        : what(parts)
+    {
+    }
+
+    bool has(Part part) const { return what & part; }
+    bool touchesSeat(int seat) const { return has(Seats) && (seats.isEmpty() || seats.contains(seat)); }
+};
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(DocumentChange::Parts)
+Q_DECLARE_METATYPE(DocumentChange)
