@@ -205,6 +205,26 @@ std::vector<TableLine> memoryLines()
         {"peak memory after reading 10,000 visitors", "window-read", "bare window holding the file's bytes",
          "bare-read"},
     };
+    {
+        // Undo steps hold only the change: twenty typed names on 10,000
+        // visitors beside the same window after reading alone.
+        TableLine l;
+        l.figure = "peak memory after 20 name edits on 10,000 visitors";
+        l.floor = "the same window after reading";
+        l.goal = "at most 5 MB more";
+        const long fig = peakmemory::measure(QStringLiteral("window-edits"), file, 3);
+        const long flo = peakmemory::measure(QStringLiteral("window-read"), file, 3);
+        if (fig > 0 && flo > 0) {
+            l.measured = true;
+            l.value = sizeText(fig * 1024.0);
+            l.floorValue = sizeText(flo * 1024.0);
+            l.ratio = fixed(double(fig) / double(flo), 2);
+            l.met = (fig - flo) <= 5 * 1024;
+        } else {
+            l.value = "—";
+        }
+        lines.push_back(l);
+    }
     for (const auto &p : pairs) {
         TableLine l;
         l.figure = p.figure;

@@ -42,11 +42,20 @@ int runChild(const QString &mode, const QString &file)
     if (mode.startsWith(QLatin1String("window"))) {
         window = std::make_unique<TFormMain>(state, &dialogs, nullptr, recoveryDir.path());
         benchworld::showAndWaitForPaint(window.get(), window->plan->planView);
-        if (mode == QLatin1String("window-read")) {
+        if (mode.startsWith(QLatin1String("window-read")) || mode == QLatin1String("window-edits")) {
             window->visitors->fileNameEdit->setText(file);
             if (!window->visitors->readData())
                 return 2;
             QApplication::processEvents();
+        }
+        // Twenty names typed and left, each a step of its own.
+        if (mode == QLatin1String("window-edits")) {
+            for (int i = 1; i <= 20; ++i) {
+                window->model().setCurrent(i * 400);
+                window->visitors->nameEdit->setText(QStringLiteral("Geänderter Name %1").arg(i));
+                window->model().endEditStep();
+                QApplication::processEvents();
+            }
         }
     } else if (mode.startsWith(QLatin1String("bare"))) {
         bare.resize(424, 640);
