@@ -5,9 +5,10 @@
 #include "doorlist.h"
 #include "fileerrors.h"
 #include "planprint.h"
+#include "printjob.h"
+#include "ticketprintjob.h"
 #include "userdialogs.h"
 
-#include <QFile>
 #include <QPrinter>
 #include <QWidget>
 
@@ -29,18 +30,19 @@ QPrinter *ListPrintJob::askPrinter()
     QPrinter *p = m_printer();
     p->setCollateCopies(true);
     p->setCopyCount(1);
-    return m_dialogs.print(m_window, p) ? p : nullptr;
+    if (m_dialogs.print(m_window, p) && confirmReplacingPrintFile(p, m_dialogs, m_window))
+        return p;
+    emit statusMessage(TicketPrintJob::notPrinted());
+    return nullptr;
 }
 
-void ListPrintJob::giveUp(QPrinter *printer, const QString &error)
+void ListPrintJob::giveUp(QPrinter *, const QString &error)
 {
-    // Qt cannot drop a PDF job it has begun; a cancelled or failed printout
-    // into a file leaves no half-written file behind. The printer, stuck in
-    // its job, is replaced the next time it is asked for.
-    if (printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty())
-        QFile::remove(printer->outputFileName());
+    // A cancelled or failed printout into a file left the old file as it
+    // was. A printer stuck in its job is replaced the next time it is asked for.
     if (!error.isEmpty())
         m_dialogs.error(m_window, fileerrors::withFullStop(error));
+    emit statusMessage(TicketPrintJob::notPrinted());
 }
 
 bool ListPrintJob::printSeatPlan()
@@ -62,6 +64,8 @@ bool ListPrintJob::printSeatPlan()
         giveUp(p, error);
         return false;
     }
+    emit statusMessage(PrintJob::sentText(PrintJob::pagesOfLastJob(), QStringLiteral("Sitzplan"),
+                                          PrintJob::destinationOf(p)));
     return true;
 }
 
@@ -78,7 +82,10 @@ bool ListPrintJob::printDoorList()
     const bool ok = ::printDoorList(
         p, rows, titles.first, titles.second, [&progress](int done, int total) { return progress.step(done, total); },
         &error, [p] { p->abort(); });
-    if (!ok)
+    if (ok)
+        emit statusMessage(PrintJob::sentText(PrintJob::pagesOfLastJob(), QStringLiteral("Einlassliste"),
+                                              PrintJob::destinationOf(p)));
+    else
         giveUp(p, error);
     return ok;
 }

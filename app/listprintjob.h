@@ -31,6 +31,11 @@ public:
     // cancelled or printing failed.
     bool printDoorList();
 
+signals:
+    // After every printout what went where ("2 Seiten Einlassliste an
+    // „Liste.pdf“ gesendet"), or that nothing was printed.
+    void statusMessage(const QString &text);
+
 private:
     QPrinter *askPrinter();
     void giveUp(QPrinter *printer, const QString &error);

@@ -1,5 +1,6 @@
 #include "pricebox.h"
 
+#include "fieldvalidator.h"
 #include "price.h"
 
 #include <QFocusEvent>
@@ -13,10 +14,28 @@ PriceBox::PriceBox(QWidget *parent)
     setKeyboardTracking(false);
     setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
     setButtonSymbols(QAbstractSpinBox::NoButtons);
+    connect(lineEdit(), &QLineEdit::textEdited, this, [this](const QString &text) {
+        if (text.isEmpty())
+            m_refusal = Refusal::None; // a fresh start
+        else if (m_refusal == Refusal::Refused)
+            m_refusal = Refusal::TypedOn;
+    });
+}
+
+void PriceBox::dropTextTypedAfterRefusal()
+{
+    const bool typedOn = m_refusal == Refusal::TypedOn;
+    m_refusal = Refusal::None;
+    if (!typedOn)
+        return;
+    lineEdit()->setText(textFromValue(value()));
+    flashRefusal(this);
+    emit refused(price::typingHint());
 }
 
 void PriceBox::interpretText()
 {
+    dropTextTypedAfterRefusal();
     const bool over = typedAboveMaximum();
     QDoubleSpinBox::interpretText();
     if (over)
@@ -25,8 +44,12 @@ void PriceBox::interpretText()
 
 QValidator::State PriceBox::validate(QString &input, int &) const
 {
-    if (!price::isPartialPrice(input))
+    if (!price::isPartialPrice(input)) {
+        m_refusal = Refusal::Refused;
+        flashRefusal(const_cast<PriceBox *>(this));
+        emit refused(price::typingHint());
         return QValidator::Invalid;
+    }
     const std::optional<qint64> cents = price::parseCents(input);
     if (!cents)
         return QValidator::Intermediate; // empty, or a lone separator
@@ -58,6 +81,8 @@ void PriceBox::fixup(QString &input) const
 void PriceBox::keyPressEvent(QKeyEvent *event)
 {
     const bool commit = event->key() == Qt::Key_Enter || event->key() == Qt::Key_Return;
+    if (commit)
+        dropTextTypedAfterRefusal();
     const bool over = commit && typedAboveMaximum();
     QDoubleSpinBox::keyPressEvent(event);
     if (over)
@@ -66,6 +91,7 @@ void PriceBox::keyPressEvent(QKeyEvent *event)
 
 void PriceBox::focusInEvent(QFocusEvent *event)
 {
+    m_refusal = Refusal::None;
     QDoubleSpinBox::focusInEvent(event);
     // Typing after the window moved the focus here replaces the price rather
     // than being appended to it; a click places the cursor as usual.
@@ -76,6 +102,7 @@ void PriceBox::focusInEvent(QFocusEvent *event)
 
 void PriceBox::focusOutEvent(QFocusEvent *event)
 {
+    dropTextTypedAfterRefusal();
     const bool over = typedAboveMaximum();
     QDoubleSpinBox::focusOutEvent(event); // commits typed text first
     if (over)

@@ -3,6 +3,7 @@
 #include "batchprogress.h"
 #include "collation.h"
 #include "fileerrors.h"
+#include "printjob.h"
 #include "printerprovider.h"
 #include "sorting.h"
 #include "ticketlayout.h"
@@ -10,7 +11,7 @@
 #include "ticketprinter.h"
 #include "userdialogs.h"
 
-#include <QFile>
+#include <QFileInfo>
 #include <QPrinter>
 #include <QWidget>
 
@@ -36,7 +37,21 @@ void renewStuckPrinter(std::unique_ptr<QPrinter> &printer, PrinterProvider &prin
     printer = std::move(fresh);
 }
 
+QString ticketsText(int count)
+{
+    return count == 1 ? QStringLiteral("mit 1 Karte") : QStringLiteral("mit %1 Karten").arg(count);
+}
+
 } // namespace
+
+bool confirmReplacingPrintFile(QPrinter *printer, UserDialogs &dialogs, QWidget *window)
+{
+    if (printer->outputFormat() != QPrinter::PdfFormat || printer->outputFileName().isEmpty()
+        || !QFileInfo::exists(printer->outputFileName()))
+        return true;
+    return dialogs.confirm(window, QStringLiteral("Die Datei „%1“ gibt es schon. Ersetzen?")
+                                       .arg(QFileInfo(printer->outputFileName()).fileName()));
+}
 
 TicketPrintJob::TicketPrintJob(ConcertDocument &model, UserDialogs &dialogs, PrinterProvider &printers, Titles titles,
                                QWidget *window)
@@ -89,14 +104,26 @@ bool TicketPrintJob::printCurrentTicket()
     if (!m_template)
         m_template = std::make_unique<TicketTemplate>(QStringLiteral("EKarteLeer.jpg"));
     QPrinter *p = printer();
+    // The printer keeps the file of the last printout: it is not replaced unasked.
+    if (!confirmReplacingPrintFile(p, m_dialogs, m_window)) {
+        emit statusMessage(notPrinted());
+        return false;
+    }
     p->setResolution(600);
     QString error;
     if (!printTicket(p, *m_template, linesOf(m_model.currentIndex()), &error)) {
         renewStuckPrinter(m_printer, m_printers);
         showError(error);
+        emit statusMessage(notPrinted());
         return false;
     }
+    emit statusMessage(PrintJob::sentText(PrintJob::pagesOfLastJob(), ticketsText(1), PrintJob::destinationOf(p)));
     return true;
+}
+
+QString TicketPrintJob::notPrinted()
+{
+    return QStringLiteral("Nichts gedruckt.");
 }
 
 bool TicketPrintJob::askBatchPrinter()
@@ -107,7 +134,10 @@ bool TicketPrintJob::askBatchPrinter()
     QPrinter *p = printer();
     p->setCollateCopies(true);
     p->setCopyCount(1);
-    return m_dialogs.print(m_window, p);
+    if (m_dialogs.print(m_window, p) && confirmReplacingPrintFile(p, m_dialogs, m_window))
+        return true;
+    emit statusMessage(notPrinted());
+    return false;
 }
 
 bool TicketPrintJob::printBatch(const QVector<int> &nrs, bool showVisitors)
@@ -128,14 +158,15 @@ bool TicketPrintJob::printBatch(const QVector<int> &nrs, bool showVisitors)
         m_template = std::make_unique<TicketTemplate>(QStringLiteral("EKarteLeer.jpg"));
     QString error;
     const bool ok = printTicketSheets(p, *m_template, nrs, lines, onProgress, &error, [p] { p->abort(); });
-    if (!ok) {
-        // Qt cannot drop a PDF job it has begun; a cancelled or failed batch
-        // into a file leaves no half-printed file behind.
-        if (p->outputFormat() == QPrinter::PdfFormat && !p->outputFileName().isEmpty())
-            QFile::remove(p->outputFileName());
+    if (ok) {
+        emit statusMessage(PrintJob::sentText(PrintJob::pagesOfLastJob(), ticketsText(int(nrs.size())),
+                                              PrintJob::destinationOf(p)));
+    } else {
+        // A cancelled or failed batch into a file left the old file as it was.
         renewStuckPrinter(m_printer, m_printers);
         if (!error.isEmpty())
             showError(error);
+        emit statusMessage(notPrinted());
     }
     emit batchEnded();
     return ok;

@@ -15,6 +15,11 @@ class QWidget;
 class TicketTemplate;
 class UserDialogs;
 
+// Before printing into a PDF file that exists (the print dialog keeps the
+// last file): asks whether to replace it; true when there is none or the
+// operator agrees.
+bool confirmReplacingPrintFile(QPrinter *printer, UserDialogs &dialogs, QWidget *window);
+
 // Painting and printing the admission tickets: the printer of the run, the
 // print dialog before a batch, the batch with its progress, and the ticket
 // template read from the working folder.
@@ -43,7 +48,13 @@ public:
     // "Restkartendruck": a ticket for every free seat offered.
     bool printRemainderTickets();
 
+    // The status line when a print command printed nothing (cancelled,
+    // failed, or an existing file not to be replaced).
+    static QString notPrinted();
+
 signals:
+    // After every printout what went where ("14 Seiten mit 168 Karten an
+    // „Karten.pdf“ gesendet"), or notPrinted().
     void statusMessage(const QString &text);
     // The batch is printing the ticket of the visitor at this index.
     void printingVisitor(int index);

@@ -1,6 +1,7 @@
 #include "fileerrors.h"
 
 #include <cerrno>
+#include <cmath>
 
 namespace fileerrors {
 
@@ -20,6 +21,29 @@ QString invalidFloat(const QString &text)
 QString unreadableEncoding()
 {
     return QStringLiteral("Die Datei ist weder als Windows-1252 noch als UTF-8 oder UTF-16 lesbar");
+}
+
+QString notRegularFile(const QString &name)
+{
+    return QStringLiteral("„%1“ ist keine gewöhnliche Datei").arg(name);
+}
+
+QString sizeText(qint64 bytes)
+{
+    constexpr double MB = 1024.0 * 1024.0;
+    if (bytes < 1024 * 1024)
+        return QStringLiteral("%1 Bytes").arg(bytes);
+    const bool giga = bytes >= qint64(1024) * 1024 * 1024;
+    const double value = double(bytes) / (giga ? MB * 1024.0 : MB);
+    // Whole sizes without a decimal: "64 MB".
+    const QString number = value == std::floor(value) ? QString::number(qint64(value))
+                                                       : QString::number(value, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(','));
+    return number + (giga ? QStringLiteral(" GB") : QStringLiteral(" MB"));
+}
+
+QString tooLarge(const QString &name, qint64 size, qint64 limit)
+{
+    return QStringLiteral("„%1“ ist zu groß (%2; höchstens %3)").arg(name, sizeText(size), sizeText(limit));
 }
 
 QString fromErrno(int err)

@@ -12,7 +12,9 @@ namespace fingerprint {
 QByteArray ofBytes(const QByteArray &bytes);
 
 // The fingerprint of the regular file at path; empty when there is none
-// (no file, a directory, a device) or it cannot be read.
+// (no file, a directory, a pipe, a device) or it cannot be read. A file
+// larger than kMaxReadSize is not read: it gets a mark that equals no
+// fingerprint of bytes.
 QByteArray ofFile(const QString &path);
 
 } // namespace fingerprint

@@ -1,5 +1,7 @@
 #include "price.h"
 
+#include <QList>
+
 #include <cmath>
 
 namespace price {
@@ -16,26 +18,52 @@ bool isSeparator(QChar c)
     return c == QLatin1Char(',') || c == QLatin1Char('.');
 }
 
-// The parts of a typed price: whole euro digits and decimal digits, each
-// possibly empty. False for text that no typing on can turn into a price.
-bool split(QStringView text, QStringView &euro, QStringView &decimals, bool &hasSeparator)
+// Whole euro written in groups of three after a first group of one to three
+// digits ("1.000", "12.345.678"); partial lets the last group be unfinished.
+bool isGrouped(QStringView whole, bool partial)
 {
-    qsizetype sep = -1;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (isAsciiDigit(c))
-            continue;
-        if (isSeparator(c) && sep < 0) {
-            sep = i;
-            continue;
-        }
+    const QList<QStringView> groups = whole.split(QLatin1Char('.'));
+    if (groups.first().isEmpty() || groups.first().size() > 3)
         return false;
+    for (qsizetype i = 1; i < groups.size(); ++i) {
+        const bool last = i == groups.size() - 1;
+        if (groups.at(i).size() != 3 && !(partial && last && groups.at(i).size() < 3))
+            return false;
     }
-    hasSeparator = sep >= 0;
-    euro = hasSeparator ? text.left(sep) : text;
-    decimals = hasSeparator ? text.mid(sep + 1) : QStringView();
+    return true;
+}
+
+// The parts of a typed price: whole euro digits and decimal digits, each
+// possibly empty. ',' is always the decimal separator; '.' is one too,
+// unless it stands before exactly three digits or more than one is typed:
+// then it groups thousands ("1.000,00" and "1.000" are 1000,00). False for
+// text that no typing on can turn into a price (partial) or that is none.
+bool split(QStringView text, QString &euro, QStringView &decimals, bool partial)
+{
+    for (const QChar c : text) {
+        if (!isAsciiDigit(c) && !isSeparator(c))
+            return false;
+    }
+    const qsizetype comma = text.indexOf(QLatin1Char(','));
+    if (comma >= 0 && text.indexOf(QLatin1Char(','), comma + 1) >= 0)
+        return false;
+    QStringView whole = comma >= 0 ? text.left(comma) : text;
+    decimals = comma >= 0 ? text.mid(comma + 1) : QStringView();
+    if (decimals.contains(QLatin1Char('.')))
+        return false;
+    const qsizetype dots = whole.count(QLatin1Char('.'));
+    if (comma < 0 && dots == 1) {
+        const qsizetype dot = whole.indexOf(QLatin1Char('.'));
+        if (whole.size() - dot - 1 != 3 || !isGrouped(whole, false)) {
+            decimals = whole.mid(dot + 1); // the decimal point
+            whole = whole.left(dot);
+        }
+    }
+    if (whole.contains(QLatin1Char('.')) && !isGrouped(whole, partial && comma < 0))
+        return false;
     if (decimals.size() > 2)
         return false;
+    euro = whole.toString().remove(QLatin1Char('.'));
     // Leading zeros do not make a price larger.
     qsizetype lead = 0;
     while (lead < euro.size() - 1 && euro.at(lead) == QLatin1Char('0'))
@@ -47,9 +75,10 @@ bool split(QStringView text, QStringView &euro, QStringView &decimals, bool &has
 
 std::optional<qint64> parseCents(QStringView text)
 {
-    QStringView euro, decimals;
-    bool hasSeparator = false;
-    if (!split(text.trimmed(), euro, decimals, hasSeparator) || (euro.isEmpty() && decimals.isEmpty()))
+    QString euro;
+    QStringView decimals;
+    const QStringView trimmed = text.trimmed();
+    if (!split(trimmed, euro, decimals, false) || (euro.isEmpty() && decimals.isEmpty()))
         return std::nullopt;
     qint64 cents = 0;
     for (const QChar c : euro)
@@ -64,9 +93,9 @@ std::optional<qint64> parseCents(QStringView text)
 
 bool isPartialPrice(QStringView text)
 {
-    QStringView euro, decimals;
-    bool hasSeparator = false;
-    return split(text, euro, decimals, hasSeparator);
+    QString euro;
+    QStringView decimals;
+    return split(text, euro, decimals, true);
 }
 
 qint64 toCents(double euro)

@@ -1,7 +1,31 @@
 #include "printjob.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QPageLayout>
 #include <QPagedPaintDevice>
+#include <QPrinter>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <cstdio>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+int g_pagesOfLastJob = 0;
+
+QPrinter *pdfFilePrinter(QPagedPaintDevice *device)
+{
+    auto *printer = dynamic_cast<QPrinter *>(device);
+    if (!printer || printer->outputFormat() != QPrinter::PdfFormat || printer->outputFileName().isEmpty())
+        return nullptr;
+    return printer;
+}
+
+} // namespace
 
 QString PrintJob::noPrinter()
 {
@@ -20,6 +44,89 @@ PrintJob::PrintJob(QPagedPaintDevice *device, QString *error, std::function<void
 {
 }
 
+PrintJob::~PrintJob()
+{
+    // A job left without finish() or giveUp() leaves no file of its own.
+    if (m_painter.isActive())
+        m_painter.end();
+    endRedirect(false);
+}
+
+QString PrintJob::destinationOf(QPagedPaintDevice *device)
+{
+    if (auto *printer = dynamic_cast<QPrinter *>(device)) {
+        if (printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty())
+            return QFileInfo(printer->outputFileName()).fileName();
+        if (!printer->printerName().isEmpty())
+            return printer->printerName();
+    }
+    return QStringLiteral("PDF");
+}
+
+QString PrintJob::sentText(int pages, const QString &what, const QString &destination)
+{
+    return QStringLiteral("%1 %2 %3 an „%4“ gesendet")
+        .arg(pages)
+        .arg(pages == 1 ? QStringLiteral("Seite") : QStringLiteral("Seiten"), what, destination);
+}
+
+int PrintJob::pagesOfLastJob()
+{
+    return g_pagesOfLastJob;
+}
+
+void PrintJob::redirectIntoTemporaryFile()
+{
+    QPrinter *printer = pdfFilePrinter(m_device);
+    if (!printer)
+        return;
+    const QString named = printer->outputFileName();
+    const QFileInfo info(named);
+    // Made here, exclusively, so that no link or other file in its place is
+    // ever written into. Where no file can be made, the job goes to the
+    // named file and fails there as it always did.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString temp = info.path() + QStringLiteral("/.%1.druck-%2")
+                                               .arg(info.fileName().left(180))
+                                               .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+        const int fd = ::open(QFile::encodeName(temp).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
+                              0666);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            return;
+        }
+        ::close(fd);
+        m_namedFile = named;
+        m_temporaryFile = temp;
+        printer->setOutputFileName(temp);
+        return;
+    }
+}
+
+bool PrintJob::endRedirect(bool keep)
+{
+    if (m_temporaryFile.isEmpty())
+        return true;
+    const QByteArray temp = QFile::encodeName(m_temporaryFile);
+    const QByteArray named = QFile::encodeName(m_namedFile);
+    if (QPrinter *printer = dynamic_cast<QPrinter *>(m_device))
+        printer->setOutputFileName(m_namedFile);
+    m_temporaryFile.clear();
+    bool kept = false;
+    if (keep) {
+        // On the disk before it takes the old file's place.
+        const int fd = ::open(temp.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        kept = fd >= 0 && ::fsync(fd) == 0;
+        if (fd >= 0)
+            ::close(fd);
+        kept = kept && std::rename(temp.constData(), named.constData()) == 0;
+    }
+    if (!kept)
+        ::unlink(temp.constData());
+    return kept;
+}
+
 bool PrintJob::fail(const QString &message)
 {
     if (m_error)
@@ -29,8 +136,14 @@ bool PrintJob::fail(const QString &message)
 
 bool PrintJob::begin()
 {
-    if (!m_device || !m_painter.begin(m_device))
+    if (!m_device)
         return fail(noPrinter());
+    redirectIntoTemporaryFile();
+    if (!m_painter.begin(m_device)) {
+        endRedirect(false);
+        return fail(noPrinter());
+    }
+    m_pages = 1;
     return true;
 }
 
@@ -50,7 +163,10 @@ bool PrintJob::beginOnA4Sheet()
 
 bool PrintJob::newPage()
 {
-    return m_device->newPage() || giveUp(printFailed());
+    if (!m_device->newPage())
+        return giveUp(printFailed());
+    ++m_pages;
+    return true;
 }
 
 bool PrintJob::giveUp(const QString &message)
@@ -58,10 +174,15 @@ bool PrintJob::giveUp(const QString &message)
     if (m_abortJob)
         m_abortJob();
     m_painter.end();
+    endRedirect(false);
     return fail(message);
 }
 
 bool PrintJob::finish()
 {
-    return m_painter.end() || fail(printFailed());
+    const bool ended = m_painter.end();
+    if (!endRedirect(ended) || !ended)
+        return fail(printFailed());
+    g_pagesOfLastJob = m_pages;
+    return true;
 }

@@ -109,7 +109,10 @@ bool isReadingMessage(const QString &message)
     static const QRegularExpression io(QStringLiteral("^E/A-Fehler -?\\d+$"));
     static const QRegularExpression price(QStringLiteral("^'.*' ist kein gültiger Gleitkommawert$"),
                                           QRegularExpression::DotMatchesEverythingOption);
-    return io.match(message).hasMatch() || price.match(message).hasMatch();
+    // The reader's own messages for numbers the program never writes.
+    static const QRegularExpression line(QStringLiteral("^Zeile \\d+: (Preis|Besuchernummer) „.*“ ist "),
+                                         QRegularExpression::DotMatchesEverythingOption);
+    return io.match(message).hasMatch() || price.match(message).hasMatch() || line.match(message).hasMatch();
 }
 
 Outcome check(const QByteArray &bytes, bool ownFormat, bool roundTrip)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "safefile.h"
 #include "snapshot.h"
 
 #include <QLockFile>
@@ -44,16 +45,28 @@ public:
     // held by a running program (no lock, or a stale one), oldest first, with
     // full paths. Each listed file is claimed: this store holds its lock until
     // keepAside() or adopt(), so no other copy offers it meanwhile. A file of a
-    // running program is never listed.
+    // running program is never listed. Whatever else carries the name (a
+    // link, a pipe, a folder) is listed too, so that load() refuses it and it
+    // is kept aside instead of lying in wait; nothing is opened here.
     QStringList leftovers();
 
+    // The largest recovery file read: a data file of the largest size read
+    // and room for the few lines around it.
+    static constexpr qint64 kMaxFileSize = kMaxReadSize + 1024 * 1024;
+
     // Reads a recovery file; false with a German message in *error when it is
-    // damaged, of another version, cut short, or its data do not read.
-    bool load(const QString &file, RecoverySnapshot *snapshot, QString *error) const;
+    // no regular file, too large, damaged, of another version, cut short, or
+    // its data do not read (the same checks as a data file's). A leftover
+    // listed by leftovers() is first kept aside under its "-kept-" name and
+    // comes back only when it reads, to be offered: a crash or a kill while
+    // it is read cannot repeat at the next start. One that does not read
+    // stays aside; keepAside() then names where.
+    bool load(const QString &file, RecoverySnapshot *snapshot, QString *error);
 
     // Renames a listed leftover to "<its name without .recovery>-kept-yyyyMMdd-HHmmss" (its own
     // time, local) so it is never offered again; nothing is deleted. Used
-    // after "Nein" and for a damaged file. *keptPath gets the new path.
+    // after "Nein" and for a damaged file. *keptPath gets the new path. A
+    // link is renamed itself, never the file it leads to.
     bool keepAside(const QString &file, QString *keptPath, QString *error);
 
     // After "Ja": the listed leftover becomes this copy's own file (renamed
@@ -63,9 +76,12 @@ public:
 private:
     bool ensureLocked(QString *error);
     void release(const QString &file);
+    bool keepAsideClaimed(const QString &file, QString *keptPath, QString *error);
 
     QString m_folder;
     QString m_path;
     std::unique_ptr<QLockFile> m_lock;
     std::map<QString, std::unique_ptr<QLockFile>> m_claimed;
+    // Leftovers load() has kept aside, by their old path.
+    std::map<QString, QString> m_keptAside;
 };

@@ -3,6 +3,7 @@
 #include "checksum.h"
 #include "datafile.h"
 #include "halllayout.h"
+#include "price.h"
 #include "recoverytexts.h"
 
 #include <cmath>
@@ -178,8 +179,11 @@ bool parseSnapshot(const QByteArray &bytes, RecoverySnapshot *snapshot, QString 
             const QList<QByteArray> parts = value.split(' ');
             if (parts.size() != 3)
                 return fail(error, recoverytexts::damaged());
+            // A checksum proves only that the file is whole: a price the
+            // category box could never hold was not written by the program.
             for (int i = 0; i < 3; ++i) {
-                if (!readPrice(parts.at(i), &s.prices[size_t(i)]))
+                double &v = s.prices[size_t(i)];
+                if (!readPrice(parts.at(i), &v) || v < 0 || v > price::MaxCategoryPrice)
                     return fail(error, recoverytexts::damaged());
             }
         } else if (k == "data") {

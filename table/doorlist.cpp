@@ -131,17 +131,13 @@ QString euroText(double euro)
 namespace {
 
 // Columns from the left edge of the text area, millimetres; 186 mm in all.
+// These are the widths as planned; a column of figures grows when a figure
+// of this list would not fit (fitColumns).
 enum Column { ColTick, ColName, ColPlace, ColSeats, ColTickets, ColEuro, ColRemark, ColumnCount };
 constexpr double kColumnWidth[ColumnCount] = {7, 42, 28, 40, 15, 16, 38};
 constexpr double kCellPadding = 1.0; // mm on each side of a cell's text
-
-double columnLeft(int column)
-{
-    double x = doorlist::Margin;
-    for (int c = 0; c < column; ++c)
-        x += kColumnWidth[c];
-    return x;
-}
+// What a column of words keeps at least when a column of figures grows.
+constexpr double kNarrowest[ColumnCount] = {7, 20, 12, 0, 0, 0, 10};
 
 
 class DoorListPainter
@@ -164,11 +160,60 @@ public:
         return QRectF(x * m_k, y * m_k, w * m_k, h * m_k);
     }
 
-    // One line of text in a cell, shortened with "…" when it is too wide.
-    void cellText(int column, double top, const QString &text, Qt::Alignment align, const QFont &font)
+    double columnLeft(int column) const
     {
-        const QRectF r = mm(columnLeft(column) + kCellPadding, top,
-                            kColumnWidth[column] - 2 * kCellPadding, doorlist::LineHeight);
+        double x = doorlist::Margin;
+        for (int c = 0; c < column; ++c)
+            x += m_width[c];
+        return x;
+    }
+
+    // No figure is ever cut: a column of figures (seats, tickets, euro)
+    // grows to its widest text of this list, header and totals included,
+    // taking the room from the remark, then the place, then the name, which
+    // are shortened with "…" instead.
+    void fitColumns(const QVector<DoorListRow> &rows, const DoorListTotals &totals)
+    {
+        std::copy(std::begin(kColumnWidth), std::end(kColumnWidth), std::begin(m_width));
+        double need[ColumnCount] = {};
+        const auto widen = [&](int column, const QString &text, const QFont &font) {
+            const double w = QFontMetricsF(font, m_p.device()).horizontalAdvance(text) / m_k + 2 * kCellPadding;
+            need[column] = std::max(need[column], w);
+        };
+        widen(ColSeats, QStringLiteral("Plätze"), m_bold);
+        widen(ColTickets, QStringLiteral("Karten"), m_bold);
+        widen(ColEuro, QStringLiteral("Euro"), m_bold);
+        for (const DoorListRow &r : rows) {
+            for (qsizetype i = 0; i < r.seats.size(); i += doorlist::SeatsPerLine)
+                widen(ColSeats, r.seats.mid(i, doorlist::SeatsPerLine).join(QLatin1Char(' ')), m_text);
+            widen(ColTickets, QString::number(r.tickets), m_text);
+            widen(ColEuro, euroText(r.euro), m_text);
+        }
+        widen(ColTickets, QString::number(totals.tickets), m_bold);
+        widen(ColEuro, euroText(totals.euro), m_bold);
+        for (int c : {ColSeats, ColTickets, ColEuro}) {
+            double missing = need[c] - m_width[c];
+            for (int from : {ColRemark, ColPlace, ColName}) {
+                if (missing <= 0)
+                    break;
+                const double take = std::min(missing, m_width[from] - kNarrowest[from]);
+                if (take > 0) {
+                    m_width[from] -= take;
+                    m_width[c] += take;
+                    missing -= take;
+                }
+            }
+        }
+    }
+
+    // One line of text in a cell, shortened with "…" when it is too wide.
+    void cellText(int column, double top, const QString &text, Qt::Alignment align, const QFont &font,
+                  int span = 1)
+    {
+        double width = 0;
+        for (int c = column; c < column + span; ++c)
+            width += m_width[c];
+        const QRectF r = mm(columnLeft(column) + kCellPadding, top, width - 2 * kCellPadding, doorlist::LineHeight);
         textIn(r, text, align, font);
     }
 
@@ -207,7 +252,7 @@ public:
         const double edge = 3.6;
         m_p.setPen(QPen(Qt::black, 0.25 * m_k));
         m_p.setBrush(Qt::NoBrush);
-        m_p.drawRect(mm(columnLeft(ColTick) + (kColumnWidth[ColTick] - edge) / 2,
+        m_p.drawRect(mm(columnLeft(ColTick) + (m_width[ColTick] - edge) / 2,
                         textTop + (doorlist::LineHeight - edge) / 2, edge, edge));
         m_p.setPen(Qt::black);
         cellText(ColName, textTop, r.name, Qt::AlignLeft, m_text);
@@ -230,7 +275,9 @@ public:
     {
         line(top + 1.0, 0.4);
         const double textTop = top + 2.5;
-        cellText(ColName, textTop, QStringLiteral("Summe: %1 Besucher").arg(t.visitors), Qt::AlignLeft, m_bold);
+        // Across the columns the totals leave empty, so the count is never cut.
+        cellText(ColName, textTop, QStringLiteral("Summe: %1 Besucher").arg(t.visitors), Qt::AlignLeft, m_bold,
+                 ColTickets - ColName);
         cellText(ColTickets, textTop, QString::number(t.tickets), Qt::AlignRight, m_bold);
         cellText(ColEuro, textTop, euroText(t.euro), Qt::AlignRight, m_bold);
     }
@@ -266,6 +313,7 @@ private:
     QPainter &m_p;
     double m_k;
     QFont m_text, m_bold, m_heading, m_small;
+    double m_width[ColumnCount] = {};
 };
 
 } // namespace
@@ -282,6 +330,7 @@ bool printDoorList(QPagedPaintDevice *device, const QVector<DoorListRow> &rows, 
 
     const QVector<DoorListPage> cut = doorListPages(rows);
     const DoorListTotals totals = doorListTotals(rows);
+    pages.fitColumns(rows, totals);
     const int total = int(rows.size());
     int done = 0;
     for (int i = 0; i < cut.size(); ++i) {

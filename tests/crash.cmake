@@ -13,3 +13,8 @@ add_dependencies(tst_crashrecovery crashchild)
 pv_add_test(tst_form_undo tst_form_undo.cpp fakedialogs.h formfixture.h)
 target_link_libraries(tst_form_undo PRIVATE pv_window)
 target_compile_definitions(tst_form_undo PRIVATE PV_ASSETS_DIR="${PROJECT_SOURCE_DIR}/assets")
+
+# A printout into a PDF file cancelled, failed, or killed while printing
+# leaves the old file as it was.
+pv_add_test(tst_printintofile tst_printintofile.cpp testdata.h)
+target_link_libraries(tst_printintofile PRIVATE pv_table)

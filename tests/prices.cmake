@@ -9,3 +9,7 @@ target_compile_definitions(tst_categoryprices PRIVATE PV_ASSETS_DIR="${CMAKE_CUR
 
 pv_add_test(tst_pricebox tst_pricebox.cpp)
 target_link_libraries(tst_pricebox PRIVATE pv_window)
+
+# What the visitor's text fields refuse is said, not dropped silently.
+pv_add_test(tst_fieldvalidator tst_fieldvalidator.cpp)
+target_link_libraries(tst_fieldvalidator PRIVATE pv_window)

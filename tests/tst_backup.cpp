@@ -119,7 +119,7 @@ void TstBackup::backupThatCannotBeWritten_data()
     QTest::newRow("backup name is a folder")
         << "folder" << "Sicherungskopie „daten.csv.bak“: Dateizugriff verweigert";
     QTest::newRow("backup name is a full device")
-        << "device" << "Sicherungskopie „daten.csv.bak“: Zu wenig Speicherplatz";
+        << "device" << "Sicherungskopie „daten.csv.bak“ ist keine gewöhnliche Datei";
 }
 
 void TstBackup::backupThatCannotBeWritten()
@@ -238,7 +238,8 @@ void TstBackup::peekCounts_data()
     QTest::newRow("damaged UTF-16") << "d.csv" << QByteArray("\xFE\xFF\x00", 3) << false << 0 << 0
                                     << fileerrors::unreadableEncoding();
     QTest::newRow("no file") << "d.csv" << QByteArray("-") << false << 0 << 0 << fileerrors::fileNotFound();
-    QTest::newRow("folder") << "d.csv" << QByteArray("/") << false << 0 << 0 << fileerrors::accessDenied();
+    QTest::newRow("folder") << "d.csv" << QByteArray("/") << false << 0 << 0
+                            << fileerrors::notRegularFile(QStringLiteral("d.csv"));
 }
 
 void TstBackup::peekCounts()

@@ -1,4 +1,5 @@
 #include "datafile.h"
+#include "visitornumbers.h"
 #include "testdata.h"
 #include "halllayout.h"
 #include "textcodec.h"
@@ -127,6 +128,9 @@ private slots:
     void seatLines();
     void badSeatPartChangesNothing_data();
     void badSeatPartChangesNothing();
+    void impossibleVisitorNumber_data();
+    void impossibleVisitorNumber();
+    void numbersHeldTwiceAndSeatsOfNoVisitor();
 
     void readFailuresChangeNothing_data();
     void readFailuresChangeNothing();
@@ -268,7 +272,7 @@ void TstDataFile::roundTripInCodePage1252()
     seats[2].visitorId = 1;
     seats[2].price = 120.0f;
     seats[3].price = 0.05f;
-    seats[4].price = -1.25f;
+    seats[4].price = 1.25f;
 
     const QString file = path(QStringLiteral("liste.csv"));
     QString error;
@@ -278,7 +282,7 @@ void TstDataFile::roundTripInCodePage1252()
                              "7;?ukasz;\x8E" "atec;\r\n"
                              "-3;A;B;Dorf;r\r\n***\r\n"));
     QVERIFY(bytes.contains("\r\n2 1 1 2 1 120,00\r\n"));
-    QVERIFY(bytes.contains("\r\n4 0 1 4 1 -1,25\r\n"));
+    QVERIFY(bytes.contains("\r\n4 0 1 4 1  1,25\r\n"));
     QVERIFY(bytes.contains("\r\n17 7 2 9 1  8,50\r\n")); // two blanks: width 5
 
     State s; // read into a fresh start state
@@ -526,7 +530,11 @@ void TstDataFile::seatLines_data()
     QTest::newRow("trailing blanks") << QByteArray("17 3 2 5 2  8,50   \r\n") << 3 << 8.5f;
     QTest::newRow("sign and exponent") << QByteArray("17 3 2 5 2 +2,5e1\r\n") << 3 << 25.0f;
     QTest::newRow("negative exponent") << QByteArray("17 3 2 5 2 125E-2\r\n") << 3 << 1.25f;
-    QTest::newRow("negative price") << QByteArray("17 3 2 5 2 -0,5\r\n") << 3 << -0.5f;
+    QTest::newRow("minus zero") << QByteArray("17 3 2 5 2 -0,00\r\n") << 3 << -0.0f;
+    QTest::newRow("below half a cent under 0") << QByteArray("17 3 2 5 2 -0,004\r\n") << 3 << -0.004f;
+    QTest::newRow("highest price") << QByteArray("17 3 2 5 2 1000,00\r\n") << 3 << 1000.0f;
+    QTest::newRow("highest visitor number") << QByteArray("17 2147483647 2 5 2 1,00\r\n") << 2147483647 << 1.0f;
+    QTest::newRow("lowest visitor number") << QByteArray("17 -2147483648 2 5 2 1,00\r\n") << int(-2147483648LL) << 1.0f;
     QTest::newRow("no decimals") << QByteArray("17 3 2 5 2 12\r\n") << 3 << 12.0f;
     QTest::newRow("no integer part") << QByteArray("17 3 2 5 2 ,75\r\n") << 3 << 0.75f;
     QTest::newRow("tiny becomes zero") << QByteArray("17 3 2 5 2 1e-400\r\n") << 3 << 0.0f;
@@ -578,6 +586,27 @@ void TstDataFile::badSeatPartChangesNothing_data()
                                       << "Ungültige numerische Eingabe";
     QTest::newRow("decimal in a number") << QByteArray("17,0 3 2 5 2 8,50\r\n")
                                          << "Ungültige numerische Eingabe";
+    // Numbers the program never writes, refused with the line (seat 17 stands
+    // on line 19, after one visitor and "***").
+    QTest::newRow("negative price") << QByteArray("17 3 2 5 2 -999,99\r\n")
+                                    << "Zeile 19: Preis „-999,99“ ist kleiner als 0";
+    QTest::newRow("a cent below 0") << QByteArray("17 3 2 5 2 -0,01\r\n")
+                                    << "Zeile 19: Preis „-0,01“ ist kleiner als 0";
+    QTest::newRow("a cent above the highest price")
+        << QByteArray("17 3 2 5 2 1000,01\r\n") << "Zeile 19: Preis „1000,01“ ist höher als der höchste Preis 1000,00";
+    QTest::newRow("price of 39 digits") << QByteArray("17 3 2 5 2 3,4e38\r\n")
+                                        << "Zeile 19: Preis „3,4e38“ ist höher als der höchste Preis 1000,00";
+    QTest::newRow("price on a later line") << QByteArray("17 3\r\n2\r\n5 2 -1\r\n")
+                                           << "Zeile 21: Preis „-1“ ist kleiner als 0";
+    QTest::newRow("booking beyond 32 bits")
+        << QByteArray("17 99999999999 2 5 2 8,50\r\n")
+        << "Zeile 19: Besuchernummer „99999999999“ ist zu groß (höchstens 2147483647)";
+    QTest::newRow("hexadecimal booking beyond 32 bits")
+        << QByteArray("17 $1FFFFFFFF 2 5 2 8,50\r\n")
+        << "Zeile 19: Besuchernummer „$1FFFFFFFF“ ist zu groß (höchstens 2147483647)";
+    QTest::newRow("booking below 32 bits")
+        << QByteArray("17 -2147483649 2 5 2 8,50\r\n")
+        << "Zeile 19: Besuchernummer „-2147483649“ ist zu klein (mindestens -2147483648)";
     QTest::newRow("missing number takes next line")
         << QByteArray("17 3 2 5\r\n18 0 2 6 2 20,00\r\n")
         << "' 0 2 6 2 20,00' ist kein gültiger Gleitkommawert";
@@ -599,6 +628,77 @@ void TstDataFile::badSeatPartChangesNothing()
     QCOMPARE(dump(s.seats), dump(before.seats));
 }
 
+void TstDataFile::impossibleVisitorNumber_data()
+{
+    QTest::addColumn<QByteArray>("visitors");
+    QTest::addColumn<QString>("message"); // empty: reads
+    QTest::newRow("beyond 32 bits") << QByteArray("1;a;b;c\r\n99999999999;Bert;Ort;\r\n")
+                                    << "Zeile 2: Besuchernummer „99999999999“ ist zu groß (höchstens 2147483647)";
+    QTest::newRow("below 32 bits") << QByteArray("-2147483649;Bert;Ort;\r\n")
+                                   << "Zeile 1: Besuchernummer „-2147483649“ ist zu klein (mindestens -2147483648)";
+    QTest::newRow("hexadecimal beyond") << QByteArray("1;a;b;c\r\n2;d;e;f\r\n0x100000000;Bert\r\n")
+                                        << "Zeile 3: Besuchernummer „0x100000000“ ist zu groß (höchstens 2147483647)";
+    // What earlier versions read stays readable: no number reads as 0.
+    QTest::newRow("no number") << QByteArray("1;a;b;c\r\nabc;Bert;Ort;\r\n") << QString();
+    QTest::newRow("highest") << QByteArray("2147483647;Bert;Ort;\r\n") << QString();
+    QTest::newRow("sign and hexadecimal") << QByteArray("-$7FFFFFFF;Bert;Ort;\r\n") << QString();
+}
+
+void TstDataFile::impossibleVisitorNumber()
+{
+    QFETCH(QByteArray, visitors);
+    QFETCH(QString, message);
+    State s = loadedState();
+    const State before = s;
+    QString error;
+    const bool read = parseDataBytes(visitors + seatPart(pricedSeats(), 180), true, s.visitors, s.seats, &error);
+    QCOMPARE(read, message.isEmpty());
+    if (!read) {
+        QCOMPARE(error, message);
+        QCOMPARE(dump(s.visitors), dump(before.visitors));
+        QCOMPARE(dump(s.seats), dump(before.seats));
+    }
+}
+
+// Numbers held twice and seats of no visitor read as they are, and are
+// counted for the status line; a shared number is told.
+void TstDataFile::numbersHeldTwiceAndSeatsOfNoVisitor()
+{
+    SeatTable layout = pricedSeats();
+    layout[1].visitorId = 5; // Anna's and Bert's number
+    layout[2].visitorId = 9; // no visitor's
+    layout[3].visitorId = 9;
+    layout[4].visitorId = 7; // Carl's
+    layout[5].visitorId = -2; // not booked
+    const QByteArray bytes = "5;Anna;;\r\n5;Bert;;\r\n7;Carl;;\r\n7;Dora;;\r\n7;Emil;;\r\n8;Fritz;;\r\n"
+                             + seatPart(layout, 180);
+    State s = loadedState();
+    QString error;
+    QVERIFY2(parseDataBytes(bytes, true, s.visitors, s.seats, &error), qPrintable(error));
+    QCOMPARE(s.seats[2].visitorId, 9);
+    QCOMPARE(visitornumbers::duplicateCount(s.visitors), 2);
+    QCOMPARE(visitornumbers::seatsOfNoVisitor(s.visitors, s.seats), 2);
+    QCOMPARE(visitornumbers::readingNote(s.visitors, s.seats),
+             QStringLiteral("2 Besuchernummern kommen doppelt vor; 2 Plätze gehören keinem Besucher"));
+    QVERIFY(visitornumbers::isShared(s.visitors, 1));
+    QVERIFY(visitornumbers::isShared(s.visitors, 5));
+    QVERIFY(!visitornumbers::isShared(s.visitors, 6));
+    QVERIFY(!visitornumbers::isShared(s.visitors, 0)); // the placeholder
+    QCOMPARE(visitornumbers::sharedNumberQuestion(s.visitors, 1),
+             QStringLiteral("Die Besuchernummer 5 hat auch „Bert“. Die Plätze dieser Nummer können auch zu „Bert“ "
+                            "gehören und werden beim Löschen frei. Trotzdem löschen?"));
+
+    s.visitors.resize(2); // Anna alone
+    s.seats[2].visitorId = 0;
+    s.seats[3].visitorId = 0;
+    s.seats[4].visitorId = 0;
+    QCOMPARE(visitornumbers::readingNote(s.visitors, s.seats), QString());
+    s.seats[4].visitorId = 7;
+    s.visitors.append(person(5, QStringLiteral("Bert")));
+    QCOMPARE(visitornumbers::readingNote(s.visitors, s.seats),
+             QStringLiteral("1 Besuchernummer kommt doppelt vor; 1 Platz gehört keinem Besucher"));
+}
+
 void TstDataFile::readFailuresChangeNothing_data()
 {
     QTest::addColumn<QString>("name");
@@ -607,7 +707,7 @@ void TstDataFile::readFailuresChangeNothing_data()
     const SeatTable seats = pricedSeats();
     QTest::newRow("missing file") << "fehlt.csv" << QByteArray() << "Datei nicht gefunden";
     QTest::newRow("missing import") << "fehlt.txt" << QByteArray() << "Datei nicht gefunden";
-    QTest::newRow("directory") << "ordner.csv" << QByteArray() << "Dateizugriff verweigert";
+    QTest::newRow("directory") << "ordner.csv" << QByteArray() << "„ordner.csv“ ist keine gewöhnliche Datei";
     QTest::newRow("below a regular file") << "regulaer/x.csv" << QByteArray()
                                           << "Ungültiger Dateiname";
     QTest::newRow("no separator line") << "ohne.csv" << QByteArray("1;a;b;c\r\n2;d;e;f\r\n")
@@ -726,10 +826,8 @@ void TstDataFile::fullDiskKeepsOldFile()
     QVERIFY(!saveDataFile(file, visitors, pricedSeats(), &error));
     QCOMPARE(error, QStringLiteral("Zu wenig Speicherplatz"));
     QCOMPARE(readBytes(file), old);
-    // The small old file fitted as backup; the new one did not fit beside it.
-    QCOMPARE(QDir(mountPoint).entryList(QDir::Files | QDir::Hidden),
-             (QStringList{"Beispieldaten.csv", "Beispieldaten.csv.bak"}));
-    QCOMPARE(readBytes(file + ".bak"), old);
+    // The new file did not fit: a failed save made no backup either.
+    QCOMPARE(QDir(mountPoint).entryList(QDir::Files | QDir::Hidden), QStringList{"Beispieldaten.csv"});
 }
 
 void TstDataFile::arbitraryBytesNeverCrash()

@@ -179,10 +179,11 @@ void TstFailingWrites::fullDiskAtEveryFreeSize()
           steps * 4);
 }
 
-// Saving with its backup on a nearly full disk at every free size: the
-// backup or the file itself runs out of room, or both fit. Whichever it is,
-// the old bytes are never lost: the file holds them whole after a failure,
-// the backup holds them whole after a success, and nothing else is left.
+// Saving with its backup on a nearly full disk at every free size. The new
+// file is written first and needs the room; the old file becomes the backup
+// without a second copy. A save that fails changes nothing: the file and the
+// backup before hold their bytes, byte for byte, and nothing else is left.
+// A save that works leaves the new bytes and the old ones as the backup.
 void TstFailingWrites::fullDiskWithBackupAtEveryFreeSize()
 {
     if (!mountSmallDisk(QStringLiteral("256k")))
@@ -198,15 +199,13 @@ void TstFailingWrites::fullDiskWithBackupAtEveryFreeSize()
     const VisitorList visitors = numberedVisitors(300, QStringLiteral("Neu"));
     const QByteArray wanted = serializeData(visitors, seats);
     const QByteArray old = serializeData(numberedVisitors(250, QStringLiteral("Alt")), seats);
-    const QString backupFull = QStringLiteral("Sicherungskopie „Beispieldaten.csv.bak“: Zu wenig Speicherplatz");
+    const QByteArray older = serializeData(numberedVisitors(200, QStringLiteral("Älter")), seats);
 
-    int backupFailures = 0;
-    int fileFailures = 0;
-    int steps = 0;
-    for (qint64 free = 0;; free += 4096, ++steps) {
+    int failures = 0;
+    for (qint64 free = 0;; free += 4096) {
         QFile::remove(filler);
-        QFile::remove(backup);
         QVERIFY(writeFileBytes(target, old));
+        QVERIFY(writeFileBytes(backup, older));
         const qint64 available = freeBytes(m_mount);
         QVERIFY(available > free);
         QVERIFY(writeFileBytes(filler, QByteArray(available - free, 'x')));
@@ -216,33 +215,22 @@ void TstFailingWrites::fullDiskWithBackupAtEveryFreeSize()
         const bool ok = saveDataFile(target, visitors, seats, &error);
         QStringList names = QDir(m_mount).entryList(QDir::Files | QDir::Hidden);
         names.removeAll(QStringLiteral(".fueller"));
-        names.removeAll(QStringLiteral("Beispieldaten.csv"));
+        QCOMPARE(names, (QStringList{"Beispieldaten.csv", "Beispieldaten.csv.bak"}));
         if (ok) {
             QCOMPARE(fileBytes(target), wanted);
             QCOMPARE(fileBytes(backup), old);
-            QCOMPARE(names, QStringList{"Beispieldaten.csv.bak"});
             break;
         }
+        ++failures;
+        QCOMPARE(error, QStringLiteral("Zu wenig Speicherplatz"));
         QCOMPARE(fileBytes(target), old);
-        if (error == backupFull) {
-            ++backupFailures;
-            QCOMPARE(names, QStringList()); // no half backup left
-        } else {
-            QCOMPARE(error, QStringLiteral("Zu wenig Speicherplatz"));
-            ++fileFailures;
-            QCOMPARE(fileBytes(backup), old);
-            QCOMPARE(names, QStringList{"Beispieldaten.csv.bak"});
-        }
+        QCOMPARE(fileBytes(backup), older);
         QVERIFY2(free < 256 * 1024, "never succeeded");
     }
-    // Both ways of failing happened: first the backup, then the file.
-    QVERIFY2(backupFailures > 2 && fileFailures > 2,
-             qPrintable(QStringLiteral("%1 %2").arg(backupFailures).arg(fileFailures)));
+    QVERIFY2(failures > 2, qPrintable(QString::number(failures)));
     QFile::remove(filler);
     QFile::remove(target);
     QFile::remove(backup);
-    qInfo("data file with backup: the backup failed at %d free sizes, the file at %d, saved at %d KiB free",
-          backupFailures, fileFailures, steps * 4);
 }
 
 void TstFailingWrites::unwritableTargets_data()

@@ -289,7 +289,7 @@ void TstFormFiles::failedReadChangesNothing_data()
                                         << "' 8.50' ist kein gültiger Gleitkommawert.";
     QTest::newRow("letters for a number") << "zahl.csv" << dataFile(1, "1 x 1 1 1 20,00\r\n")
                                           << "Ungültige numerische Eingabe.";
-    QTest::newRow("directory") << "ordner.csv" << QByteArray("dir") << "Dateizugriff verweigert.";
+    QTest::newRow("directory") << "ordner.csv" << QByteArray("dir") << "„ordner.csv“ ist keine gewöhnliche Datei.";
 }
 
 void TstFormFiles::failedReadChangesNothing()

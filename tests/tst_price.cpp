@@ -34,7 +34,17 @@ void TstPrice::parse_data()
     QTest::newRow("empty") << "" << true << -1LL;
     QTest::newRow("lone separator") << "," << true << -1LL;
     QTest::newRow("third decimal") << "12,505" << false << -1LL;
-    QTest::newRow("second separator") << "1.000,50" << false << -1LL;
+    QTest::newRow("thousands and cents") << "1.000,50" << true << 100050LL;
+    QTest::newRow("thousands") << "1.000" << true << 100000LL;
+    QTest::newRow("millions") << "1.000.000" << true << 100000000LL;
+    QTest::newRow("point before two digits") << "1.00" << true << 100LL;
+    QTest::newRow("group of two") << "1.00,00" << false << -1LL;
+    QTest::newRow("group of four") << "1.0000" << false << -1LL;
+    QTest::newRow("first group of four") << "1000.000" << false << -1LL;
+    QTest::newRow("point after comma") << "1,000.5" << false << -1LL;
+    QTest::newRow("second comma") << "1,0,0" << false << -1LL;
+    QTest::newRow("sign inside") << "abc-7" << false << -1LL;
+    QTest::newRow("unfinished group") << "1.000.0" << true << -1LL;
     QTest::newRow("two commas") << "12,5," << false << -1LL;
     QTest::newRow("minus") << "-3" << false << -1LL;
     QTest::newRow("plus") << "+3" << false << -1LL;

@@ -16,6 +16,7 @@ private slots:
     void typing_data();
     void typing();
     void leavingCommits();
+    void refusedKeysOtherWays();
     void valueFromCode();
 };
 
@@ -84,31 +85,40 @@ void TstPriceBox::typing_data()
     QTest::addColumn<double>("stored");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<bool>("clamped");
+    QTest::addColumn<int>("refusals"); // keys refused, and a commit refused after them
 
     const double seat = 1000, kat = 100;
     for (const QString &loc : {QStringLiteral("C"), QStringLiteral("de_DE")}) {
         auto row = [&](const char *name) {
             return &(QTest::newRow(qPrintable(loc + QLatin1Char(' ') + QLatin1String(name))) << loc);
         };
-        *row("comma") << seat << "12,50" << "12,50" << 12.5 << "12,50" << false;
-        *row("point") << seat << "12.50" << "12.50" << 12.5 << "12,50" << false;
-        *row("one decimal") << seat << "12,5" << "12,5" << 12.5 << "12,50" << false;
-        *row("point, one decimal") << seat << "7.5" << "7.5" << 7.5 << "7,50" << false;
-        *row("one cent") << seat << "0,01" << "0,01" << 0.01 << "0,01" << false;
-        *row("seat maximum") << seat << "1000" << "1000" << 1000.0 << "1000,00" << false;
-        *row("above seat maximum") << seat << "1000,01" << "1000,01" << 1000.0 << "1000,00" << true;
-        *row("category price") << kat << "22,50" << "22,50" << 22.5 << "22,50" << false;
-        *row("above category maximum") << kat << "100,01" << "100,01" << 100.0 << "100,00" << true;
-        *row("far above") << kat << "999999999" << "999999999" << 100.0 << "100,00" << true;
-        *row("third decimal") << seat << "12,505" << "12,50" << 12.5 << "12,50" << false;
-        *row("second separator") << seat << "12,5.0" << "12,50" << 12.5 << "12,50" << false;
-        *row("thousands separator") << seat << "1.000,50" << "1.00" << 1.0 << "1,00" << false;
-        *row("letters only") << seat << "zwölf" << "20,00" << 20.0 << "20,00" << false;
-        *row("letters between") << seat << "1a2" << "12" << 12.0 << "12,00" << false;
-        *row("minus") << seat << "-3" << "3" << 3.0 << "3,00" << false;
-        *row("euro sign") << seat << "5 €" << "5" << 5.0 << "5,00" << false;
-        *row("lone separator") << seat << "," << "," << 20.0 << "20,00" << false;
-        *row("same price") << seat << "20" << "20" << 20.0 << "20,00" << false;
+        *row("comma") << seat << "12,50" << "12,50" << 12.5 << "12,50" << false << 0;
+        *row("point") << seat << "12.50" << "12.50" << 12.5 << "12,50" << false << 0;
+        *row("one decimal") << seat << "12,5" << "12,5" << 12.5 << "12,50" << false << 0;
+        *row("point, one decimal") << seat << "7.5" << "7.5" << 7.5 << "7,50" << false << 0;
+        *row("one cent") << seat << "0,01" << "0,01" << 0.01 << "0,01" << false << 0;
+        *row("seat maximum") << seat << "1000" << "1000" << 1000.0 << "1000,00" << false << 0;
+        *row("above seat maximum") << seat << "1000,01" << "1000,01" << 1000.0 << "1000,00" << true << 0;
+        *row("category price") << kat << "22,50" << "22,50" << 22.5 << "22,50" << false << 0;
+        *row("above category maximum") << kat << "100,01" << "100,01" << 100.0 << "100,00" << true << 0;
+        *row("far above") << kat << "999999999" << "999999999" << 100.0 << "100,00" << true << 0;
+        *row("thousands with cents") << seat << "1.000,00" << "1.000,00" << 1000.0 << "1000,00" << false << 0;
+        *row("thousands") << seat << "1.000" << "1.000" << 1000.0 << "1000,00" << false << 0;
+        *row("thousands above category maximum")
+            << kat << "1.000,00" << "1.000,00" << 100.0 << "100,00" << true << 0;
+        // A refused key at the end leaves what was meant.
+        *row("third decimal") << seat << "12,505" << "12,50" << 12.5 << "12,50" << false << 1;
+        *row("euro sign") << seat << "5 €" << "5" << 5.0 << "5,00" << false << 2;
+        *row("letters only") << seat << "zwölf" << "20,00" << 20.0 << "20,00" << false << 5;
+        // Digits typed on after a refused key are not what was meant: the
+        // price stays, and the commit says so once more.
+        *row("second separator") << seat << "12,5.0" << "12,50" << 20.0 << "20,00" << false << 2;
+        *row("letters between") << seat << "1a2" << "12" << 20.0 << "20,00" << false << 2;
+        *row("minus") << seat << "-5" << "5" << 20.0 << "20,00" << false << 2;
+        *row("exponent") << seat << "1e3" << "13" << 20.0 << "20,00" << false << 2;
+        *row("letters and a sign") << kat << "abc-7" << "7" << 20.0 << "20,00" << false << 5;
+        *row("lone separator") << seat << "," << "," << 20.0 << "20,00" << false << 0;
+        *row("same price") << seat << "20" << "20" << 20.0 << "20,00" << false << 0;
     }
 }
 
@@ -121,12 +131,14 @@ void TstPriceBox::typing()
     QFETCH(double, stored);
     QFETCH(QString, shown);
     QFETCH(bool, clamped);
+    QFETCH(int, refusals);
     QLocale::setDefault(QLocale(locale));
 
     Form f(max);
     QVERIFY(f.ready());
     QSignalSpy changed(f.box, &PriceBox::valueChanged);
     QSignalSpy clamps(f.box, &PriceBox::clamped);
+    QSignalSpy refused(f.box, &PriceBox::refused);
     QCOMPARE(f.box->text(), QStringLiteral("20,00"));
 
     // The window puts the focus into the box; typing replaces the price.
@@ -143,6 +155,12 @@ void TstPriceBox::typing()
     QCOMPARE(clamps.count(), clamped ? 1 : 0);
     if (clamped)
         QCOMPARE(clamps.at(0).at(0).toDouble(), max);
+    QCOMPARE(refused.count(), refusals);
+    for (const QList<QVariant> &r : refused)
+        QCOMPARE(r.at(0).toString(), QStringLiteral("Preis in Euro und Cent, zum Beispiel 12,50"));
+    QCOMPARE(f.box->property("refusalFlash").toBool(), refusals > 0);
+    if (refusals > 0)
+        QTRY_VERIFY(!f.box->property("refusalFlash").toBool()); // and back
 }
 
 // Leaving the box commits what was typed, clamped like Enter; so does the
@@ -186,6 +204,46 @@ void TstPriceBox::leavingCommits()
     f.other->setFocus(Qt::OtherFocusReason);
     QTRY_COMPARE(left.count(), 3);
     QCOMPARE(clamps.count(), 2); // nothing left to clamp
+}
+
+// A price typed on after a refused key is not taken on leaving the box
+// either; a pasted text the box cannot take changes nothing; after the box
+// was emptied the refusal before no longer counts.
+void TstPriceBox::refusedKeysOtherWays()
+{
+    Form f(1000);
+    QVERIFY(f.ready());
+    QSignalSpy changed(f.box, &PriceBox::valueChanged);
+    QSignalSpy refused(f.box, &PriceBox::refused);
+
+    f.box->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY(f.box->hasFocus());
+    type(f.box, QStringLiteral("-5"));
+    f.other->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY(f.other->hasFocus());
+    QCOMPARE(f.box->value(), 20.0);
+    QCOMPARE(f.box->text(), QStringLiteral("20,00"));
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(refused.count(), 2);
+
+    f.box->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY(f.box->hasFocus());
+    auto *edit = f.box->findChild<QLineEdit *>();
+    QVERIFY(edit);
+    edit->selectAll();
+    edit->insert(QStringLiteral("abc-7")); // as a paste does
+    QCOMPARE(f.box->text(), QStringLiteral("20,00"));
+    QCOMPARE(refused.count(), 3);
+
+    // "x" refused, the box emptied by hand, then a price typed afresh.
+    type(f.box, QStringLiteral("x"));
+    QTest::keyClick(f.box, Qt::Key_Backspace); // the selected price goes
+    QCOMPARE(f.box->text(), QString());
+    type(f.box, QStringLiteral("7,5"));
+    QTest::keyClick(f.box, Qt::Key_Return);
+    QCOMPARE(f.box->value(), 7.5);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(refused.count(), 4);
 }
 
 // Prices set by the window show with a comma and two decimals, float noise

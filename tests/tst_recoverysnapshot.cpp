@@ -94,7 +94,7 @@ void TstRecoverySnapshot::roundTrip_data()
     RecoverySnapshot odd = recoveryState(false, 2);
     odd.title1 = QStringLiteral("= ; \r\n\t %0A");
     odd.fileName = QStringLiteral("C:\\Kasse\\Daten=neu.csv");
-    odd.prices = {{0, 0.01, 123456.78}};
+    odd.prices = {{0, 0.01, 100.0}};
     QTest::newRow("separators in texts, extreme prices") << odd;
 }
 

@@ -64,6 +64,7 @@ private slots:
     void killedWritesLeaveAWholeFile();
     void damagedFile_data();
     void damagedFile();
+    void leftoverIsAsideWhileRead();
     void folderCannotBeWritten_data();
     void folderCannotBeWritten();
     void autosaveTimer();
@@ -254,6 +255,22 @@ void TstRecoveryStore::damagedFile_data()
     QTest::newRow("something else") << QByteArray("\x89PNG\r\n\x1a\n") << recoverytexts::notARecoveryFile();
     QTest::newRow("data that do not read") << serializeSnapshot(noData)
                                            << recoverytexts::damaged() + ": Versuch hinter dem Dateiende zu lesen";
+    // Whole, with a correct checksum, but holding what the program never wrote.
+    RecoverySnapshot negative = recoveryState(true, 20);
+    negative.prices = {{18, -5, 12}};
+    QTest::newRow("negative category price") << serializeSnapshot(negative) << recoverytexts::damaged();
+    RecoverySnapshot high = recoveryState(true, 20);
+    high.prices = {{100.01, 15, 12}};
+    QTest::newRow("category price above the box's") << serializeSnapshot(high) << recoverytexts::damaged();
+    RecoverySnapshot seatPrice = recoveryState(true, 20);
+    seatPrice.data.replace(" 9,50\r\n", "-999,99\r\n"); // seat 7, on line 20 + 1 + 7
+    QTest::newRow("negative seat price") << serializeSnapshot(seatPrice)
+                                         << recoverytexts::damaged() + ": Zeile 28: Preis „-999,99“ ist kleiner als 0";
+    RecoverySnapshot number = recoveryState(true, 20);
+    number.data.replace("\r\n3;", "\r\n99999999999;");
+    QTest::newRow("visitor number too long")
+        << serializeSnapshot(number)
+        << recoverytexts::damaged() + ": Zeile 3: Besuchernummer „99999999999“ ist zu groß (höchstens 2147483647)";
 }
 
 // Found at start, refused with a message, kept aside unchanged; the
@@ -295,6 +312,44 @@ void TstRecoveryStore::damagedFile()
     QVERIFY(store.keepAside(file, &kept2, &error));
     QCOMPARE(kept2, kept + QStringLiteral("-2"));
     QCOMPARE(fileBytes(kept), bytes);
+}
+
+// A leftover is read under its "-kept-" name: one that does not read is
+// found there even when the program ends right after reading (nothing else
+// called), so the next start does not read it again; one that reads is back
+// under its own name to be offered, and after "Nein" kept aside once.
+void TstRecoveryStore::leftoverIsAsideWhileRead()
+{
+    QTemporaryDir tmp;
+    const QString bad = tmp.filePath(QStringLiteral("pv-1-00000001.recovery"));
+    const QString good = tmp.filePath(QStringLiteral("pv-2-00000002.recovery"));
+    QVERIFY(writeFileBytes(bad, "PV-RECOVERY 1\nkaputt"));
+    QVERIFY(writeFileBytes(good, serializeSnapshot(recoveryState(true, 20))));
+    {
+        RecoveryStore store(tmp.path());
+        QCOMPARE(store.leftovers().size(), 2);
+        RecoverySnapshot s;
+        QString error;
+        QVERIFY(!store.load(bad, &s, &error));
+        QVERIFY(!QFileInfo::exists(bad));
+        QVERIFY2(store.load(good, &s, &error), qPrintable(error));
+        QVERIFY(sameState(s, recoveryState(true, 20)));
+        QVERIFY(QFileInfo::exists(good));
+    } // ends as if killed while asking: no keepAside(), no adopt()
+    const QStringList names = QDir(tmp.path()).entryList(QDir::Files);
+    QCOMPARE(names.size(), 2);
+    QVERIFY(names.contains(QStringLiteral("pv-2-00000002.recovery")));
+    QVERIFY(names.filter(QRegularExpression(QStringLiteral("^pv-1-00000001-kept-\\d{8}-\\d{6}$"))).size() == 1);
+
+    RecoveryStore next(tmp.path());
+    QCOMPARE(next.leftovers(), QStringList{good}); // the bad one is not read again
+    RecoverySnapshot s;
+    QString error, kept;
+    QVERIFY(next.load(good, &s, &error));
+    QVERIFY(next.keepAside(good, &kept, &error)); // "Nein"
+    QVERIFY(!QFileInfo::exists(good));
+    QCOMPARE(fileBytes(kept), serializeSnapshot(recoveryState(true, 20)));
+    QVERIFY(next.leftovers().isEmpty());
 }
 
 void TstRecoveryStore::folderCannotBeWritten_data()

@@ -4,6 +4,7 @@
 #include "fingerprint.h"
 #include "safefile.h"
 #include "numformat.h"
+#include "price.h"
 #include "textcodec.h"
 #include "textdecode.h"
 
@@ -34,9 +35,12 @@ int hexValue(QChar c)
     return -1;
 }
 
+enum class IntRead { Ok, NotANumber, OutOfRange };
+
 // A whole number as the text-file layer reads it: leading blanks, an
 // optional sign, decimal digits or hexadecimal ones after "$", "x" or "0x".
-bool parseInt32(QStringView s, qint32 *out)
+// A number beyond 32 bits is told apart from text that is no number.
+IntRead readInt32(QStringView s, qint32 *out)
 {
     qsizetype i = 0;
     const qsizetype n = s.size();
@@ -58,20 +62,59 @@ bool parseInt32(QStringView s, qint32 *out)
         i += 2;
     }
     if (i == n)
-        return false;
+        return IntRead::NotANumber;
     const qint64 limit = negative ? qint64(std::numeric_limits<qint32>::max()) + 1
                                   : qint64(std::numeric_limits<qint32>::max());
     qint64 value = 0;
+    bool tooLarge = false;
     for (; i < n; ++i) {
         const int d = hexValue(s.at(i));
         if (d < 0 || d >= base)
-            return false;
-        value = value * base + d;
-        if (value > limit)
-            return false;
+            return IntRead::NotANumber;
+        if (!tooLarge) {
+            value = value * base + d;
+            tooLarge = value > limit;
+        }
     }
+    if (tooLarge)
+        return IntRead::OutOfRange;
     *out = qint32(negative ? -value : value);
-    return true;
+    return IntRead::Ok;
+}
+
+bool parseInt32(QStringView s, qint32 *out)
+{
+    return readInt32(s, out) == IntRead::Ok;
+}
+
+// The reader's own messages name the line, counted from 1, as an editor does.
+QString lineMessage(qsizetype line, const QString &what)
+{
+    return QStringLiteral("Zeile %1: %2").arg(line).arg(what);
+}
+
+QString visitorNumberOutOfRange(qsizetype line, QStringView text)
+{
+    const bool negative = text.trimmed().startsWith(QLatin1Char('-'));
+    return lineMessage(line, negative ? QStringLiteral("Besuchernummer „%1“ ist zu klein (mindestens %2)")
+                                            .arg(text.trimmed().toString())
+                                            .arg(std::numeric_limits<qint32>::min())
+                                      : QStringLiteral("Besuchernummer „%1“ ist zu groß (höchstens %2)")
+                                            .arg(text.trimmed().toString())
+                                            .arg(std::numeric_limits<qint32>::max()));
+}
+
+// A price the program could never have written: below 0 or above the
+// highest a seat can get. Compared in whole cents, as saving rounds.
+QString impossiblePrice(qsizetype line, QStringView text, float value)
+{
+    const qint64 cents = price::toCents(double(value));
+    if (cents < 0)
+        return lineMessage(line, QStringLiteral("Preis „%1“ ist kleiner als 0").arg(text.trimmed().toString()));
+    if (cents > price::toCents(price::MaxSeatPrice))
+        return lineMessage(line, QStringLiteral("Preis „%1“ ist höher als der höchste Preis %2")
+                                     .arg(text.trimmed().toString(), price::format(price::MaxSeatPrice)));
+    return QString();
 }
 
 bool isDigit(QChar c) { return c.unicode() >= '0' && c.unicode() <= '9'; }
@@ -391,7 +434,7 @@ bool parseDataText(const QString &text, bool ownFormat, VisitorList &visitors, S
         return true;
     }
 
-    for (;;) {
+    for (qsizetype lineNumber = 1;; ++lineNumber) {
         // A file without the separator line ends here instead of going on
         // with empty visitors.
         if (in.atEnd()) {
@@ -402,7 +445,14 @@ bool parseDataText(const QString &text, bool ownFormat, VisitorList &visitors, S
         if (line == kSeparatorLine)
             break;
         Visitor p;
-        p.id = nextIntField(line, QLatin1Char(';'));
+        // Text that is no number reads as 0, as it always did; a number too
+        // long for the program would read as 0 too, and the seats booked
+        // for it would then count as free: such a file is refused.
+        const QStringView idText = nextField(line, QLatin1Char(';'));
+        if (readInt32(idText, &p.id) == IntRead::OutOfRange) {
+            fail(error, visitorNumberOutOfRange(lineNumber, idText));
+            return false;
+        }
         p.name = nextField(line, QLatin1Char(';')).toString();
         p.place = nextField(line, QLatin1Char(';')).toString();
         p.remark = line.toString();
@@ -417,9 +467,14 @@ bool parseDataText(const QString &text, bool ownFormat, VisitorList &visitors, S
     const QChar *const begin = text.constData();
     const QChar *const end = begin + text.size();
     const QChar *p = begin + qMin(in.pos, text.size());
+    // Counted only for a message: reading a good file counts no lines.
+    const auto lineOf = [begin](const QChar *at) {
+        return QStringView(begin, at).count(QLatin1Char('\n')) + 1;
+    };
     for (qsizetype i = 0; i < seatCount; ++i) {
         qint32 numbers[5] = {0, 0, 0, 0, 0};
-        for (qint32 &number : numbers) {
+        for (int k = 0; k < 5; ++k) {
+            qint32 &number = numbers[k];
             while (p < end && isBlankOrControl(*p))
                 ++p;
             if (p == end) {
@@ -431,7 +486,12 @@ bool parseDataText(const QString &text, bool ownFormat, VisitorList &visitors, S
             const QChar *start = p;
             while (p < end && !isBlankOrControl(*p))
                 ++p;
-            if (!parseInt32(QStringView(start, p), &number)) {
+            const IntRead read = readInt32(QStringView(start, p), &number);
+            if (read == IntRead::OutOfRange && k == 1) {
+                fail(error, visitorNumberOutOfRange(lineOf(start), QStringView(start, p)));
+                return false;
+            }
+            if (read != IntRead::Ok) {
                 fail(error, fileerrors::invalidNumericInput());
                 return false;
             }
@@ -445,6 +505,11 @@ bool parseDataText(const QString &text, bool ownFormat, VisitorList &visitors, S
         float price = 0.0f;
         if (!parsePrice(priceText, &price)) {
             fail(error, fileerrors::invalidFloat(priceText.toString()));
+            return false;
+        }
+        const QString impossible = impossiblePrice(lineOf(priceText.constData()), priceText, price);
+        if (!impossible.isEmpty()) {
+            fail(error, impossible);
             return false;
         }
         visitor[i] = numbers[1];
@@ -475,13 +540,6 @@ bool readDataFile(const QString &path, VisitorList &visitors, SeatTable &seats, 
 bool peekDataFile(const QString &path, qsizetype seatCount, DataFileCounts *counts, QString *error)
 {
     QByteArray bytes;
-    // A device such as /dev/zero would never end.
-    if (!path.isEmpty() && QFileInfo::exists(path) && !QFileInfo(path).isFile()
-        && !QFileInfo(path).isDir()) {
-        if (error)
-            *error = fileerrors::accessDenied();
-        return false;
-    }
     if (!readWholeFile(path, &bytes, error))
         return false;
     VisitorList visitors(1);
