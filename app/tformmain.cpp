@@ -4,6 +4,7 @@
 #include "crashrecovery.h"
 #include "listprintjob.h"
 #include "printerprovider.h"
+#include "sansface.h"
 #include "seatplanpage.h"
 #include "tablepage.h"
 #include "ticketprintjob.h"
@@ -38,8 +39,8 @@ TFormMain::TFormMain(BookingModel &model, UserDialogs *dialogs, PrinterProvider 
         m_printers = m_ownPrinters.get();
     }
     setWindowTitle(QStringLiteral("Platzverwaltung Auenkapelle "));
-    // The controls are placed for a small font.
-    QFont f = font();
+    // The controls are placed for a small font of the program's own face.
+    QFont f = sansface::font();
     f.setPixelSize(11);
     setFont(f);
     resize(424, 640);

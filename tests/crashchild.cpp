@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QSettings>
 #include <QTimer>
 
 #include <cstdio>
@@ -40,6 +41,9 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments();
     if (args.size() < 2)
         return 2;
+    // Settings of its own, empty at the start as the test's are: beside the
+    // recovery files, so nothing is left behind when it is killed.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, args.at(1) + QStringLiteral("/settings"));
     BookingModel model;
     FakeDialogs dialogs;
     TestPrinters printers;

@@ -8,6 +8,7 @@
 #include "recoverytexts.h"
 #include "snapshot.h"
 #include "testprinters.h"
+#include "testsettings.h"
 #include "workingdir.h"
 
 #include <QDateTime>
@@ -177,6 +178,7 @@ void TstCrashRecovery::initTestCase()
 {
     QVERIFY(m_workDir.enter());
     QVERIFY(m_folders.isValid());
+    keepSettingsInTestFolder();
     BookingModel model;
     FakeDialogs dialogs;
     TestPrinters printers;
