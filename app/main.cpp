@@ -1,6 +1,7 @@
 #include "concertdocument.h"
 #include "firstpaint.h"
 #include "germantranslation.h"
+#include "sansface.h"
 #include "tformmain.h"
 
 #include <QApplication>
@@ -14,6 +15,10 @@ int main(int argc, char **argv)
         QCoreApplication::setOrganizationName(QStringLiteral("Auenkapelle"));
     QCoreApplication::setApplicationName(QStringLiteral("Platzverwaltung"));
     installGermanQtTranslation(app);
+    // The dialogs in the program's face too, at the desktop's size.
+    QFont face = QApplication::font();
+    face.setFamilies(sansface::families());
+    QApplication::setFont(face);
 
     ConcertDocument model;
     TFormMain FormMain(model);

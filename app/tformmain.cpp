@@ -4,6 +4,7 @@
 #include "crashrecovery.h"
 #include "listprintjob.h"
 #include "printerprovider.h"
+#include "sansface.h"
 #include "seatplanpage.h"
 #include "tablepage.h"
 #include "ticketprintjob.h"
@@ -37,8 +38,8 @@ TFormMain::TFormMain(ConcertDocument &model, UserDialogs *dialogs, PrinterProvid
         m_ownPrinters = std::make_unique<SystemPrinterProvider>();
         m_printers = m_ownPrinters.get();
     }
-    // The controls are placed for a small font.
-    QFont f = font();
+    // The controls are placed for a small font of the program's own face.
+    QFont f = sansface::font();
     f.setPixelSize(11);
     setFont(f);
     resize(424, 640);

@@ -2,7 +2,11 @@
 # Installs what the build and the tests need, only when something is missing.
 # Works as root, or for a normal user through sudo.
 set -e
-PACKAGES="cmake make g++ qt6-base-dev qt6-translations-l10n libgl-dev fonts-liberation poppler-utils $EXTRA_PACKAGES"
+# The fonts are the program's own faces, asked for by name: DejaVu Sans for
+# the window, the printed plan and the door list (Liberation Sans if DejaVu
+# is missing), Liberation Sans for the tickets (Arial's widths) and
+# Liberation Mono for the seat list and the booking figures on Verwaltung.
+PACKAGES="cmake make g++ qt6-base-dev qt6-translations-l10n libgl-dev fonts-dejavu-core fonts-liberation poppler-utils $EXTRA_PACKAGES"
 # Extra for scripts/bench.sh only (it sets WITH_BENCH=1): Google Benchmark.
 [ -n "$WITH_BENCH" ] && PACKAGES="$PACKAGES libbenchmark-dev"
 missing=""

@@ -5,6 +5,7 @@
 #include "numformat.h"
 #include "printable.h"
 #include "printjob.h"
+#include "sansface.h"
 #include "seatplanrenderer.h"
 #include "summary.h"
 
@@ -24,11 +25,12 @@ constexpr double kLegendHeight = 30.0;
 constexpr double kGap = 3.0;
 // The part of the plan bitmap that holds the hall and the row labels.
 const QRectF kShownBitmap(30, 0, 740, 1123);
+// Padding inside a booked seat's box, a share of its edge.
+constexpr double kSeatPadding = 0.06;
 
 QFont fontOfHeight(double pixels, double dotsPerPoint, bool bold = false)
 {
-    QFont f;
-    f.setStyleHint(QFont::SansSerif);
+    QFont f = sansface::font();
     f.setPointSizeF(pixels / dotsPerPoint);
     f.setBold(bold);
     return f;
@@ -104,6 +106,30 @@ QRectF PlanPage::seatBox(const Seat &seat) const
 
 namespace {
 
+double seatEdge(const PlanPage &page)
+{
+    return page.bitmapToPage().mapRect(QRectF(0, 0, plangeo::BoxEdge, plangeo::BoxEdge)).width();
+}
+
+double dotsPerPoint(const PlanPage &page)
+{
+    return page.dotsPerMm() * 25.4 / 72.0;
+}
+
+} // namespace
+
+QFont PlanPage::nameFont() const
+{
+    return fontOfHeight(0.22 * seatEdge(*this), dotsPerPoint(*this));
+}
+
+double PlanPage::nameWidth() const
+{
+    return seatEdge(*this) * (1 - 2 * kSeatPadding);
+}
+
+namespace {
+
 void paintHall(QPainter &p, const PlanPage &page)
 {
     p.save();
@@ -144,11 +170,11 @@ void paintSeats(QPainter &p, const PlanPage &page, const PlanPrintData &data)
         if (person.id > 0 && !names.contains(person.id))
             names.insert(person.id, seatNameLines(person.name));
     }
-    const double dotsPerPoint = page.dotsPerMm() * 25.4 / 72.0;
-    const double edge = page.seatBox(Seat()).width();
-    const QFont plainNumber = fontOfHeight(0.40 * edge, dotsPerPoint);
-    const QFont bookedNumber = fontOfHeight(0.27 * edge, dotsPerPoint, true);
-    const QFont nameFont = fontOfHeight(0.22 * edge, dotsPerPoint);
+    const double points = dotsPerPoint(page);
+    const double edge = seatEdge(page);
+    const QFont plainNumber = fontOfHeight(0.40 * edge, points);
+    const QFont bookedNumber = fontOfHeight(0.27 * edge, points, true);
+    const QFont nameFont = page.nameFont();
     const QPen border(QColor(0x60, 0x60, 0x60), 0.1 * page.dotsPerMm());
 
     for (int i = 1; i < data.seats.size(); ++i) {
@@ -164,7 +190,7 @@ void paintSeats(QPainter &p, const PlanPage &page, const PlanPrintData &data)
             continue;
         }
         // Number above, then surname and given names, each cut to the box.
-        const double pad = 0.06 * edge;
+        const double pad = kSeatPadding * edge;
         const QRectF inner = box.adjusted(pad, pad, -pad, -pad);
         const double h = inner.height() / 3.0;
         drawLine(p, QRectF(inner.left(), inner.top(), inner.width(), h), number, bookedNumber, Qt::AlignHCenter);
@@ -176,7 +202,7 @@ void paintSeats(QPainter &p, const PlanPage &page, const PlanPrintData &data)
     }
 
     // Row numbers on both sides, as on the screen.
-    const QFont rowFont = fontOfHeight(0.40 * edge, dotsPerPoint, true);
+    const QFont rowFont = fontOfHeight(0.40 * edge, points, true);
     p.setPen(Qt::red);
     for (int r = 1; r <= hall::RowCount; ++r) {
         const QPointF a = hall::rowAnchor(r);
@@ -193,8 +219,7 @@ void paintHeading(QPainter &p, const PlanPage &page, const PlanPrintData &data)
 {
     const QRectF r = page.headingRect();
     const double k = page.dotsPerMm();
-    QFont first;
-    first.setStyleHint(QFont::SansSerif);
+    QFont first = sansface::font();
     first.setPointSizeF(15);
     first.setBold(true);
     QFont second = first;
@@ -210,8 +235,7 @@ void paintLegend(QPainter &p, const PlanPage &page, const PlanPrintData &data)
     const QRectF r = page.legendRect();
     const double k = page.dotsPerMm();
     const double line = 4.6 * k;
-    QFont text;
-    text.setStyleHint(QFont::SansSerif);
+    QFont text = sansface::font();
     text.setPointSizeF(9);
     QFont bold = text;
     bold.setBold(true);

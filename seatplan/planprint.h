@@ -3,6 +3,7 @@
 #include "visitor.h"
 #include "seat.h"
 
+#include <QFont>
 #include <QPagedPaintDevice>
 #include <QRectF>
 #include <QString>
@@ -51,6 +52,10 @@ public:
     QTransform bitmapToPage() const { return m_bitmapToPage; }
     // The box of a seat on the page.
     QRectF seatBox(const Seat &seat) const;
+    // The names on booked seats: their font, and the width each of their
+    // lines may take (the seat less its padding). Longer lines are cut.
+    QFont nameFont() const;
+    double nameWidth() const;
 
 private:
     double m_k = 1.0;

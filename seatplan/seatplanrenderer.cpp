@@ -1,6 +1,7 @@
 #include "seatplanrenderer.h"
 
 #include "halllayout.h"
+#include "sansface.h"
 
 #include <QPainter>
 
@@ -223,7 +224,7 @@ namespace {
 
 void drawCentred(QPainter &p, const QRectF &box, const QString &text, const QColor &color, int fontSize)
 {
-    QFont f = p.font();
+    QFont f = sansface::font();
     f.setPixelSize(fontSize);
     p.setFont(f);
     p.setPen(color);

@@ -3,6 +3,7 @@
 #include "numformat.h"
 #include "printable.h"
 #include "printjob.h"
+#include "sansface.h"
 #include "sorting.h"
 
 #include <QFontMetricsF>
@@ -143,9 +144,8 @@ constexpr double kNarrowest[ColumnCount] = {7, 20, 12, 0, 0, 0, 10};
 class DoorListPainter
 {
 public:
-    DoorListPainter(QPainter &p, double dotsPerMm) : m_p(p), m_k(dotsPerMm)
+    DoorListPainter(QPainter &p, double dotsPerMm) : m_p(p), m_k(dotsPerMm), m_text(sansface::font())
     {
-        m_text.setStyleHint(QFont::SansSerif);
         m_text.setPointSizeF(9.0);
         m_bold = m_text;
         m_bold.setBold(true);

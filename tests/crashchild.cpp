@@ -16,6 +16,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QDateTime>
+#include <QSettings>
 #include <QTimer>
 
 #include <cstdio>

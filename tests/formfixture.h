@@ -6,6 +6,7 @@
 #include "planview.h"
 #include "seatplanrenderer.h"
 #include "testprinters.h"
+#include "testsettings.h"
 #include "pricebox.h"
 #include "seatplanpage.h"
 #include "tablepage.h"
@@ -26,18 +27,6 @@
 #include <QtTest>
 
 #include <memory>
-
-// The settings of the window tests live in a folder of the test program's
-// own, never in the user's.
-inline void keepSettingsInTestFolder()
-{
-    static QTemporaryDir folder;
-    static const bool set = [] {
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder.path());
-        return true;
-    }();
-    Q_UNUSED(set);
-}
 
 // Types each character as a key press carrying its text, so that letters
 // beyond ASCII reach the field as an operator's keyboard sends them.

@@ -9,6 +9,7 @@
 #include "recoverytexts.h"
 #include "snapshot.h"
 #include "testprinters.h"
+#include "testsettings.h"
 #include "workingdir.h"
 
 #include <QDateTime>

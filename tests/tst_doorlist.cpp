@@ -272,13 +272,21 @@ void TstDoorList::longTextsAreShortened()
                 return l;
         return QString();
     }();
-    QVERIFY2(line.count(QChar(0x2026)) == 3, qPrintable(line));
-    QVERIFY(!line.contains(QStringLiteral("Auguste")));
-    QVERIFY(!line.contains(QStringLiteral("Ost")));
-    QVERIFY(!line.contains(QStringLiteral("abholen")));
-    QVERIFY(!line.contains(QLatin1Char('\t')));
-    // The columns beside them are whole.
-    QVERIFY2(line.simplified().contains(QStringLiteral(" 9/1 15/18 14/14 13/12 1 20,00 ")), qPrintable(line));
+    // Name, place and remark each as their beginning and "…", whatever the
+    // face's widths; the columns beside them whole.
+    QString rest = line.simplified();
+    for (const QString &cell : {r.name, r.place, QStringLiteral("9/1 15/18 14/14 13/12 1 20,00"),
+                                QString(r.remark).replace(u'\t', u' ')}) {
+        const bool figures = cell.front().isDigit();
+        int shown = 0;
+        while (shown < cell.size() && rest.startsWith(cell.left(shown + 1)))
+            ++shown;
+        const QString after = rest.mid(shown);
+        QVERIFY2(figures ? shown == cell.size() : shown > 0 && shown < cell.size() && after.startsWith(u'…'),
+                 qPrintable(cell + QStringLiteral(" in: ") + line));
+        rest = after.mid(figures ? 0 : 1).trimmed();
+    }
+    QVERIFY2(rest.isEmpty(), qPrintable(line));
     QVERIFY(text.contains(QRegularExpression(QStringLiteral("\\n\\s+12/10\\s*\\n"))));
 }
 

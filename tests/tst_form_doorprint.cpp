@@ -6,8 +6,10 @@
 #include "workingdir.h"
 
 #include "listprintjob.h"
+#include "sansface.h"
 
 #include <QAction>
+#include <QFontInfo>
 #include <QMenu>
 #include <QProgressDialog>
 #include <QThread>
@@ -17,6 +19,15 @@ namespace {
 
 // The example data's visitors in name order.
 const QStringList exampleNames{"Müller, Anna", "Nielsen, Sören", "Ohm, Familie", "Schröder, Jürgen", "Weiß, Käthe"};
+
+// The word as printed: whole, or its first letters (one at least) and "…".
+QString wholeOrShortened(const QString &word)
+{
+    QStringList forms{QRegularExpression::escape(word)};
+    for (int n = 1; n < word.size(); ++n)
+        forms << QRegularExpression::escape(word.left(n) + u'…');
+    return QStringLiteral("(?:%1)").arg(forms.join(u'|'));
+}
 
 QAction *printAction(TFormMain &w, bool plan)
 {
@@ -99,13 +110,14 @@ void TstFormDoorPrint::exampleDataPrinted()
     QVERIFY2(text.contains(QStringLiteral("Adventskonzert")), qPrintable(text));
     QVERIFY(text.contains(QStringLiteral("Sonntag, 14. Dezember, 17 Uhr")));
     if (plan) {
-        // Surname first, shortened to the seat where it is long, then the
-        // given name.
+        // Surname first, then the given name, each shortened to the seat
+        // where it is too wide (tst_planprint measures where).
         for (const QString &name : exampleNames) {
             const QString surname = name.section(u',', 0, 0);
             const QString given = name.section(u',', 1).trimmed();
-            QVERIFY2(text.contains(surname + u' ' + given) || text.contains(surname.left(5) + u'…' + u' ' + given),
-                     qPrintable(name + QStringLiteral(" in ") + text));
+            const QRegularExpression shown(QStringLiteral("(?:^| )%1 %2(?: |$)")
+                                               .arg(wholeOrShortened(surname), wholeOrShortened(given)));
+            QVERIFY2(text.contains(shown), qPrintable(name + QStringLiteral(" in ") + text));
         }
     } else {
         int at = -1;
@@ -115,6 +127,19 @@ void TstFormDoorPrint::exampleDataPrinted()
             at = next;
         }
         QVERIFY(text.contains(QStringLiteral("Seite 1 von 1")));
+    }
+    // Set in the program's face, carried in the file: the same printout on
+    // every machine.
+    const QString family = QFontInfo(sansface::font()).family();
+    QVERIFY2(sansface::families().contains(family),
+             qPrintable(family + QStringLiteral(" is none of the program's faces; scripts/deps.sh installs them")));
+    bool pdffonts = false;
+    const QVector<PdfFont> fonts = pdfFonts(m_pdf, &pdffonts);
+    QVERIFY2(pdffonts, "pdffonts is not installed");
+    QVERIFY(!fonts.isEmpty());
+    for (const PdfFont &font : fonts) {
+        QVERIFY2(font.name.startsWith(QString(family).remove(u' ')), qPrintable(font.name));
+        QVERIFY2(font.embedded, qPrintable(font.name));
     }
     // Printing changes nothing of the data.
     QCOMPARE(f.model.serialized(), before);

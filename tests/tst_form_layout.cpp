@@ -2,8 +2,10 @@
 // a click still hits the seat drawn under the pointer, the price panel and
 // the controls follow the plan, and the size is kept for the next start.
 #include "formfixture.h"
+#include "sansface.h"
 
 #include <QComboBox>
+#include <QFontInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QSettings>
@@ -66,6 +68,7 @@ private slots:
     void neverBelowDesignedSize();
     void sizeKeptForNextStart();
     void legendNamesTheColours();
+    void textInTheProgramFace();
 };
 
 void TstFormLayout::initTestCase()
@@ -252,6 +255,21 @@ void TstFormLayout::legendNamesTheColours()
         }
     }
     QCOMPARE(boxes, 4);
+}
+
+// The controls are placed for the program's own face at 11 pixels, never
+// for the machine's "sans-serif" (a typewriter face on some machines).
+void TstFormLayout::textInTheProgramFace()
+{
+    FormFixture f;
+    TFormMain &w = *f.form;
+    for (const QWidget *widget : {static_cast<QWidget *>(&w), static_cast<QWidget *>(w.visitors->nameEdit),
+                                  static_cast<QWidget *>(w.table->grid)}) {
+        const QFontInfo info(widget->font());
+        QVERIFY2(sansface::families().contains(info.family()), qPrintable(info.family()));
+        QVERIFY(!info.fixedPitch());
+        QCOMPARE(info.pixelSize(), 11);
+    }
 }
 
 QTEST_MAIN(TstFormLayout)

@@ -6,6 +6,7 @@
 #include "testdata.h"
 #include "testpdf.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
@@ -48,6 +49,8 @@ private slots:
     void nameLines();
     void labelsInEveryVariant_data();
     void labelsInEveryVariant();
+    void namesCutToTheSeat_data();
+    void namesCutToTheSeat();
     void coloursOnThePage_data();
     void coloursOnThePage();
     void unopenableDevice();
@@ -126,6 +129,52 @@ void TstPlanPrint::labelsInEveryVariant()
     // Every offered seat shows its number: the highest numbers of row 7.
     const int last7 = hall::seatNumber(variant, 7, variant == hall::AllChairs ? 18 : 15);
     QVERIFY(text.contains(QString::number(last7)));
+}
+
+// Each line of a name is whole where it fits the seat in the font the plan
+// is printed in, and cut with "…" where not: measured with that font at the
+// PDF's resolution, so whichever of the program's faces the machine has.
+void TstPlanPrint::namesCutToTheSeat_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("cut"); // true: some line is cut in every face
+    QTest::newRow("short") << "Ohm, Ida" << false;
+    QTest::newRow("near the edge") << "Ohm, Familie" << false;
+    QTest::newRow("long surname") << "Kirchenvorstands-Nordmann, Gertrud" << true;
+    QTest::newRow("wide letters") << "Wöhlmann, Mmmmmmmmmm" << true;
+}
+
+void TstPlanPrint::namesCutToTheSeat()
+{
+    bool available = false;
+    pdfText(QString(), &available);
+    if (!available)
+        QSKIP("pdftotext is not installed");
+    QFETCH(QString, name);
+    QFETCH(bool, cut);
+    PlanPrintData d = bookedPlan(hall::AllChairs);
+    d.visitors[1] = person(1, name);
+    const QString path = m_dir.filePath(QStringLiteral("names.pdf"));
+    QPdfWriter pdf(path);
+    pdf.setResolution(600);
+    QString error;
+    QVERIFY(printSeatPlan(&pdf, d, &error));
+    const PlanPage page(QSizeF(pdf.pageLayout().fullRectPixels(pdf.logicalDpiY()).size()));
+    const QFontMetricsF fm(page.nameFont(), &pdf);
+    QStringList shown;
+    bool anyCut = false;
+    for (const QString &line : seatNameLines(name)) {
+        const QString s = fm.elidedText(line, Qt::ElideRight, page.nameWidth());
+        // Whole, or its beginning and "…", ending left of the seat's edge.
+        QVERIFY2(s == line || (s.endsWith(u'…') && line.startsWith(s.chopped(1)) && s.size() > 1), qPrintable(s));
+        QVERIFY(fm.horizontalAdvance(s) <= page.nameWidth());
+        anyCut = anyCut || s != line;
+        shown << s;
+    }
+    if (cut)
+        QVERIFY(anyCut);
+    // Surname, then given name, on both of the visitor's seats.
+    QCOMPARE(countOf(pdfRawText(path), shown.join(u' ')), 2);
 }
 
 // The page painted on a picture: booked, free and not offered seats in

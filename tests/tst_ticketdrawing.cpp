@@ -326,6 +326,17 @@ private slots:
         const QByteArray bytes = fileBytes(file);
         QCOMPARE(bytes.count("/Subtype /Image"), 1);
 
+        // Set in a face with Arial's widths, as the tickets were laid out,
+        // and carried in the file.
+        bool pdffonts = false;
+        const QVector<PdfFont> fonts = pdfFonts(file, &pdffonts);
+        if (pdffonts) {
+            QVERIFY(!fonts.isEmpty());
+            static const QRegularExpression arialWidths(QStringLiteral("^(LiberationSans|Arial(MT)?)(-\\w+)?$"));
+            for (const PdfFont &font : fonts)
+                QVERIFY2(arialWidths.match(font.name).hasMatch() && font.embedded, qPrintable(font.name));
+        }
+
         // In the order drawn, ticket after ticket; the blanks that pad a
         // number are gaps on the page, which the text gives as one blank.
         const QString text = pdfRawText(file);
