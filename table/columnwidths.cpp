@@ -25,3 +25,16 @@ QVector<int> fittedColumnWidths(const QVector<QStringList> &rows, const QStringL
         w += margin;
     return widths;
 }
+
+int fittedColumnWidth(int rowCount, const std::function<const QString &(int row)> &text,
+                      const QString &header, const std::function<int(const QString &)> &textWidth,
+                      int margin)
+{
+    int width = header.isEmpty() ? 0 : textWidth(header);
+    for (int r = 0; r < rowCount; ++r) {
+        const QString &cell = text(r);
+        if (!cell.isEmpty())
+            width = std::max(width, textWidth(cell));
+    }
+    return width + margin;
+}

@@ -12,3 +12,9 @@
 QVector<int> fittedColumnWidths(const QVector<QStringList> &rows, const QStringList &headers,
                                 const std::function<int(const QString &)> &textWidth,
                                 int margin);
+
+// The width of one column whose texts are read one by one, text(0) to
+// text(rowCount - 1): the widest of them and of the header, plus margin.
+int fittedColumnWidth(int rowCount, const std::function<const QString &(int row)> &text,
+                      const QString &header, const std::function<int(const QString &)> &textWidth,
+                      int margin);

@@ -12,3 +12,6 @@ target_link_libraries(tst_tableexport PRIVATE pv_table)
 pv_add_test(tst_visitortablemodel tst_visitortablemodel.cpp)
 target_link_libraries(tst_visitortablemodel PRIVATE pv_table)
 target_compile_definitions(tst_visitortablemodel PRIVATE PV_ASSETS_DIR="${PROJECT_SOURCE_DIR}/assets")
+
+pv_add_test(tst_textwidths tst_textwidths.cpp)
+target_link_libraries(tst_textwidths PRIVATE pv_table)

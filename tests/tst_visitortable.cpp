@@ -37,6 +37,7 @@ private slots:
     void groupedBuildMatchesSeatByVisitor();
     void columnWidthsFitOwnTextAndHeader();
     void columnWidthsWithoutRows();
+    void columnWidthReadCellByCell();
 
 private:
     VisitorList visitors;
@@ -189,6 +190,24 @@ void TstVisitorTable::columnWidthsWithoutRows()
     // Rows with more cells than headers still get a width for each.
     QCOMPARE(fittedColumnWidths({ { "a", "bb", "ccc" } }, { "X" }, width, 1),
              QVector<int>({ 11, 21, 31 }));
+}
+
+// One column at a time, its cells read one by one, the widths are those
+// of the whole table.
+void TstVisitorTable::columnWidthReadCellByCell()
+{
+    const auto width = [](const QString &text) { return int(text.size()) * 10; };
+    const QVector<QStringList> rows = {
+        { "007", "Bartholomäus-Friedrich", "Ulm", "", " 2/ 1 " },
+        { "042", "Li", "Bad Ems", "x", "" },
+    };
+    const QVector<int> whole = fittedColumnWidths(rows, visitorTableHeaders(), width, 4);
+    for (int c = 0; c < VisitorColumnCount; ++c) {
+        const auto text = [&rows, c](int r) -> const QString & { return rows[r][c]; };
+        QCOMPARE(fittedColumnWidth(int(rows.size()), text, visitorTableHeaders().at(c), width, 4), whole[c]);
+    }
+    const auto none = [](int) -> const QString & { static const QString empty; return empty; };
+    QCOMPARE(fittedColumnWidth(0, none, QStringLiteral("Plätze"), width, 2), 62);
 }
 
 QTEST_GUILESS_MAIN(TstVisitorTable)
