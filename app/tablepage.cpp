@@ -169,8 +169,8 @@ void TablePage::fitColumns(unsigned columns)
     for (int c = 0; c < VisitorColumnCount; ++c) {
         if (!(columns & (1u << c)))
             continue;
-        const auto text = [this, c](int r) -> const QString & { return m_table->text(r, c); };
-        grid->setColumnWidth(c, fittedColumnWidth(m_table->rowCount(), text, headers.at(c), width, 12));
+        const auto eachText = [this, c](const TextVisitor &visit) { m_table->visitColumnTexts(c, visit); };
+        grid->setColumnWidth(c, fittedColumnWidth(eachText, headers.at(c), width, 12));
     }
 }
 

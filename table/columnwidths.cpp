@@ -26,15 +26,13 @@ QVector<int> fittedColumnWidths(const QVector<QStringList> &rows, const QStringL
     return widths;
 }
 
-int fittedColumnWidth(int rowCount, const std::function<const QString &(int row)> &text,
-                      const QString &header, const std::function<int(const QString &)> &textWidth,
-                      int margin)
+int fittedColumnWidth(const std::function<void(const TextVisitor &)> &eachText, const QString &header,
+                      const std::function<int(const QString &)> &textWidth, int margin)
 {
     int width = header.isEmpty() ? 0 : textWidth(header);
-    for (int r = 0; r < rowCount; ++r) {
-        const QString &cell = text(r);
-        if (!cell.isEmpty())
-            width = std::max(width, textWidth(cell));
-    }
+    eachText([&width, &textWidth](const QString &text) {
+        if (!text.isEmpty())
+            width = std::max(width, textWidth(text));
+    });
     return width + margin;
 }

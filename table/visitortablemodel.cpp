@@ -75,6 +75,48 @@ QStringList VisitorTableModel::rowTexts(int row) const
     return texts;
 }
 
+void VisitorTableModel::visitColumnTexts(int column, const std::function<void(const QString &)> &visit) const
+{
+    const VisitorList &visitors = m_visitors();
+    const int last = std::min(m_rowCount, int(visitors.size()) - 1);
+    switch (column) {
+    case ColNr: {
+        // idText keeps the last three digits, so numbers alike in those
+        // show alike; at most a thousand texts are made.
+        std::vector<bool> seen(1000, false);
+        for (int i = 1; i <= last; ++i) {
+            const qint32 id = visitors.at(i).id;
+            if (id >= 0) {
+                if (seen[std::size_t(id % 1000)])
+                    continue;
+                seen[std::size_t(id % 1000)] = true;
+            }
+            visit(idText(id));
+        }
+        break;
+    }
+    case ColName:
+    case ColOrt:
+    case ColBem: {
+        QString Visitor::*const field = column == ColName ? &Visitor::name
+                                        : column == ColOrt ? &Visitor::place
+                                                           : &Visitor::remark;
+        for (int i = 1; i <= last; ++i)
+            visit(visitors.at(i).*field);
+        break;
+    }
+    case ColSeats:
+        if (m_seatTexts.isEmpty())
+            break;
+        for (int i = 1; i <= last; ++i) {
+            const auto it = m_seatTexts.constFind(visitors.at(i).id);
+            if (it != m_seatTexts.cend())
+                visit(it.value());
+        }
+        break;
+    }
+}
+
 const VisitorTableModel::Row &VisitorTableModel::row(int r) const
 {
     if (m_rows.size() != std::size_t(m_rowCount))

@@ -192,8 +192,8 @@ void TstVisitorTable::columnWidthsWithoutRows()
              QVector<int>({ 11, 21, 31 }));
 }
 
-// One column at a time, its cells read one by one, the widths are those
-// of the whole table.
+// One column at a time, its texts handed over one by one, the widths are
+// those of the whole table.
 void TstVisitorTable::columnWidthReadCellByCell()
 {
     const auto width = [](const QString &text) { return int(text.size()) * 10; };
@@ -203,11 +203,13 @@ void TstVisitorTable::columnWidthReadCellByCell()
     };
     const QVector<int> whole = fittedColumnWidths(rows, visitorTableHeaders(), width, 4);
     for (int c = 0; c < VisitorColumnCount; ++c) {
-        const auto text = [&rows, c](int r) -> const QString & { return rows[r][c]; };
-        QCOMPARE(fittedColumnWidth(int(rows.size()), text, visitorTableHeaders().at(c), width, 4), whole[c]);
+        const auto eachText = [&rows, c](const TextVisitor &visit) {
+            for (const QStringList &row : rows)
+                visit(row[c]);
+        };
+        QCOMPARE(fittedColumnWidth(eachText, visitorTableHeaders().at(c), width, 4), whole[c]);
     }
-    const auto none = [](int) -> const QString & { static const QString empty; return empty; };
-    QCOMPARE(fittedColumnWidth(0, none, QStringLiteral("Plätze"), width, 2), 62);
+    QCOMPARE(fittedColumnWidth([](const TextVisitor &) {}, QStringLiteral("Plätze"), width, 2), 62);
 }
 
 QTEST_GUILESS_MAIN(TstVisitorTable)

@@ -95,6 +95,8 @@ private slots:
     void init();
 
     void rowsOfExampleFile();
+    void visitsEveryTextOfColumn_data();
+    void visitsEveryTextOfColumn();
     void followsChange_data();
     void followsChange();
     void listChangeResets_data();
@@ -152,6 +154,37 @@ void TstVisitorTableModel::rowsOfExampleFile()
     QVERIFY(!model->index(5, 0).data().isValid());
     QCOMPARE(model->text(5, 0), QString());
     QCOMPARE(model->text(0, VisitorColumnCount), QString());
+}
+
+void TstVisitorTableModel::visitsEveryTextOfColumn_data()
+{
+    QTest::addColumn<int>("column");
+    const char *names[] = {"ID", "Name", "Ort", "Bemerkung", "Plätze"};
+    for (int c = 0; c < VisitorColumnCount; ++c)
+        QTest::addRow("%s", names[c]) << c;
+}
+
+// What the columns are fitted to: every text a column shows, with numbers
+// that share their last three digits, one below zero, and seats under a
+// number no visitor has (which no row shows).
+void TstVisitorTableModel::visitsEveryTextOfColumn()
+{
+    QFETCH(int, column);
+    visitors.append(person(1003, QStringLiteral("Tausenddrei")));
+    visitors.append(person(-5, QString(), QStringLiteral("Minus")));
+    visitors.append(person(2042, QStringLiteral("Zweitausend"), QString(), QStringLiteral("lang")));
+    seats[7].visitorId = -5;
+    seats[8].visitorId = 2042;
+    seats[9].visitorId = 77;
+    const auto model = makeModel();
+    QSet<QString> visited;
+    model->visitColumnTexts(column, [&visited](const QString &text) { visited.insert(text); });
+    QSet<QString> shown;
+    for (const QStringList &row : expectedRows())
+        shown.insert(row.at(column));
+    shown.remove(QString());
+    visited.remove(QString());
+    QCOMPARE(visited, shown);
 }
 
 void TstVisitorTableModel::followsChange_data()
