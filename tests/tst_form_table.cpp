@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QStyledItemDelegate>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -79,6 +80,7 @@ private slots:
     void doubleClickSortsClickedColumn();
     void sortByNameWhereverItStands();
     void reselectingRestoresRegisterOrder();
+    void reselectingKeepsPlaceInTable();
     void exportWritesVisibleOrder();
     void failedExportShowsError();
     void columnsFitOwnTexts_data();
@@ -252,6 +254,31 @@ void TstFormTable::reselectingRestoresRegisterOrder()
     w.tabs->setCurrentIndex(0);
     w.tabs->setCurrentIndex(2);
     QCOMPARE(idColumn(w.table->grid), (QStringList{"007", "042", "234", "003"}));
+}
+
+// Shown anew, the table keeps the cell the operator stood on and how far
+// down it was scrolled.
+void TstFormTable::reselectingKeepsPlaceInTable()
+{
+    FormFixture f;
+    TFormMain &w = *f.form;
+    for (int i = 1; i <= 300; ++i)
+        f.state.visitors.append(person(i, QStringLiteral("Gast %1").arg(i)));
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.tabs->setCurrentIndex(2);
+    QTableView *grid = w.table->grid;
+    grid->setCurrentIndex(grid->model()->index(250, ColOrt));
+    grid->scrollTo(grid->currentIndex());
+    const int scrolled = grid->verticalScrollBar()->value();
+    QVERIFY(scrolled > 0);
+    w.tabs->setCurrentIndex(0);
+    w.tabs->setCurrentIndex(2);
+    QCoreApplication::processEvents();
+    QCOMPARE(grid->currentIndex().row(), 250);
+    QCOMPARE(grid->currentIndex().column(), int(ColOrt));
+    QVERIFY(grid->selectionModel()->isSelected(grid->currentIndex()));
+    QCOMPARE(grid->verticalScrollBar()->value(), scrolled);
 }
 
 void TstFormTable::exportWritesVisibleOrder()
