@@ -108,6 +108,15 @@ void VisitorTableModel::visitColumnTexts(int column, const std::function<void(co
     case ColSeats:
         if (m_seatTexts.isEmpty())
             break;
+        // Once a seat change has found the rows of each number, the few
+        // seat texts are looked at instead of every visitor.
+        if (m_rowCount > 0 && m_idOfRow.size() == m_rowCount) {
+            for (auto it = m_seatTexts.cbegin(); it != m_seatTexts.cend(); ++it) {
+                if (m_rowsById.contains(it.key()))
+                    visit(it.value());
+            }
+            break;
+        }
         for (int i = 1; i <= last; ++i) {
             const auto it = m_seatTexts.constFind(visitors.at(i).id);
             if (it != m_seatTexts.cend())

@@ -177,14 +177,24 @@ void TstVisitorTableModel::visitsEveryTextOfColumn()
     seats[8].visitorId = 2042;
     seats[9].visitorId = 77;
     const auto model = makeModel();
-    QSet<QString> visited;
-    model->visitColumnTexts(column, [&visited](const QString &text) { visited.insert(text); });
-    QSet<QString> shown;
-    for (const QStringList &row : expectedRows())
-        shown.insert(row.at(column));
-    shown.remove(QString());
-    visited.remove(QString());
-    QCOMPARE(visited, shown);
+    const auto shownTexts = [this, column] {
+        QSet<QString> shown;
+        for (const QStringList &row : expectedRows())
+            shown.insert(row.at(column));
+        shown.remove(QString());
+        return shown;
+    };
+    const auto visitedTexts = [&model, column] {
+        QSet<QString> visited;
+        model->visitColumnTexts(column, [&visited](const QString &text) { visited.insert(text); });
+        visited.remove(QString());
+        return visited;
+    };
+    QCOMPARE(visitedTexts(), shownTexts());
+    // The same once a seat change has found the rows of the numbers.
+    seats[10].visitorId = 2;
+    model->seatsChanged({2});
+    QCOMPARE(visitedTexts(), shownTexts());
 }
 
 void TstVisitorTableModel::followsChange_data()
