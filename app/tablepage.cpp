@@ -5,15 +5,18 @@
 #include "fieldvalidator.h"
 #include "fileerrors.h"
 #include "tableexport.h"
-#include "tablesort.h"
+#include "textwidths.h"
 #include "userdialogs.h"
 #include "visitortable.h"
+#include "visitortablemodel.h"
+#include "visitortablesort.h"
 
 #include <QAction>
 #include <QHeaderView>
 #include <QMenu>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
@@ -31,60 +34,7 @@ public:
     }
 };
 
-// A cell that knows the place of its row in the next sort, so the grid's
-// own stable sort can move the rows (see sortGridRows).
-class GridItem : public QTableWidgetItem
-{
-public:
-    static constexpr int Type = QTableWidgetItem::UserType;
-    GridItem()
-        : QTableWidgetItem(Type)
-    {
-    }
-    int place = 0;
-    bool operator<(const QTableWidgetItem &other) const override
-    {
-        if (other.type() == Type)
-            return place < static_cast<const GridItem &>(other).place;
-        return QTableWidgetItem::operator<(other);
-    }
-};
-
-QVector<QStringList> gridRows(const QTableWidget *grid)
-{
-    QVector<QStringList> rows;
-    rows.reserve(grid->rowCount());
-    for (int r = 0; r < grid->rowCount(); ++r) {
-        QStringList row;
-        for (int c = 0; c < grid->columnCount(); ++c) {
-            const QTableWidgetItem *item = grid->item(r, c);
-            row.append(item ? item->text() : QString());
-        }
-        rows.append(row);
-    }
-    return rows;
-}
-
-void setGridRows(QTableWidget *grid, const QVector<QStringList> &rows)
-{
-    grid->setUpdatesEnabled(false);
-    grid->setRowCount(int(rows.size()));
-    if (!grid->itemDelegateForColumn(ColNr))
-        grid->setItemDelegateForColumn(ColNr, new IdColumnDelegate(grid));
-    for (int r = 0; r < rows.size(); ++r) {
-        for (int c = 0; c < grid->columnCount(); ++c) {
-            QTableWidgetItem *item = grid->item(r, c);
-            if (!item) {
-                item = new GridItem;
-                if (c == ColNr)
-                    item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-                grid->setItem(r, c, item);
-            }
-            item->setText(rows[r].value(c));
-        }
-    }
-    grid->setUpdatesEnabled(true);
-}
+constexpr unsigned AllColumns = (1u << VisitorColumnCount) - 1;
 
 } // namespace
 
@@ -96,9 +46,13 @@ TablePage::TablePage(ConcertDocument &model, UserDialogs &dialogs, QWidget *pare
     auto *pageLayout = new QVBoxLayout(this);
     pageLayout->setContentsMargins(0, 0, 0, 0);
 
-    grid = new QTableWidget(100, 5, this);
-    grid->setHorizontalHeaderLabels({QStringLiteral("ID"), QStringLiteral("Name"), QStringLiteral("Ort"),
-                                     QStringLiteral("Bemerkung"), QStringLiteral("Plätze")});
+    m_table = new VisitorTableModel([&model]() -> const VisitorList & { return model.visitors(); },
+                                    [&model]() -> const SeatTable & { return model.seats(); }, this);
+    m_order = new VisitorTableSort(userCollator(), this);
+    m_order->setSourceModel(m_table);
+
+    grid = new QTableView(this);
+    grid->setModel(m_order);
     grid->setColumnWidth(0, 34);
     grid->setColumnWidth(1, 127);
     grid->setColumnWidth(2, 87);
@@ -112,6 +66,7 @@ TablePage::TablePage(ConcertDocument &model, UserDialogs &dialogs, QWidget *pare
     grid->setShowGrid(true);
     grid->setAlternatingRowColors(false);
     grid->verticalHeader()->setVisible(false);
+    grid->setItemDelegateForColumn(ColNr, new IdColumnDelegate(grid));
     pageLayout->addWidget(grid);
 
     menu = new QMenu(this);
@@ -126,67 +81,120 @@ TablePage::TablePage(ConcertDocument &model, UserDialogs &dialogs, QWidget *pare
     connect(this, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { menu->popup(mapToGlobal(pos)); });
 
-    connect(grid, &QTableWidget::cellDoubleClicked, this, [this](int, int column) { sortGrid(column); });
+    connect(grid, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex &index) { sortGrid(index.column()); });
     connect(sortByNameAction, &QAction::triggered, this, [this] { sortGrid(ColName); });
     connect(exportAction, &QAction::triggered, this, &TablePage::exportTable);
-    connect(&m_model, &ConcertDocument::changed, this, [this] {
-        if (isVisible())
-            rebuild();
-    });
+    // Texts that changed may widen or narrow their columns.
+    connect(m_table, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
+                for (int c = topLeft.column(); c <= bottomRight.column(); ++c)
+                    m_unfitted |= 1u << c;
+            });
+    connect(&m_model, &ConcertDocument::changed, this, &TablePage::followBookings);
+}
+
+// The one place where a change of the bookings becomes a change of the
+// table. Hidden, the grid only notes that it is behind; shown, a change of
+// the list or of visitors' texts shows everything anew, and a change of
+// seats the rows whose seat text differs.
+void TablePage::followBookings(const DocumentChange &change)
+{
+    if (!(change.what & (DocumentChange::Visitors | DocumentChange::VisitorList | DocumentChange::Seats)))
+        return;
+    if (!isVisible()) {
+        m_stale = true;
+        return;
+    }
+    if (change.has(DocumentChange::VisitorList) || (change.has(DocumentChange::Visitors) && change.visitors.isEmpty())) {
+        rebuild();
+        return;
+    }
+    if (change.has(DocumentChange::Visitors))
+        m_table->visitorsEdited(change.visitors);
+    if (change.has(DocumentChange::Seats))
+        m_table->seatsChanged();
+    fitColumns(m_unfitted);
+}
+
+void TablePage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Shown with its window rather than by choosing its tab, the grid gets
+    // no rebuild from the window; it catches up once the showing is done
+    // (a tab switch has rebuilt it by then, and nothing is left to do).
+    if (m_stale)
+        QMetaObject::invokeMethod(this, &TablePage::catchUp, Qt::QueuedConnection);
+}
+
+void TablePage::catchUp()
+{
+    if (m_stale)
+        rebuild();
 }
 
 void TablePage::rebuild()
 {
-    // Cells are written by their logical column, so each value stays under
-    // its own header wherever the operator has dragged the column.
-    const QVector<QStringList> rows = visitorTableRows(m_model.visitors(), m_model.seats());
-    setGridRows(grid, rows);
-    const QFontMetrics fm(grid->font());
-    const QVector<int> widths = fittedColumnWidths(
-        rows, visitorTableHeaders(), [&fm](const QString &t) { return fm.horizontalAdvance(t); }, 12);
-    for (int c = 0; c < widths.size() && c < grid->columnCount(); ++c)
-        grid->setColumnWidth(c, widths[c]);
+    // The cell the operator stood on and the scrolled place stay, as they
+    // did when the cells were rewritten in place.
+    const QModelIndex current = grid->currentIndex();
+    const bool selected = current.isValid() && grid->selectionModel()->isSelected(current);
+    const int scrolled = grid->verticalScrollBar()->value();
+
+    m_order->showOwnOrder();
+    m_table->refreshAll();
+    m_stale = false;
+    fitColumns(AllColumns);
     // Rows as high as one line of text, so a screenful shows many visitors.
     QHeaderView *rowHeader = grid->verticalHeader();
-    const int rowHeight = fm.height() + 6;
+    const int rowHeight = QFontMetrics(grid->font()).height() + 6;
     rowHeader->setMinimumSectionSize(rowHeight);
     rowHeader->setDefaultSectionSize(rowHeight);
+
+    if (current.isValid() && m_order->rowCount() > 0) {
+        const QModelIndex again = m_order->index(std::min(current.row(), m_order->rowCount() - 1), current.column());
+        grid->selectionModel()->setCurrentIndex(again, selected ? QItemSelectionModel::ClearAndSelect
+                                                                : QItemSelectionModel::NoUpdate);
+    }
+    grid->verticalScrollBar()->setValue(scrolled);
+}
+
+void TablePage::fitColumns(unsigned columns)
+{
+    m_unfitted &= ~columns;
+    if (!columns)
+        return;
+    // Each column as wide as its widest text or its header, whichever is
+    // wider, so no column is cut and none is widened by its neighbours.
+    TextWidths widths(grid->font());
+    const auto width = [&widths](const QString &text) { return widths(text); };
+    const QStringList headers = visitorTableHeaders();
+    for (int c = 0; c < VisitorColumnCount; ++c) {
+        if (!(columns & (1u << c)))
+            continue;
+        const auto eachText = [this, c](const TextVisitor &visit) { m_table->visitColumnTexts(c, visit); };
+        grid->setColumnWidth(c, fittedColumnWidth(eachText, headers.at(c), width, 12));
+    }
 }
 
 void TablePage::sortGrid(int column)
 {
-    const int n = grid->rowCount();
-    if (n < 2 || column < 0 || column >= grid->columnCount())
-        return;
-    QStringList keys;
-    keys.reserve(n);
-    for (int r = 0; r < n; ++r) {
-        const QTableWidgetItem *item = grid->item(r, column);
-        keys.append(item ? item->text() : QString());
-    }
-    const QVector<int> order = sortedOrder(keys, userCollator());
-    // Each cell of the column is told its row's new place; the grid then
-    // moves whole rows in one step instead of every cell being rewritten.
-    for (int place = 0; place < n; ++place) {
-        const int r = order.at(place);
-        QTableWidgetItem *item = grid->item(r, column);
-        if (!item || item->type() != GridItem::Type) {
-            item = new GridItem;
-            item->setText(keys.at(r));
-            grid->setItem(r, column, item);
-        }
-        static_cast<GridItem *>(item)->place = place;
-    }
-    grid->sortItems(column, Qt::AscendingOrder);
+    catchUp();
+    m_order->sortByColumn(column);
 }
 
 bool TablePage::exportTable()
 {
+    catchUp();
     QVector<int> order;
     const QHeaderView *header = grid->horizontalHeader();
-    for (int v = 0; v < grid->columnCount(); ++v)
+    for (int v = 0; v < header->count(); ++v)
         order.append(header->logicalIndex(v));
-    const QVector<QStringList> rows = gridRows(grid);
+    QVector<QStringList> rows;
+    const QVector<int> shown = m_order->sourceRows();
+    rows.reserve(shown.size());
+    for (const int r : shown)
+        rows.append(m_table->rowTexts(r));
     if (!confirmLosingCharacters(this, m_dialogs, unencodableInTable(rows, order)))
         return false;
     QString error;

@@ -51,6 +51,7 @@ struct Pair
     const char *floor;
     const char *floorName;
     double maxRatio;
+    double maxExtraMs = 0; // when set, the goal is figure - floor at most this instead
 };
 
 // Figures with their floors; the goal is figure / floor at most maxRatio.
@@ -75,6 +76,10 @@ const Pair kPairs[] = {
      "the same recovery file's bytes written safely", "BM_AutosaveRaw10000", 1.5},
     {"building and autosizing the table of 500 visitors", "BM_TableBuild500",
      "putting the same texts into a grid, measuring each once", "BM_TableFillPlain500", 1.5},
+    {"a reservation at 10,000 visitors with the table shown, until painted", "BM_ReserveTableShown10000",
+     "the same reservation with the plan shown", "BM_ReservePlanShown10000", 0, 2.0},
+    {"showing the table of 10,000 visitors after a reservation, until painted", "BM_TableShow10000",
+     "building the texts of its 10,000 rows", "BM_TableRowTexts10000", 1.5},
     {"sorting the table of 500 by name", "BM_TableSortByName500",
      "exchange sort, one collator comparison per pair", "BM_ExchangeSort500", 0.1},
     {"sorting 10,000 visitors by name", "BM_SortVisitors10000", "one collation key per name, the keys sorted",
@@ -90,7 +95,8 @@ std::vector<TableLine> timeLines(const TableReporter &reporter)
         TableLine l;
         l.figure = p.figure;
         l.floor = p.floor;
-        l.goal = p.maxRatio < 1.0 ? "ratio ≤ " + fixed(p.maxRatio, 2) + " (" + fixed(1.0 / p.maxRatio, 0)
+        l.goal = p.maxExtraMs > 0   ? "at most " + fixed(p.maxExtraMs, 0) + " ms more"
+                 : p.maxRatio < 1.0 ? "ratio ≤ " + fixed(p.maxRatio, 2) + " (" + fixed(1.0 / p.maxRatio, 0)
                                         + "× faster)"
                                   : "ratio ≤ " + fixed(p.maxRatio, 1);
         double fig = 0, flo = 0;
@@ -99,8 +105,8 @@ std::vector<TableLine> timeLines(const TableReporter &reporter)
             l.value = timeText(fig);
             l.floorValue = timeText(flo);
             const double ratio = fig / flo;
-            l.ratio = fixed(ratio, 2);
-            l.met = ratio <= p.maxRatio;
+            l.ratio = p.maxExtraMs > 0 ? (fig >= flo ? "+" : "") + timeText(fig - flo) : fixed(ratio, 2);
+            l.met = p.maxExtraMs > 0 ? fig - flo <= p.maxExtraMs : ratio <= p.maxRatio;
         } else {
             std::string why = reporter.errorOf(p.name) + reporter.errorOf(p.floorName);
             l.value = why.empty() ? "—" : why;

@@ -2,8 +2,6 @@
 
 #include "numformat.h"
 
-#include <QHash>
-
 namespace {
 
 // Seats with visitorId 0 are free; only positive numbers name a visitor.
@@ -43,15 +41,21 @@ QString seatText(const SeatTable &seats, qint32 id)
     return text;
 }
 
+QHash<qint32, QString> seatTextsById(const SeatTable &seats)
+{
+    QHash<qint32, QString> texts;
+    for (int j = 1; j < seats.size(); ++j) {
+        if (isBooked(seats.at(j)))
+            texts[seats.at(j).visitorId] += seatPiece(seats.at(j));
+    }
+    return texts;
+}
+
 QVector<QStringList> visitorTableRows(const VisitorList &visitors, const SeatTable &seats)
 {
     // One pass over the seats collects every visitor's seat text, so the
     // build does not walk all seats once per visitor.
-    QHash<qint32, QString> seatTexts;
-    for (int j = 1; j < seats.size(); ++j) {
-        if (isBooked(seats.at(j)))
-            seatTexts[seats.at(j).visitorId] += seatPiece(seats.at(j));
-    }
+    const QHash<qint32, QString> seatTexts = seatTextsById(seats);
 
     QVector<QStringList> rows;
     rows.reserve(qMax(0, int(visitors.size()) - 1));

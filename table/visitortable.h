@@ -3,6 +3,7 @@
 #include "visitor.h"
 #include "seat.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -30,6 +31,10 @@ QString idText(qint32 id);
 // in seat-table order; empty when there are none. Free seats carry 0 and are
 // never anyone's, so a visitor numbered 0 (or below) lists no seats.
 QString seatText(const SeatTable &seats, qint32 id);
+
+// Every visitor's seat text at once, by visitor number, from one pass over
+// the seats; numbers without a booked seat have no entry.
+QHash<qint32, QString> seatTextsById(const SeatTable &seats);
 
 // Builds the rows of the table from the visitor list, in list order; entry 0
 // of both tables is the placeholder and is skipped.

@@ -135,7 +135,7 @@ void TstFailingWrites::fullDiskAtEveryFreeSize()
         QCOMPARE(freeBytes(m_mount), free);
 
         const QByteArray memoryBefore = memoryOf(f);
-        const QString cellBefore = w.table->grid->item(0, 1)->text();
+        const QString cellBefore = w.table->grid->model()->index(0, 1).data().toString();
         f.dialogs.errors.clear();
         f.dialogs.infos.clear();
         // The table goes to "Tabelle.txt" in the working directory.
@@ -143,7 +143,7 @@ void TstFailingWrites::fullDiskAtEveryFreeSize()
         const bool ok = table ? w.table->exportTable() : w.visitors->saveData();
         QVERIFY(QDir::setCurrent(m_workDir.dir.path()));
         QCOMPARE(memoryOf(f), memoryBefore);
-        QCOMPARE(w.table->grid->item(0, 1)->text(), cellBefore);
+        QCOMPARE(w.table->grid->model()->index(0, 1).data().toString(), cellBefore);
         QStringList names = QDir(m_mount).entryList(QDir::Files | QDir::Hidden);
         names.sort();
         // A save that keeps the old file as "<name>.bak" first may leave

@@ -10,8 +10,11 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QStyledItemDelegate>
+#include <QScrollBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
+#include <QUndoStack>
 
 namespace {
 
@@ -29,11 +32,27 @@ void fillRegister(BookingState &state)
     state.seats[5].visitorId = 3;     // row 1 seat 5
 }
 
-QStringList idColumn(const QTableWidget *grid)
+// The text of the cell the grid shows at row r of the logical column.
+QString cellText(const QTableView *grid, int r, int column)
+{
+    return grid->model()->index(r, column).data().toString();
+}
+
+int rowCount(const QTableView *grid)
+{
+    return grid->model()->rowCount();
+}
+
+QString header(const QTableView *grid, int column)
+{
+    return grid->model()->headerData(column, Qt::Horizontal).toString();
+}
+
+QStringList idColumn(const QTableView *grid)
 {
     QStringList ids;
-    for (int r = 0; r < grid->rowCount(); ++r)
-        ids << (grid->item(r, ColNr) ? grid->item(r, ColNr)->text() : QString());
+    for (int r = 0; r < rowCount(grid); ++r)
+        ids << cellText(grid, r, ColNr);
     return ids;
 }
 
@@ -61,10 +80,13 @@ private slots:
     void doubleClickSortsClickedColumn();
     void sortByNameWhereverItStands();
     void reselectingRestoresRegisterOrder();
+    void reselectingKeepsPlaceInTable();
     void exportWritesVisibleOrder();
     void failedExportShowsError();
     void columnsFitOwnTexts_data();
     void columnsFitOwnTexts();
+    void followsBookingsWhileShown();
+    void catchesUpAfterChangesWhileHidden();
 
 private:
     QTemporaryDir *m_dir = nullptr;
@@ -91,27 +113,27 @@ void TstFormTable::buildsCellsUnderTheirHeaders()
     FormFixture f;
     TFormMain &w = *f.form;
     f.setUp([&](BookingState &s) { fillRegister(s); });
-    QTableWidget *grid = w.table->grid;
-    QHeaderView *header = grid->horizontalHeader();
+    QTableView *grid = w.table->grid;
+    QHeaderView *headerView = grid->horizontalHeader();
     // The operator drags "Name" to the front and "ID" to the end.
-    header->moveSection(header->visualIndex(ColName), 0);
-    header->moveSection(header->visualIndex(ColNr), 4);
+    headerView->moveSection(headerView->visualIndex(ColName), 0);
+    headerView->moveSection(headerView->visualIndex(ColNr), 4);
 
     w.tabs->setCurrentIndex(2);
-    QCOMPARE(grid->rowCount(), 4);
+    QCOMPARE(rowCount(grid), 4);
     const QStringList headers = visitorTableHeaders();
     for (int c = 0; c < VisitorColumnCount; ++c)
-        QCOMPARE(grid->horizontalHeaderItem(c)->text(), headers[c]);
-    QCOMPARE(grid->horizontalHeaderItem(header->logicalIndex(0))->text(), QStringLiteral("Name"));
-    QCOMPARE(grid->horizontalHeaderItem(header->logicalIndex(4))->text(), QStringLiteral("ID"));
+        QCOMPARE(header(grid, c), headers[c]);
+    QCOMPARE(header(grid, headerView->logicalIndex(0)), QStringLiteral("Name"));
+    QCOMPARE(header(grid, headerView->logicalIndex(4)), QStringLiteral("ID"));
 
     const QStringList a{"007", "Zeder", "Bärg", "", " 2/ 1 "};
     const QStringList c{"234", "", "Au", "b", " 1/ 1 "};
     for (int col = 0; col < VisitorColumnCount; ++col) {
-        QCOMPARE(grid->item(0, col)->text(), a[col]);
-        QCOMPARE(grid->item(2, col)->text(), c[col]);
+        QCOMPARE(cellText(grid, 0, col), a[col]);
+        QCOMPARE(cellText(grid, 2, col), c[col]);
     }
-    QCOMPARE(grid->item(1, ColSeats)->text(), QString());
+    QCOMPARE(cellText(grid, 1, ColSeats), QString());
 
     // A rebuild rewrites every cell, also after a visitor left.
     f.setUp([&](BookingState &s) { s.visitors.remove(1); });
@@ -120,11 +142,11 @@ void TstFormTable::buildsCellsUnderTheirHeaders()
     f.setUp([&](BookingState &s) { s.seats[141].visitorId = 42; });
     w.tabs->setCurrentIndex(1);
     w.tabs->setCurrentIndex(2);
-    QCOMPARE(grid->rowCount(), 3);
+    QCOMPARE(rowCount(grid), 3);
     QCOMPARE(idColumn(grid), (QStringList{"042", "234", "003"}));
-    QCOMPARE(grid->item(0, ColName)->text(), QStringLiteral("anna"));
-    QCOMPARE(grid->item(0, ColSeats)->text(), QStringLiteral("12/ 7 12/ 8 "));
-    QCOMPARE(grid->item(2, ColOrt)->text(), QStringLiteral("Dorf"));
+    QCOMPARE(cellText(grid, 0, ColName), QStringLiteral("anna"));
+    QCOMPARE(cellText(grid, 0, ColSeats), QStringLiteral("12/ 7 12/ 8 "));
+    QCOMPARE(cellText(grid, 2, ColOrt), QStringLiteral("Dorf"));
 }
 
 void TstFormTable::idColumnShowsNumber()
@@ -133,14 +155,16 @@ void TstFormTable::idColumnShowsNumber()
     TFormMain &w = *f.form;
     f.setUp([&](BookingState &s) { fillRegister(s); });
     w.tabs->setCurrentIndex(2);
-    QTableWidget *grid = w.table->grid;
+    QTableView *grid = w.table->grid;
     auto *delegate = qobject_cast<QStyledItemDelegate *>(grid->itemDelegateForColumn(ColNr));
     QVERIFY(delegate);
-    const QTableWidgetItem *item = grid->item(0, ColNr);
-    QCOMPARE(item->text(), QStringLiteral("007"));
-    QCOMPARE(delegate->displayText(item->data(Qt::DisplayRole), QLocale()), QStringLiteral("7"));
-    QCOMPARE(delegate->displayText(grid->item(2, ColNr)->data(Qt::DisplayRole), QLocale()), QStringLiteral("234"));
-    QVERIFY(item->textAlignment() & Qt::AlignRight);
+    const QModelIndex item = grid->model()->index(0, ColNr);
+    QCOMPARE(item.data().toString(), QStringLiteral("007"));
+    QCOMPARE(delegate->displayText(item.data(Qt::DisplayRole), QLocale()), QStringLiteral("7"));
+    QCOMPARE(delegate->displayText(grid->model()->index(2, ColNr).data(Qt::DisplayRole), QLocale()),
+             QStringLiteral("234"));
+    QVERIFY(item.data(Qt::TextAlignmentRole).toInt() & Qt::AlignRight);
+    QVERIFY(!(grid->model()->index(0, ColName).data(Qt::TextAlignmentRole).toInt() & Qt::AlignRight));
     // Other columns show their text as it is.
     QVERIFY(grid->itemDelegateForColumn(ColName) == nullptr);
     // No cell can be edited.
@@ -172,7 +196,7 @@ void TstFormTable::doubleClickSortsClickedColumn()
     FormFixture f;
     TFormMain &w = *f.form;
     f.setUp([&](BookingState &s) { fillRegister(s); });
-    QTableWidget *grid = w.table->grid;
+    QTableView *grid = w.table->grid;
     if (moved) {
         grid->horizontalHeader()->moveSection(4, 0); // "Plätze" first
         grid->horizontalHeader()->moveSection(3, 1); // then "Ort"
@@ -187,12 +211,12 @@ void TstFormTable::doubleClickSortsClickedColumn()
     doubleClick(grid->viewport(), cell.center());
     QCOMPARE(idColumn(grid), ids);
     // Whole rows moved.
-    for (int r = 0; r < grid->rowCount(); ++r) {
-        const QString id = grid->item(r, ColNr)->text();
+    for (int r = 0; r < rowCount(grid); ++r) {
+        const QString id = cellText(grid, r, ColNr);
         if (id == QLatin1String("007"))
-            QCOMPARE(grid->item(r, ColName)->text(), QStringLiteral("Zeder"));
+            QCOMPARE(cellText(grid, r, ColName), QStringLiteral("Zeder"));
         if (id == QLatin1String("003"))
-            QCOMPARE(grid->item(r, ColSeats)->text(), QStringLiteral(" 1/ 5 "));
+            QCOMPARE(cellText(grid, r, ColSeats), QStringLiteral(" 1/ 5 "));
     }
     // The register itself keeps its order.
     QCOMPARE(f.state.visitors[1].id, 7);
@@ -213,10 +237,10 @@ void TstFormTable::sortByNameWhereverItStands()
     QCOMPARE(w.table->sortByNameAction->text(), QStringLiteral("Namen sortieren"));
     QCOMPARE(w.table->exportAction->text(), QStringLiteral("Tabelle drucken"));
 
-    // Before the first build the 100 empty rows stay as they are.
+    // Before the first build an empty register sorts to an empty table.
     FormFixture g;
     g.form->table->sortByNameAction->trigger();
-    QCOMPARE(g.form->table->grid->rowCount(), 100);
+    QCOMPARE(rowCount(g.form->table->grid), 0);
 }
 
 void TstFormTable::reselectingRestoresRegisterOrder()
@@ -230,6 +254,33 @@ void TstFormTable::reselectingRestoresRegisterOrder()
     w.tabs->setCurrentIndex(0);
     w.tabs->setCurrentIndex(2);
     QCOMPARE(idColumn(w.table->grid), (QStringList{"007", "042", "234", "003"}));
+}
+
+// Shown anew, the table keeps the cell the operator stood on and how far
+// down it was scrolled.
+void TstFormTable::reselectingKeepsPlaceInTable()
+{
+    FormFixture f;
+    TFormMain &w = *f.form;
+    f.setUp([](BookingState &s) {
+        for (int i = 1; i <= 300; ++i)
+            s.visitors.append(person(i, QStringLiteral("Gast %1").arg(i)));
+    });
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.tabs->setCurrentIndex(2);
+    QTableView *grid = w.table->grid;
+    grid->setCurrentIndex(grid->model()->index(250, ColOrt));
+    grid->scrollTo(grid->currentIndex());
+    const int scrolled = grid->verticalScrollBar()->value();
+    QVERIFY(scrolled > 0);
+    w.tabs->setCurrentIndex(0);
+    w.tabs->setCurrentIndex(2);
+    QCoreApplication::processEvents();
+    QCOMPARE(grid->currentIndex().row(), 250);
+    QCOMPARE(grid->currentIndex().column(), int(ColOrt));
+    QVERIFY(grid->selectionModel()->isSelected(grid->currentIndex()));
+    QCOMPARE(grid->verticalScrollBar()->value(), scrolled);
 }
 
 void TstFormTable::exportWritesVisibleOrder()
@@ -294,18 +345,18 @@ void TstFormTable::columnsFitOwnTexts()
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     w.tabs->setCurrentIndex(2);
-    QTableWidget *grid = w.table->grid;
-    QHeaderView *header = grid->horizontalHeader();
+    QTableView *grid = w.table->grid;
+    QHeaderView *headerView = grid->horizontalHeader();
     const QFontMetrics cells(grid->font());
-    const QFontMetrics heads(header->font());
+    const QFontMetrics heads(headerView->font());
     for (int c = 0; c < VisitorColumnCount; ++c) {
         const int width = grid->columnWidth(c);
-        const QString head = grid->horizontalHeaderItem(c)->text();
+        const QString head = header(grid, c);
         QVERIFY2(width >= heads.horizontalAdvance(head), qPrintable(head));
         // The header's own size hint holds its text with the style's margins.
-        QVERIFY2(width >= header->sectionSizeHint(c), qPrintable(head));
-        for (int r = 0; r < grid->rowCount(); ++r)
-            QVERIFY2(width > cells.horizontalAdvance(grid->item(r, c)->text()), qPrintable(head));
+        QVERIFY2(width >= headerView->sectionSizeHint(c), qPrintable(head));
+        for (int r = 0; r < rowCount(grid); ++r)
+            QVERIFY2(width > cells.horizontalAdvance(cellText(grid, r, c)), qPrintable(head));
     }
     if (visitors) {
         // The long name widens its own column only.
@@ -314,6 +365,80 @@ void TstFormTable::columnsFitOwnTexts()
         for (int c : {ColOrt, ColBem, ColSeats})
             QVERIFY(grid->columnWidth(c) < nameWidth);
     }
+}
+
+// While the table is shown, a seat change (here undone and redone, as the
+// keys do it on this tab) changes the seat text of its visitor's row in
+// place, sorted or not, and its column's width; a change of a visitor shows
+// the list anew in its own order.
+void TstFormTable::followsBookingsWhileShown()
+{
+    FormFixture f;
+    TFormMain &w = *f.form;
+    f.setUp([&](BookingState &s) { fillRegister(s); });
+    f.model.setCurrent(2); // "anna", 042
+    f.model.clickSeat(140, Qt::RightButton, ConcertDocument::ReserveMode);
+    f.model.clickSeat(141, Qt::RightButton, ConcertDocument::ReserveMode);
+    f.model.clickSeat(142, Qt::RightButton, ConcertDocument::ReserveMode);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.tabs->setCurrentIndex(2);
+    QTableView *grid = w.table->grid;
+    w.table->sortGrid(ColName);
+    const QStringList byName{"234", "042", "003", "007"};
+    QCOMPARE(idColumn(grid), byName);
+    QCOMPARE(cellText(grid, 1, ColSeats), QStringLiteral("12/ 7 12/ 8 12/ 9 "));
+    const int wide = grid->columnWidth(ColSeats);
+    const int nameWidth = grid->columnWidth(ColName);
+
+    QUndoStack *steps = f.model.undoStack();
+    steps->undo();
+    steps->undo();
+    QCOMPARE(w.tabs->currentIndex(), 2);
+    QCOMPARE(idColumn(grid), byName);
+    QCOMPARE(cellText(grid, 1, ColSeats), QStringLiteral("12/ 7 "));
+    QCOMPARE(cellText(grid, 3, ColSeats), QStringLiteral(" 2/ 1 "));
+    QVERIFY(grid->columnWidth(ColSeats) < wide);
+    QCOMPARE(grid->columnWidth(ColName), nameWidth);
+    steps->redo();
+    QCOMPARE(cellText(grid, 1, ColSeats), QStringLiteral("12/ 7 12/ 8 "));
+
+    // The name of "anna" is changed and the change undone.
+    w.tabs->setCurrentIndex(1);
+    f.model.setName(QStringLiteral("Anna-Lena Zuckermann-Oberhausen"));
+    w.tabs->setCurrentIndex(2);
+    w.table->sortGrid(ColName);
+    steps->undo();
+    QCOMPARE(idColumn(grid), (QStringList{"007", "042", "234", "003"}));
+    QCOMPARE(cellText(grid, 1, ColName), QStringLiteral("anna"));
+    QVERIFY(grid->columnWidth(ColName) < QFontMetrics(grid->font()).horizontalAdvance(
+                                             QStringLiteral("Anna-Lena Zuckermann-Oberhausen")));
+}
+
+// Changes made while another tab is shown reach the table when it is shown
+// again, and an export through the tab's menu meanwhile writes them too.
+void TstFormTable::catchesUpAfterChangesWhileHidden()
+{
+    FormFixture f;
+    TFormMain &w = *f.form;
+    f.setUp([&](BookingState &s) { fillRegister(s); });
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.tabs->setCurrentIndex(2);
+    QTableView *grid = w.table->grid;
+    QCOMPARE(cellText(grid, 1, ColSeats), QString());
+
+    f.model.setCurrent(2); // shows "Verwaltung"
+    QVERIFY(w.tabs->currentIndex() != 2);
+    f.model.clickSeat(140, Qt::RightButton, ConcertDocument::ReserveMode);
+    QVERIFY(w.table->exportTable());
+    QVERIFY(fileBytes(QStringLiteral("Tabelle.txt")).contains("042 anna        Loge 12/ 7  \r\n"));
+
+    f.model.clickSeat(141, Qt::RightButton, ConcertDocument::ReserveMode);
+    f.model.deleteVisitor(4);
+    w.tabs->setCurrentIndex(2);
+    QCOMPARE(idColumn(grid), (QStringList{"007", "042", "234"}));
+    QCOMPARE(cellText(grid, 1, ColSeats), QStringLiteral("12/ 7 12/ 8 "));
 }
 
 QTEST_MAIN(TstFormTable)

@@ -89,7 +89,7 @@ void TstFormMain::startupState()
     QCOMPARE(w.visitors->reserveButton->text(), QStringLiteral("Platz resevieren"));
     QCOMPARE(w.visitors->reserveButton->toolTip(), QStringLiteral("Plaätze reservieren"));
     QVERIFY(w.visitors->reserveButton->isCheckable());
-    QCOMPARE(w.table->grid->rowCount(), 100);
+    QCOMPARE(w.table->grid->model()->rowCount(), 0);
 
     // Every seat is drawn green on the plan.
     const QImage &plan = w.plan->planImage();

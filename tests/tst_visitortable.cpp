@@ -37,6 +37,7 @@ private slots:
     void groupedBuildMatchesSeatByVisitor();
     void columnWidthsFitOwnTextAndHeader();
     void columnWidthsWithoutRows();
+    void columnWidthReadCellByCell();
 
 private:
     VisitorList visitors;
@@ -189,6 +190,26 @@ void TstVisitorTable::columnWidthsWithoutRows()
     // Rows with more cells than headers still get a width for each.
     QCOMPARE(fittedColumnWidths({ { "a", "bb", "ccc" } }, { "X" }, width, 1),
              QVector<int>({ 11, 21, 31 }));
+}
+
+// One column at a time, its texts handed over one by one, the widths are
+// those of the whole table.
+void TstVisitorTable::columnWidthReadCellByCell()
+{
+    const auto width = [](const QString &text) { return int(text.size()) * 10; };
+    const QVector<QStringList> rows = {
+        { "007", "Bartholomäus-Friedrich", "Ulm", "", " 2/ 1 " },
+        { "042", "Li", "Bad Ems", "x", "" },
+    };
+    const QVector<int> whole = fittedColumnWidths(rows, visitorTableHeaders(), width, 4);
+    for (int c = 0; c < VisitorColumnCount; ++c) {
+        const auto eachText = [&rows, c](const TextVisitor &visit) {
+            for (const QStringList &row : rows)
+                visit(row[c]);
+        };
+        QCOMPARE(fittedColumnWidth(eachText, visitorTableHeaders().at(c), width, 4), whole[c]);
+    }
+    QCOMPARE(fittedColumnWidth([](const TextVisitor &) {}, QStringLiteral("Plätze"), width, 2), 62);
 }
 
 QTEST_GUILESS_MAIN(TstVisitorTable)
