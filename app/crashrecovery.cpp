@@ -29,6 +29,12 @@ void CrashRecovery::changed(const DocumentChange &change)
 
 void CrashRecovery::writeNow()
 {
+    // Back at what the concert's file holds (saved, or every change undone):
+    // nothing to recover, and nothing to offer at the next start.
+    if (!m_document.hasUnsavedChanges()) {
+        m_store.discard();
+        return;
+    }
     RecoverySnapshot snapshot;
     snapshot.data = m_document.serialized();
     for (int k = 1; k <= 3; ++k)

@@ -130,6 +130,7 @@ SeatPlanPage::SeatPlanPage(ConcertDocument &model, QWidget *parent)
             seatPriceBox->setValue(m_model.seats()[m_priceEditSeat].price);
     });
     connect(seatPriceBox, &PriceBox::focusLeft, this, &SeatPlanPage::priceBoxLeft);
+    connect(seatPriceBox, &PriceBox::refused, this, &SeatPlanPage::statusMessage);
     connect(seatPriceBox, &PriceBox::clamped, this, [this](double max) {
         emit statusMessage(QStringLiteral("Höchstpreis %1 €").arg(price::format(max)));
     });

@@ -9,6 +9,7 @@
 #include "tablepage.h"
 #include "ticketprintjob.h"
 #include "userdialogs.h"
+#include "visitornumbers.h"
 #include "visitorpage.h"
 
 #include <QAction>
@@ -122,6 +123,7 @@ void TFormMain::wirePages()
     connect(plan, &SeatPlanPage::statusMessage, this, &TFormMain::showStatus);
     connect(visitors, &VisitorPage::statusMessage, this, &TFormMain::showStatus);
     connect(tickets, &TicketPrintJob::statusMessage, this, &TFormMain::showStatus);
+    connect(lists, &ListPrintJob::statusMessage, this, &TFormMain::showStatus);
 
     const auto showPlan = [this] { tabs->setCurrentWidget(plan); };
     connect(plan, &SeatPlanPage::showRequested, this, showPlan);
@@ -195,7 +197,11 @@ void TFormMain::redo()
 
 void TFormMain::offerRecovery()
 {
-    recovery->offerLeftovers();
+    if (recovery->offerLeftovers()) {
+        const QString note = visitornumbers::readingNote(m_model.visitors(), m_model.seats());
+        if (!note.isEmpty())
+            showStatus(note);
+    }
 }
 
 void TFormMain::showStatus(const QString &text)

@@ -12,6 +12,7 @@
 #include "summary.h"
 #include "ticketpreview.h"
 #include "userdialogs.h"
+#include "visitornumbers.h"
 #include "wholenumberbox.h"
 
 #include <QFrame>
@@ -51,8 +52,11 @@ void VisitorPage::buildControls()
     placeEdit = edit(p, QString(), QStringLiteral("Besucherort"), 243, 25, 168, 22);
     // A ';' would split the field in the data file, and the file's code page
     // holds no other characters than these.
-    nameEdit->setValidator(new FieldValidator(FieldValidator::NoSemicolon, nameEdit));
-    placeEdit->setValidator(new FieldValidator(FieldValidator::NoSemicolon, placeEdit));
+    for (QLineEdit *field : {nameEdit, placeEdit}) {
+        auto *validator = new FieldValidator(FieldValidator::NoSemicolon, field);
+        field->setValidator(validator);
+        connect(validator, &FieldValidator::refused, this, &VisitorPage::statusMessage);
+    }
     idLabel = label(p, QStringLiteral("Nr"), 90, 47, 32, 17);
     remarkLabel = label(p, QStringLiteral("Bemerkung"), 243, 47, 74, 17);
     idBox = numberBox(p, INT_MIN, INT_MAX, 0, QString(), 85, 63, 37, 22);
@@ -65,7 +69,9 @@ void VisitorPage::buildControls()
     readOnly.setColor(QPalette::Base, readOnly.color(QPalette::Window));
     idBox->setPalette(readOnly);
     remarkEdit = edit(p, QString(), QStringLiteral("Bemerkungen zb. Telefon/Mail"), 245, 63, 169, 22);
-    remarkEdit->setValidator(new FieldValidator(FieldValidator::SemicolonAllowed, remarkEdit));
+    auto *remarkValidator = new FieldValidator(FieldValidator::SemicolonAllowed, remarkEdit);
+    remarkEdit->setValidator(remarkValidator);
+    connect(remarkValidator, &FieldValidator::refused, this, &VisitorPage::statusMessage);
     seatsLabel = label(p, QStringLiteral("Eintrittskarten"), 8, 84, 82, 17);
     categoryPriceLabel = label(p, QStringLiteral("Kat. Preis €"), 247, 90, 109, 17);
     newVisitorButton = button(p, QStringLiteral("Neuer Besucher"), QStringLiteral("Legt neuen Besucher an."), 316, 93,
@@ -128,6 +134,7 @@ void VisitorPage::connectControls()
     for (int k = 1; k <= 3; ++k) {
         connect(boxes[k - 1], &PriceBox::valueChanged, this,
                 [this, k](double value) { categoryPriceTyped(k, value); });
+        connect(boxes[k - 1], &PriceBox::refused, this, &VisitorPage::statusMessage);
         connect(boxes[k - 1], &PriceBox::clamped, this, [this](double max) {
             emit statusMessage(QStringLiteral("Höchstpreis %1 €").arg(price::format(max)));
         });
@@ -342,6 +349,10 @@ void VisitorPage::deleteVisitor()
     }
     if (!m_dialogs.confirm(this, QStringLiteral("Besucher löschen ?")))
         return;
+    // Seats booked under a number two visitors share may be the other's.
+    if (visitornumbers::isShared(m_model.visitors(), m_model.currentIndex())
+        && !m_dialogs.confirm(this, visitornumbers::sharedNumberQuestion(m_model.visitors(), m_model.currentIndex())))
+        return;
     m_model.deleteVisitor(m_model.currentIndex());
 }
 
@@ -372,6 +383,10 @@ bool VisitorPage::readFile()
         showError(error); // nothing in memory has changed
         return false;
     }
+    // Numbers held twice or seats of no visitor are readable, but said.
+    const QString note = visitornumbers::readingNote(m_model.visitors(), m_model.seats());
+    if (!note.isEmpty())
+        emit statusMessage(note);
     return true;
 }
 

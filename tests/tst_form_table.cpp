@@ -409,7 +409,8 @@ void TstFormTable::followsBookingsWhileShown()
     w.tabs->setCurrentIndex(2);
     w.table->sortGrid(ColName);
     steps->undo();
-    QCOMPARE(idColumn(grid), (QStringList{"007", "042", "234", "003"}));
+    // Only that row changed: the view keeps its order by name.
+    QCOMPARE(idColumn(grid), byName);
     QCOMPARE(cellText(grid, 1, ColName), QStringLiteral("anna"));
     QVERIFY(grid->columnWidth(ColName) < QFontMetrics(grid->font()).horizontalAdvance(
                                              QStringLiteral("Anna-Lena Zuckermann-Oberhausen")));
