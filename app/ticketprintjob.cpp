@@ -176,15 +176,7 @@ bool TicketPrintJob::printVisitorTickets()
 {
     if (!askBatchPrinter())
         return false;
-    // Tickets come out in name order; the list itself keeps its order.
-    VisitorList byName = m_model.visitors();
-    for (int i = 0; i < byName.size(); ++i)
-        byName[i].id = i; // carries the index through the sort, which compares names only
-    sortVisitorsByName(byName, userCollator());
-    QVector<int> nrs;
-    for (int i = 1; i < byName.size(); ++i)
-        nrs.append(byName[i].id);
-    return printBatch(nrs, true);
+    return printBatch(ticketOrder(m_model.visitors(), userCollator()), true);
 }
 
 bool TicketPrintJob::printRemainderTickets()

@@ -93,6 +93,7 @@ private slots:
     void followIndex_data();
     void followIndex();
     void sameOrderAsPlainQuicksort();
+    void ticketOrderLeavesTheListAlone();
 };
 
 void TstSorting::emptyAndSingle()
@@ -219,4 +220,24 @@ void TstSorting::sameOrderAsPlainQuicksort()
 }
 
 QTEST_GUILESS_MAIN(TstSorting)
+// "Kartendruck" prints in name order; the visitors keep their own order and
+// numbers, and every visitor is printed exactly once.
+void TstSorting::ticketOrderLeavesTheListAlone()
+{
+    const VisitorList list = makeList({{7, "Zeder"}, {3, "Ähre"}, {9, "anna"}, {2, "Zeder"}, {5, "Bär"}});
+    const VisitorList before = list;
+    const QVector<int> order = ticketOrder(list, germanCollator());
+    QStringList names;
+    for (int i : order)
+        names.append(list.at(i).name);
+    VisitorList sorted = list;
+    sortVisitorsByName(sorted, germanCollator());
+    QCOMPARE(names, namesOf(sorted).mid(1));
+    QCOMPARE(namesOf(list), namesOf(before));
+    QVector<int> each = order;
+    std::sort(each.begin(), each.end());
+    QCOMPARE(each, (QVector<int>{1, 2, 3, 4, 5}));
+    QVERIFY(ticketOrder(makeList({}), germanCollator()).isEmpty());
+}
+
 #include "tst_sorting.moc"

@@ -102,3 +102,15 @@ void sortVisitorsById(VisitorList &visitors, int *follow)
     sortVisitors(visitors, follow,
                  [&ids](int a, int b) { return ids[size_t(a)] < ids[size_t(b)]; });
 }
+
+QVector<int> ticketOrder(const VisitorList &visitors, const QCollator &collator)
+{
+    VisitorList byName = visitors;
+    for (int i = 0; i < byName.size(); ++i)
+        byName[i].id = i; // carries the index through the sort, which compares names only
+    sortVisitorsByName(byName, collator);
+    QVector<int> order;
+    for (int i = 1; i < byName.size(); ++i)
+        order.append(byName.at(i).id);
+    return order;
+}

@@ -13,5 +13,10 @@
 // By name under the collator; an empty name comes before any other.
 void sortVisitorsByName(VisitorList &visitors, const QCollator &collator, int *follow = nullptr);
 
+// The order "Kartendruck" prints the visitors' tickets in: their indices
+// 1..last in name order as sortVisitorsByName puts them; the list itself
+// keeps its order.
+QVector<int> ticketOrder(const VisitorList &visitors, const QCollator &collator);
+
 // By number, ascending.
 void sortVisitorsById(VisitorList &visitors, int *follow = nullptr);
