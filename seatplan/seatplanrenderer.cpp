@@ -58,12 +58,13 @@ void fillInBands(QPainter &p, const QRectF &box, const QColor &color)
     const int bottom = int(std::ceil(box.bottom()));
     const int left = int(std::floor(box.left())) - 1;
     const int width = int(std::ceil(box.width())) + 3;
-    p.save();
+    // Within any clip the painter already has (a redraw of a few seats).
     for (int y = top; y < bottom; y += 16) {
-        p.setClipRect(QRect(left, y, width, std::min(16, bottom - y)));
+        p.save();
+        p.setClipRect(QRect(left, y, width, std::min(16, bottom - y)), Qt::IntersectClip);
         p.fillRect(box, color);
+        p.restore();
     }
-    p.restore();
 }
 
 int locateSeat(const SeatTable &seats, float x, float y)
@@ -287,24 +288,18 @@ void SeatPlanCanvas::drawSeats(const SeatTable &seats, const QVector<int> &which
     // The area of each seat goes back to the clean plan; every seat and row
     // label reaching into it is drawn again, so no half-transparent box is
     // painted twice over itself.
-    QRect dirty;
-    for (int i : which) {
-        if (i > 0 && i < seats.size())
-            dirty |= plangeo::seatBox(seats[i]).toAlignedRect().adjusted(-2, -2, 2, 2);
-    }
-    if (dirty.isNull())
-        return;
     QVector<QRect> areas;
     for (int i : which) {
         if (i > 0 && i < seats.size())
             areas.append(plangeo::seatBox(seats[i]).toAlignedRect().adjusted(-2, -2, 2, 2));
     }
-    for (const QRect &r : std::as_const(areas))
-        restoreClean(r);
-    QPainter p(&m_image);
-    p.setRenderHint(QPainter::Antialiasing, true);
-    p.setRenderHint(QPainter::TextAntialiasing, true);
+    // One area after the other, each back to the clean plan first, so a
+    // strip where two areas meet is painted once, not twice.
     for (const QRect &r : std::as_const(areas)) {
+        restoreClean(r);
+        QPainter p(&m_image);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setRenderHint(QPainter::TextAntialiasing, true);
         p.save();
         p.setClipRect(r);
         for (int i = 1; i < seats.size(); ++i) {

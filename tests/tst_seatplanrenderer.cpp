@@ -52,6 +52,8 @@ private slots:
     void stateColours();
     void drawingStartsFromCleanPlan_data();
     void drawingStartsFromCleanPlan();
+    void redrawnSeatsGiveTheWholeDrawing_data();
+    void redrawnSeatsGiveTheWholeDrawing();
     void numbersReadOnEveryTint_data();
     void numbersReadOnEveryTint();
     void legendNamesEveryState();
@@ -99,6 +101,39 @@ void TstSeatPlanRenderer::drawingStartsFromCleanPlan_data()
     QTest::newRow("black and white plan") << qRgb(0, 0, 0) << false;
     QTest::newRow("black and white plan read as bits") << qRgb(0, 0, 0) << true;
     QTest::newRow("coloured plan") << qRgb(20, 40, 200) << false;
+}
+
+void TstSeatPlanRenderer::redrawnSeatsGiveTheWholeDrawing_data()
+{
+    QTest::addColumn<QVector<int>>("changed");
+    QTest::addColumn<int>("current");
+    QTest::newRow("one seat in a row") << QVector<int>{40} << 0;
+    QTest::newRow("first and last of a row, beside the labels") << QVector<int>{1, 8} << 0;
+    QTest::newRow("neighbours, the current visitor's") << QVector<int>{100, 101, 102} << 3;
+    QTest::newRow("seats far apart") << QVector<int>{5, 90, 180} << 3;
+}
+
+// Drawing only the seats a change touched gives exactly the picture of
+// drawing every seat anew: no box is painted twice over itself, no edge of
+// a neighbour or a row label is lost.
+void TstSeatPlanRenderer::redrawnSeatsGiveTheWholeDrawing()
+{
+    QFETCH(QVector<int>, changed);
+    QFETCH(int, current);
+    SeatTable seats;
+    placeSeats(seats, hall::AllChairs);
+    seats[41].visitorId = 3;
+    seats[101].visitorId = 7;
+    SeatPlanCanvas partly(floorplanbits::read(floorplanbits::write(whitePlan())));
+    partly.drawAllSeats(seats, current);
+    for (int round = 0; round < 3; ++round) { // booked, moved, freed again
+        for (int seat : changed)
+            seats[seat].visitorId = round == 0 ? 3 : round == 1 ? 7 : 0;
+        partly.drawSeats(seats, changed, current);
+        SeatPlanCanvas whole(floorplanbits::read(floorplanbits::write(whitePlan())));
+        whole.drawAllSeats(seats, current);
+        QCOMPARE(partly.image(), whole.image());
+    }
 }
 
 void TstSeatPlanRenderer::drawingStartsFromCleanPlan()
