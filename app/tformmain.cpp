@@ -239,8 +239,10 @@ void TFormMain::followModel(const DocumentChange &change)
     if (change.has(DocumentChange::File)) {
         showFileInTitle();
         // The concert's file is offered again at the next start.
-        if (!m_model.fileName().isEmpty())
-            AppSettings().setLastFile(QFileInfo(m_model.fileName()).absoluteFilePath());
+        if (!m_model.fileName().isEmpty() && m_model.fileName() != m_rememberedFile) {
+            m_rememberedFile = m_model.fileName();
+            AppSettings().setLastFile(QFileInfo(m_rememberedFile).absoluteFilePath());
+        }
     }
     if (change.has(DocumentChange::Titles))
         AppSettings().setTitles(m_model.title1(), m_model.title2());

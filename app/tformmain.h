@@ -62,6 +62,7 @@ private:
     std::unique_ptr<UserDialogs> m_ownDialogs;
     PrinterProvider *m_printers = nullptr;
     std::unique_ptr<PrinterProvider> m_ownPrinters;
+    QString m_rememberedFile; // the concert's file as last kept for the next start
     QAction *m_undoAction = nullptr;
     QAction *m_redoAction = nullptr;
 };
