@@ -35,6 +35,7 @@ private slots:
     void readingAsksAboutUnsavedChanges();
     void undoneReadingThenSaveKeepsTheOtherFile();
     void saveBeforeReadingGoesToTheConcertsFile();
+    void concertsFileOfferedAtNextStart();
 
 private:
     std::unique_ptr<WorkingDirWithTemplate> m_folder;
@@ -360,6 +361,27 @@ void TstFormSafeFiles::saveBeforeReadingGoesToTheConcertsFile()
     QVERIFY(g.dialogs.questions.contains(QStringLiteral("Speichern unter")));
     QCOMPARE(bytesOf(list), listBytes);
     QVERIFY(bytesOf(path(QStringLiteral("neu.csv"))).contains("Neu"));
+}
+
+// The next start names the concert's file in "Dateiname" and its title,
+// without reading it by itself.
+void TstFormSafeFiles::concertsFileOfferedAtNextStart()
+{
+    const QString mine = path(QStringLiteral("konzert.csv"));
+    QVERIFY(QFile::copy(example, mine));
+    FormFixture f;
+    f.form->visitors->fileNameEdit->setText(mine);
+    QTest::mouseClick(f.form->visitors->readButton, Qt::LeftButton);
+    QCOMPARE(f.model.visitorCount(), 5);
+    QVERIFY(f.form->close());
+
+    ConcertDocument next;
+    TFormMain second(next, &f.dialogs, &f.printers, f.recoveryDir.path());
+    QCOMPARE(second.visitors->fileNameEdit->text(), QFileInfo(mine).absoluteFilePath());
+    QCOMPARE(next.visitorCount(), 0);
+    QTest::mouseClick(second.visitors->readButton, Qt::LeftButton);
+    QCOMPARE(next.visitorCount(), 5);
+    QVERIFY(second.windowTitle().startsWith(QStringLiteral("konzert.csv")));
 }
 
 QTEST_MAIN(TstFormSafeFiles)
