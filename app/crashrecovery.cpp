@@ -42,7 +42,9 @@ void CrashRecovery::writeNow()
     snapshot.variant = m_document.variant();
     snapshot.title1 = m_document.title1();
     snapshot.title2 = m_document.title2();
-    snapshot.fileName = m_document.fileName();
+    // Absolute: the next start may begin in another folder.
+    snapshot.fileName = m_document.fileName().isEmpty() ? QString()
+                                                        : QFileInfo(m_document.fileName()).absoluteFilePath();
     if (!snapshot.fileName.isEmpty())
         snapshot.fileFingerprint = m_document.knownFiles().value(QFileInfo(snapshot.fileName).absoluteFilePath());
     snapshot.taken = QDateTime::currentDateTime();

@@ -417,6 +417,13 @@ bool VisitorPage::saveConcert(const QString &aboutToRead)
 bool VisitorPage::saveTo(const QString &path)
 {
     const QString name = QFileInfo(path).fileName();
+    // Any other name would be read back as a visitor list, not as the concert.
+    if (!path.trimmed().isEmpty() && !isOwnDataFileName(path) && !QFileInfo(path).isDir()) {
+        showError(QStringLiteral("„%1“ würde beim Lesen als Besucherliste eingelesen; Daten werden nur in .csv-Dateien "
+                                 "gesichert")
+                      .arg(name));
+        return false;
+    }
     if (m_model.wouldReplaceUnknownFile(path)) {
         DataFileCounts counts;
         const QString question = peekDataFile(path, m_model.seats().size() - 1, &counts)

@@ -150,20 +150,6 @@ bool renamePath(const QString &from, const QString &to, int *err)
     return false;
 }
 
-// A device such as /dev/full is no file that could be replaced: writing
-// through a temporary file would put a regular file in place of the device
-// node. There is no old content to keep, so write to it directly.
-bool writeDirectly(const QString &path, const QByteArray &bytes, QString *error)
-{
-    const int fd = ::open(encoded(path).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        return failErrno(error, errno);
-    int err = 0;
-    const bool ok = writeAll(fd, bytes, &err);
-    ::close(fd);
-    return ok || failErrno(error, err);
-}
-
 // The file a name leads to when it is a symbolic link (a chain is
 // followed to its end, which need not exist yet); the name itself otherwise.
 QString followLinks(const QString &path)
@@ -308,8 +294,8 @@ bool writeFileKeepingBackup(const QString &path, const QByteArray &bytes, QStrin
     }
     if (S_ISDIR(st.st_mode))
         return fail(error, fileerrors::accessDenied());
-    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
-        return writeDirectly(target, bytes, error);
+    // A device (a slip of "/dev/null" in "Dateiname") would take the bytes
+    // and keep none of them, and the concert would count as saved.
     if (!S_ISREG(st.st_mode))
         return fail(error, fileerrors::notRegularFile(nameOf(path)));
 

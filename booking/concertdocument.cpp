@@ -29,7 +29,7 @@ ConcertDocument::ConcertDocument(QObject *parent)
     for (int k = 1; k <= 3; ++k)
         categoryprice::apply(m_s.seats, k, categoryPrice(k), categoryPrice(k), categoryprice::AllSeats);
     m_s.visitors = VisitorList(1); // the placeholder
-    m_savedBytes = serialized();
+    m_savedFingerprint = fingerprint::ofBytes(serialized());
 }
 
 ConcertDocument::~ConcertDocument()
@@ -174,8 +174,16 @@ void ConcertDocument::apply(const StepRecord &r, bool forward)
         const int currentBefore = m_s.currentIndex;
         m_s = w.state;
         m_fileName = w.fileName;
-        m_savedBytes = w.savedBytes;
+        // Files known then are known as they are now: a save since the
+        // reading wrote other bytes than the reading found.
         m_knownFiles = w.knownFiles;
+        for (auto it = m_knownFiles.begin(); it != m_knownFiles.end(); ++it)
+            it.value() = m_written.value(it.key(), it.value());
+        // Saved is what the concert's file holds: as then, unless this run
+        // has written the file since (it wrote the concert's own bytes).
+        const QString file = m_fileName.isEmpty() ? QString() : absolute(m_fileName);
+        const QByteArray onDisk = file.isEmpty() ? QByteArray() : m_written.value(file);
+        m_savedFingerprint = onDisk.isEmpty() || onDisk == w.knownFiles.value(file) ? w.savedFingerprint : onDisk;
         change.what = EverythingChanged;
         if (m_s.currentIndex != currentBefore)
             change.what |= CurrentChanged;
@@ -501,11 +509,12 @@ QByteArray ConcertDocument::serialized() const
 void ConcertDocument::rememberFile(const QString &path, const QByteArray &fingerprint)
 {
     m_knownFiles.insert(absolute(path), fingerprint);
+    m_written.insert(absolute(path), fingerprint);
 }
 
 bool ConcertDocument::read(const QString &path, QString *error)
 {
-    auto before = std::make_shared<WholeConcert>(WholeConcert{m_s, m_fileName, m_savedBytes, m_knownFiles});
+    auto before = std::make_shared<WholeConcert>(WholeConcert{m_s, m_fileName, m_savedFingerprint, m_knownFiles});
     BookingState next = m_s;
     QByteArray fingerprint;
     if (!readDataFile(path, next.visitors, next.seats, error, &fingerprint))
@@ -518,13 +527,13 @@ bool ConcertDocument::read(const QString &path, QString *error)
     if (isOwnDataFileName(path)) {
         rememberFile(path, fingerprint);
         m_fileName = path;
-        m_savedBytes = serialized();
+        m_savedFingerprint = fingerprint::ofBytes(serialized());
     }
     auto r = std::make_shared<StepRecord>(StepRecord::Whole);
     r->currentBefore = before->state.currentIndex;
     r->currentAfter = m_s.currentIndex;
     r->before = std::move(before);
-    r->after = std::make_shared<WholeConcert>(WholeConcert{m_s, m_fileName, m_savedBytes, m_knownFiles});
+    r->after = std::make_shared<WholeConcert>(WholeConcert{m_s, m_fileName, m_savedFingerprint, m_knownFiles});
     push(QStringLiteral("Datei „%1“ gelesen").arg(QFileInfo(path).fileName()), std::move(r));
     return true;
 }
@@ -544,8 +553,8 @@ void ConcertDocument::restore(const BookingState &state, const QString &title1, 
     // Saved only if the concert's file on disk still holds these bytes.
     const QByteArray bytes = serialized();
     const QByteArray known = fileName.isEmpty() ? QByteArray() : m_knownFiles.value(absolute(fileName));
-    m_savedBytes = !known.isEmpty() && known == fingerprint::ofBytes(bytes) && fingerprint::ofFile(fileName) == known
-        ? bytes
+    m_savedFingerprint = !known.isEmpty() && known == fingerprint::ofBytes(bytes) && fingerprint::ofFile(fileName) == known
+        ? known
         : QByteArray();
     m_undo.clear();
     announce(DocumentChange(EverythingChanged));
@@ -559,7 +568,7 @@ bool ConcertDocument::save(const QString &path, QString *error)
     QByteArray fingerprint;
     if (!saveDataFile(path, m_s.visitors, m_s.seats, error, &fingerprint))
         return false;
-    m_savedBytes = bytes;
+    m_savedFingerprint = fingerprint;
     rememberFile(path, fingerprint);
     m_fileName = path;
     announce(DocumentChange(FileChanged));
@@ -582,5 +591,5 @@ int ConcertDocument::occupiedSeatCount() const
 
 bool ConcertDocument::hasUnsavedChanges() const
 {
-    return serialized() != m_savedBytes;
+    return fingerprint::ofBytes(serialized()) != m_savedFingerprint;
 }

@@ -163,8 +163,11 @@ private:
     BookingState m_s;
     QString m_title1, m_title2;
     QString m_fileName;
-    QByteArray m_savedBytes; // the data file as last saved or read
+    QByteArray m_savedFingerprint; // of the data file as last saved or read
     QHash<QString, QByteArray> m_knownFiles; // absolute path -> fingerprint of the bytes last read or written
+    // What this run last read from or wrote to each file, whatever was
+    // undone since: undo gives back what was known, never what is on disk.
+    QHash<QString, QByteArray> m_written;
     qint64 m_undoBytes = 0;
     qint64 m_undoBudget = DefaultUndoBudget;
     bool m_rebuilding = false;

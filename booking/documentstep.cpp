@@ -19,7 +19,7 @@ qint64 stateBytes(const BookingState &s)
 
 qint64 wholeBytes(const WholeConcert &w)
 {
-    qint64 n = stateBytes(w.state) + textBytes(w.fileName) + w.savedBytes.capacity();
+    qint64 n = stateBytes(w.state) + textBytes(w.fileName) + w.savedFingerprint.capacity();
     for (auto it = w.knownFiles.cbegin(); it != w.knownFiles.cend(); ++it)
         n += textBytes(it.key()) + it.value().size();
     return n;

@@ -28,7 +28,7 @@ struct WholeConcert
 {
     BookingState state;
     QString fileName;
-    QByteArray savedBytes;
+    QByteArray savedFingerprint;
     QHash<QString, QByteArray> knownFiles;
 };
 

@@ -81,6 +81,7 @@ private slots:
     void typingIsOneStepUntilTheFieldIsLeft();
     void undoneSinceSavingIsUnsaved();
     void undoneReadingGivesBackTheFile();
+    void redoneReadingAfterASaveIsUnsaved();
     void importKeepsTheConcertsFile();
     void stepsHoldOnlyTheChange();
     void undoBudgetDropsTheOldestSteps();
@@ -531,6 +532,35 @@ void TstConcertDocument::undoneReadingGivesBackTheFile()
     d.undoStack()->redo();
     QCOMPARE(d.fileName(), second);
     QVERIFY(!d.wouldReplaceUnknownFile(second));
+}
+
+// A reading redone after a save since shows what the file held when it was
+// read, not what it holds now: that counts as unsaved, and the concert's
+// own file is still known as it is.
+void TstConcertDocument::redoneReadingAfterASaveIsUnsaved()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("konzert.csv"));
+    QString error;
+    {
+        ConcertDocument other;
+        other.newVisitor();
+        other.newVisitor();
+        QVERIFY(other.save(file, &error));
+    }
+    ConcertDocument d;
+    QVERIFY(d.read(file, &error));
+    QVERIFY(d.deleteVisitor(2));
+    QVERIFY(d.save(file, &error));
+    QVERIFY(!d.hasUnsavedChanges());
+    d.undoStack()->undo(); // the visitor is back
+    d.undoStack()->undo(); // the reading is undone
+    d.undoStack()->redo(); // and done again: two visitors, the file holds one
+    QCOMPARE(d.visitorCount(), 2);
+    QVERIFY(d.hasUnsavedChanges());
+    QVERIFY(!d.wouldReplaceUnknownFile(file));
+    d.undoStack()->redo();
+    QVERIFY(!d.hasUnsavedChanges());
 }
 
 // A visitor list read in replaces the visitors but is not the concert's

@@ -99,6 +99,7 @@ class TstDataFile : public QObject
     Q_OBJECT
 
 private slots:
+    void tooManyVisitorsAreRefused();
     void init();
     void cleanup();
 
@@ -756,7 +757,8 @@ void TstDataFile::saveFailuresKeepOldFile_data()
     QTest::newRow("missing folder") << "fehlt/daten.csv" << "Datei nicht gefunden";
     QTest::newRow("name too long") << QString(300, QLatin1Char('n')) + ".csv" << "Ungültiger Dateiname";
     QTest::newRow("empty name") << "" << "Ungültiger Dateiname";
-    QTest::newRow("full device") << "full" << "Zu wenig Speicherplatz";
+    // A device keeps nothing of what it is given: no save goes there.
+    QTest::newRow("device") << "full" << "„full“ ist keine gewöhnliche Datei";
 }
 
 void TstDataFile::saveFailuresKeepOldFile()
@@ -858,6 +860,23 @@ void TstDataFile::arbitraryBytesNeverCrash()
             QVERIFY(!s.visitors.isEmpty());
             QCOMPARE(s.seats.size(), before.seats.size());
         }
+    }
+}
+
+// Empty lines within the size limit would each become a visitor and take
+// gigabytes: a file with more visitors than any hall sees is refused, and
+// nothing changes.
+void TstDataFile::tooManyVisitorsAreRefused()
+{
+    const QByteArray lines = QByteArray("\r\n").repeated(200001);
+    for (const bool own : {true, false}) {
+        State s = loadedState();
+        const State before = s;
+        QString error;
+        QVERIFY(!parseDataBytes(own ? lines + "***\r\n" : lines, own, s.visitors, s.seats, &error));
+        QCOMPARE(error, QStringLiteral("Mehr als 200000 Besucher: das ist keine Datei dieses Programms"));
+        QCOMPARE(dump(s.visitors), dump(before.visitors));
+        QCOMPARE(dump(s.seats), dump(before.seats));
     }
 }
 

@@ -160,8 +160,12 @@ void TstMonkey::randomUse()
             w.visitors->fileNameEdit->setText(m_workDir.dir.filePath(name));
             const int errorsBefore = int(f.dialogs.errors.size());
             QTest::mouseClick(w.visitors->saveButton, Qt::LeftButton);
-            MONKEY_CHECK(f.dialogs.errors.size() == errorsBefore, QStringLiteral("saving failed"));
-            if (!savedFiles.contains(name))
+            // Only a .csv name takes the data: any other would be read back
+            // as a visitor list.
+            const bool own = name.endsWith(QLatin1String(".csv"));
+            MONKEY_CHECK(f.dialogs.errors.size() == errorsBefore + (own ? 0 : 1),
+                         own ? QStringLiteral("saving failed") : QStringLiteral("saving as a list was not refused"));
+            if (own && !savedFiles.contains(name))
                 savedFiles << name;
         } else if (kind < 90) {
             // Importing a saved data file turns its every line into a visitor;

@@ -408,13 +408,29 @@ bool parseDataBytes(const QByteArray &bytes, bool ownFormat, VisitorList &visito
     return parseDataText(text, ownFormat, visitors, seats, error);
 }
 
+namespace {
+
+// Far more than a hall of 180 seats will ever see (100,000 visitors take
+// 6 MB of file); a file within the size limit could otherwise hold tens of
+// millions of empty visitor lines and take gigabytes.
+constexpr qsizetype MaxVisitors = 200000;
+
+bool tooManyVisitors(QString *error)
+{
+    if (error)
+        *error = QStringLiteral("Mehr als %1 Besucher: das ist keine Datei dieses Programms").arg(MaxVisitors);
+    return false;
+}
+
+} // namespace
+
 bool parseDataText(const QString &text, bool ownFormat, VisitorList &visitors, SeatTable &seats,
                    QString *error)
 {
     Cursor in{text};
 
     VisitorList read;
-    read.reserve(text.count(QLatin1Char('\n')) + 2);
+    read.reserve(std::min<qsizetype>(text.count(QLatin1Char('\n')), MaxVisitors) + 2);
     read.append(visitors.isEmpty() ? Visitor() : visitors.at(0));
 
     if (!ownFormat) {
@@ -429,6 +445,8 @@ bool parseDataText(const QString &text, bool ownFormat, VisitorList &visitors, S
             p.remark += QStringLiteral(" Karten");
             p.id = qint32(read.size());
             read.append(std::move(p));
+            if (read.size() > MaxVisitors + 1)
+                return tooManyVisitors(error);
         }
         visitors = std::move(read);
         return true;
@@ -457,6 +475,8 @@ bool parseDataText(const QString &text, bool ownFormat, VisitorList &visitors, S
         p.place = nextField(line, QLatin1Char(';')).toString();
         p.remark = line.toString();
         read.append(std::move(p));
+        if (read.size() > MaxVisitors + 1)
+            return tooManyVisitors(error);
     }
 
     // The i-th seat line belongs to seat i whatever index it states; its
