@@ -214,7 +214,8 @@ void TFormMain::showFileInTitle()
     const QString file = m_model.fileName();
     setWindowFilePath(file.isEmpty() ? QString() : QFileInfo(file).absoluteFilePath());
     setWindowTitle(file.isEmpty() ? QStringLiteral("Platzverwaltung Auenkapelle[*]")
-                                  : QStringLiteral("%1[*] – Platzverwaltung Auenkapelle").arg(QFileInfo(file).fileName()));
+                                  : QStringLiteral("%1[*] – Platzverwaltung Auenkapelle")
+                                        .arg(QFileInfo(file).fileName().replace(QStringLiteral("[*]"), QStringLiteral("[[*]]"))));
     setWindowModified(m_model.hasUnsavedChanges());
 }
 
