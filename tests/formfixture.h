@@ -1,6 +1,7 @@
 #pragma once
 
 #include "appsettings.h"
+#include "documentsetup.h"
 #include "concertdocument.h"
 #include "fakedialogs.h"
 #include "planview.h"
@@ -68,9 +69,7 @@ struct FormFixture
     template<class Change>
     void setUp(Change change)
     {
-        BookingState s = model.state();
-        change(s);
-        model.restore(s, model.title1(), model.title2(), model.fileName(), model.knownFiles());
+        setUpDocument(model, change);
     }
 
     // A point of the plan control where the seat's square is drawn.

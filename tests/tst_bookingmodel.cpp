@@ -2,6 +2,7 @@
 // in each mode, the visitor commands, the prices, the variant, reading and
 // saving, and that every change is announced with what it touched.
 #include "concertdocument.h"
+#include "documentsetup.h"
 #include "testdata.h"
 
 #include "collation.h"
@@ -36,9 +37,7 @@ struct Booked
     template<class Change>
     void setUp(Change change)
     {
-        BookingState st = model.state();
-        change(st);
-        model.restore(st, model.title1(), model.title2(), model.fileName(), model.knownFiles());
+        setUpDocument(model, change);
     }
 };
 
@@ -510,14 +509,8 @@ void TstConcertDocument::undoneReadingGivesBackTheFile()
     const QString first = dir.filePath(QStringLiteral("konzert.csv"));
     const QString second = dir.filePath(QStringLiteral("andere.csv"));
     QString error;
-    {
-        ConcertDocument other;
-        other.newVisitor();
-        QVERIFY(other.save(first, &error));
-        other.newVisitor();
-        other.newVisitor();
-        QVERIFY(other.save(second, &error));
-    }
+    QVERIFY(saveConcertOf(1, first));
+    QVERIFY(saveConcertOf(3, second));
     ConcertDocument d;
     QVERIFY(d.read(first, &error));
     QVERIFY(d.read(second, &error));
@@ -542,12 +535,7 @@ void TstConcertDocument::redoneReadingAfterASaveIsUnsaved()
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("konzert.csv"));
     QString error;
-    {
-        ConcertDocument other;
-        other.newVisitor();
-        other.newVisitor();
-        QVERIFY(other.save(file, &error));
-    }
+    QVERIFY(saveConcertOf(2, file));
     ConcertDocument d;
     QVERIFY(d.read(file, &error));
     QVERIFY(d.deleteVisitor(2));
@@ -571,11 +559,7 @@ void TstConcertDocument::importKeepsTheConcertsFile()
     const QString own = dir.filePath(QStringLiteral("konzert.csv"));
     const QString list = dir.filePath(QStringLiteral("liste.txt"));
     QString error;
-    {
-        ConcertDocument other;
-        other.newVisitor();
-        QVERIFY(other.save(own, &error));
-    }
+    QVERIFY(saveConcertOf(1, own));
     QFile out(list);
     QVERIFY(out.open(QIODevice::WriteOnly));
     out.write("Meier, Anna;Husum;;2\r\nHansen, Maike;Kiel;;1\r\n");
