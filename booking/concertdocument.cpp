@@ -20,6 +20,42 @@ QString absolute(const QString &path)
     return QFileInfo(path).absoluteFilePath();
 }
 
+// What a step touches, the same whether it is done, undone or redone.
+DocumentChange changeOf(const StepRecord &r)
+{
+    DocumentChange change;
+    const auto editedSeats = [&change, &r] {
+        for (const SeatEdit &e : r.seatEdits)
+            change.seats.append(e.seat);
+        if (!r.seatEdits.isEmpty())
+            change.what |= DocumentChange::Seats;
+    };
+    switch (r.kind) {
+    case StepRecord::SeatEdits:
+        change.what = DocumentChange::Seats;
+        editedSeats();
+        break;
+    case StepRecord::Field:
+        change.what = DocumentChange::Visitors;
+        change.visitors = {r.index};
+        break;
+    case StepRecord::Title: change.what = DocumentChange::Titles; break;
+    case StepRecord::Insert:
+    case StepRecord::Order: change.what = DocumentChange::Visitors | DocumentChange::VisitorList; break;
+    case StepRecord::Remove:
+        change.what = DocumentChange::Visitors | DocumentChange::VisitorList;
+        editedSeats();
+        break;
+    case StepRecord::Variant: change.what = DocumentChange::Variant | DocumentChange::Seats; break;
+    case StepRecord::Prices:
+        change.what = DocumentChange::Prices;
+        editedSeats();
+        break;
+    case StepRecord::Whole: change.what = DocumentChange::Everything; break;
+    }
+    return change;
+}
+
 } // namespace
 
 ConcertDocument::ConcertDocument(QObject *parent)
@@ -67,37 +103,8 @@ void ConcertDocument::announce(const DocumentChange &change)
 
 void ConcertDocument::push(const QString &text, std::shared_ptr<StepRecord> record)
 {
-    const int currentBefore = record->currentBefore;
-    DocumentChange change;
-    switch (record->kind) {
-    case StepRecord::SeatEdits:
-        change.what = SeatsChanged;
-        for (const SeatEdit &e : std::as_const(record->seatEdits))
-            change.seats.append(e.seat);
-        break;
-    case StepRecord::Field:
-        change.what = VisitorsChanged;
-        change.visitors = {record->index};
-        break;
-    case StepRecord::Title: change.what = TitlesChanged; break;
-    case StepRecord::Insert: change.what = VisitorsChanged | VisitorListChanged; break;
-    case StepRecord::Remove:
-        change.what = VisitorsChanged | VisitorListChanged | SeatsChanged;
-        for (const SeatEdit &e : std::as_const(record->seatEdits))
-            change.seats.append(e.seat);
-        break;
-    case StepRecord::Order: change.what = VisitorsChanged | VisitorListChanged; break;
-    case StepRecord::Variant: change.what = VariantChanged | SeatsChanged; break;
-    case StepRecord::Prices:
-        change.what = PricesChanged;
-        if (!record->seatEdits.isEmpty())
-            change.what |= SeatsChanged;
-        for (const SeatEdit &e : std::as_const(record->seatEdits))
-            change.seats.append(e.seat);
-        break;
-    case StepRecord::Whole: change.what = EverythingChanged; break;
-    }
-    if (record->currentAfter != currentBefore)
+    DocumentChange change = changeOf(*record);
+    if (record->currentAfter != record->currentBefore)
         change.what |= CurrentChanged;
     m_undo.push(new DocumentStep(this, text, std::move(record), true));
     // Whether the concert is saved may have changed with any step.
@@ -108,50 +115,29 @@ void ConcertDocument::push(const QString &text, std::shared_ptr<StepRecord> reco
 
 void ConcertDocument::apply(const StepRecord &r, bool forward)
 {
-    DocumentChange change;
     const auto pick = [forward](const auto &before, const auto &after) { return forward ? after : before; };
     switch (r.kind) {
-    case StepRecord::SeatEdits:
-    case StepRecord::Prices:
     case StepRecord::Remove:
-        if (r.kind == StepRecord::Remove) {
-            if (forward)
-                m_s.visitors.removeAt(r.index);
-            else
-                m_s.visitors.insert(r.index, r.visitor);
-            change.what |= VisitorsChanged | VisitorListChanged;
-        }
-        if (r.kind == StepRecord::Prices) {
-            m_s.categoryPrices[std::size_t(r.category - 1)] = pick(r.priceBefore, r.priceAfter);
-            change.what |= PricesChanged;
-        }
-        for (const SeatEdit &e : r.seatEdits) {
-            Seat &s = m_s.seats[e.seat];
-            s.visitorId = pick(e.visitorBefore, e.visitorAfter);
-            s.price = pick(e.priceBefore, e.priceAfter);
-            change.seats.append(e.seat);
-        }
-        if (!r.seatEdits.isEmpty() || r.kind == StepRecord::SeatEdits)
-            change.what |= SeatsChanged;
+        if (forward)
+            m_s.visitors.removeAt(r.index);
+        else
+            m_s.visitors.insert(r.index, r.visitor);
+        break;
+    case StepRecord::Prices:
+        m_s.categoryPrices[std::size_t(r.category - 1)] = pick(r.priceBefore, r.priceAfter);
         break;
     case StepRecord::Field: {
         Visitor &v = m_s.visitors[r.index];
         QString &text = r.field == StepRecord::Name ? v.name : r.field == StepRecord::Place ? v.place : v.remark;
         text = pick(r.textBefore, r.textAfter);
-        change.what = VisitorsChanged;
-        change.visitors = {r.index};
         break;
     }
-    case StepRecord::Title:
-        (r.index == 1 ? m_title1 : m_title2) = pick(r.textBefore, r.textAfter);
-        change.what = TitlesChanged;
-        break;
+    case StepRecord::Title: (r.index == 1 ? m_title1 : m_title2) = pick(r.textBefore, r.textAfter); break;
     case StepRecord::Insert:
         if (forward)
             m_s.visitors.insert(r.index, r.visitor);
         else
             m_s.visitors.removeAt(r.index);
-        change.what = VisitorsChanged | VisitorListChanged;
         break;
     case StepRecord::Order: {
         const VisitorList old = m_s.visitors;
@@ -161,13 +147,11 @@ void ConcertDocument::apply(const StepRecord &r, bool forward)
             else
                 m_s.visitors[r.order.at(place)] = old.at(place);
         }
-        change.what = VisitorsChanged | VisitorListChanged;
         break;
     }
     case StepRecord::Variant:
         m_s.variant = pick(r.variantBefore, r.variantAfter);
         renumberSeats(m_s.seats, m_s.variant);
-        change.what = VariantChanged | SeatsChanged;
         break;
     case StepRecord::Whole: {
         const WholeConcert &w = forward ? *r.after : *r.before;
@@ -184,13 +168,21 @@ void ConcertDocument::apply(const StepRecord &r, bool forward)
         const QString file = m_fileName.isEmpty() ? QString() : absolute(m_fileName);
         const QByteArray onDisk = file.isEmpty() ? QByteArray() : m_written.value(file);
         m_savedFingerprint = onDisk.isEmpty() || onDisk == w.knownFiles.value(file) ? w.savedFingerprint : onDisk;
-        change.what = EverythingChanged;
+        DocumentChange change(EverythingChanged);
         if (m_s.currentIndex != currentBefore)
             change.what |= CurrentChanged;
         announce(change);
         return;
     }
+    case StepRecord::SeatEdits: break;
     }
+    // Seat edits come with bookings freed by a removal and prices of a category.
+    for (const SeatEdit &e : r.seatEdits) {
+        Seat &s = m_s.seats[e.seat];
+        s.visitorId = pick(e.visitorBefore, e.visitorAfter);
+        s.price = pick(e.priceBefore, e.priceAfter);
+    }
+    DocumentChange change = changeOf(r);
     const int current = pick(r.currentBefore, r.currentAfter);
     if (current != m_s.currentIndex) {
         m_s.currentIndex = current;

@@ -35,7 +35,6 @@ struct DocumentChange
     }
 
     bool has(Part part) const { return what & part; }
-    bool touchesSeat(int seat) const { return has(Seats) && (seats.isEmpty() || seats.contains(seat)); }
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(DocumentChange::Parts)
