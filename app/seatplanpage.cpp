@@ -116,6 +116,14 @@ SeatPlanPage::SeatPlanPage(ConcertDocument &model, QWidget *parent)
     planView->installEventFilter(this);
     pricePanel->raise();
 
+    // The controls are found by these names (the window's tests drive them).
+    const std::pair<QObject *, const char *> names[] = {
+        {planView, "planView"}, {pricePanel, "pricePanel"}, {seatPriceBox, "seatPriceBox"},
+        {variantBox, "variantBox"}, {freeButton, "freeButton"}, {seatPriceButton, "seatPriceButton"},
+        {legend, "legend"}};
+    for (const auto &[control, name] : names)
+        control->setObjectName(QLatin1String(name));
+
     connect(planView, &PlanView::mousePressed, this, &SeatPlanPage::pressOnPlan);
     connect(planView, &PlanView::mouseMoved, this, &SeatPlanPage::moveOnPlan);
     connect(variantBox, &QComboBox::currentIndexChanged, &m_model, &ConcertDocument::setVariant);

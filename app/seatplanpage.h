@@ -29,16 +29,6 @@ public:
     // Draws the plan anew from the seats as they are.
     void redraw();
 
-    PlanView *planView = nullptr;
-    QFrame *pricePanel = nullptr;
-    QLabel *pricePanelLabel = nullptr;
-    PriceBox *seatPriceBox = nullptr;
-    QComboBox *variantBox = nullptr;
-    QPushButton *freeButton = nullptr;
-    QPushButton *seatPriceButton = nullptr;
-    // The colours of the plan, one line under it.
-    QWidget *legend = nullptr;
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -61,6 +51,16 @@ private:
     void priceBoxLeft();
     QString seatStatusText(int seat) const;
     ConcertDocument::SeatModes modes() const;
+
+    PlanView *planView = nullptr;
+    QFrame *pricePanel = nullptr;
+    QLabel *pricePanelLabel = nullptr;
+    PriceBox *seatPriceBox = nullptr;
+    QComboBox *variantBox = nullptr;
+    QPushButton *freeButton = nullptr;
+    QPushButton *seatPriceButton = nullptr;
+    // The colours of the plan, one line under it.
+    QWidget *legend = nullptr;
 
     ConcertDocument &m_model;
     SeatPlanCanvas m_plan;

@@ -85,6 +85,15 @@ TablePage::TablePage(ConcertDocument &model, UserDialogs &dialogs, QWidget *pare
             [this](const QModelIndex &index) { sortGrid(index.column()); });
     connect(sortByNameAction, &QAction::triggered, this, [this] { sortGrid(ColName); });
     connect(exportAction, &QAction::triggered, this, &TablePage::exportTable);
+    connect(printSeatPlanAction, &QAction::triggered, this, &TablePage::seatPlanPrintRequested);
+    connect(printDoorListAction, &QAction::triggered, this, &TablePage::doorListPrintRequested);
+    // The controls are found by these names (the window's tests drive them).
+    grid->setObjectName(QStringLiteral("grid"));
+    menu->setObjectName(QStringLiteral("tableMenu"));
+    sortByNameAction->setObjectName(QStringLiteral("sortByNameAction"));
+    exportAction->setObjectName(QStringLiteral("exportAction"));
+    printSeatPlanAction->setObjectName(QStringLiteral("printSeatPlanAction"));
+    printDoorListAction->setObjectName(QStringLiteral("printDoorListAction"));
     // Texts that changed may widen or narrow their columns.
     connect(m_table, &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
@@ -115,6 +124,11 @@ void TablePage::followBookings(const DocumentChange &change)
     if (change.has(DocumentChange::Seats))
         m_table->seatsChanged();
     fitColumns(m_unfitted);
+}
+
+void TablePage::popupMenu(const QPoint &globalPos)
+{
+    menu->popup(globalPos);
 }
 
 void TablePage::showEvent(QShowEvent *event)

@@ -31,12 +31,13 @@ public:
     // Writes the grid, in its shown column and row order, to "Tabelle.txt".
     bool exportTable();
 
-    QTableView *grid = nullptr;
-    QMenu *menu = nullptr;
-    QAction *sortByNameAction = nullptr;
-    QAction *exportAction = nullptr;
-    QAction *printSeatPlanAction = nullptr;
-    QAction *printDoorListAction = nullptr;
+    // Opens the table's menu at a point of the screen.
+    void popupMenu(const QPoint &globalPos);
+
+signals:
+    // "Sitzplan drucken" and "Einlassliste drucken" in the menu.
+    void seatPlanPrintRequested();
+    void doorListPrintRequested();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -49,6 +50,12 @@ private:
     // Fits the logical columns whose bits are set to their texts.
     void fitColumns(unsigned columns);
 
+    QTableView *grid = nullptr;
+    QMenu *menu = nullptr;
+    QAction *sortByNameAction = nullptr;
+    QAction *exportAction = nullptr;
+    QAction *printSeatPlanAction = nullptr;
+    QAction *printDoorListAction = nullptr;
     ConcertDocument &m_model;
     UserDialogs &m_dialogs;
     VisitorTableModel *m_table = nullptr;

@@ -1,6 +1,7 @@
 #include "tformmain.h"
 
 #include "appsettings.h"
+#include "concertactions.h"
 #include "crashrecovery.h"
 #include "listprintjob.h"
 #include "printerprovider.h"
@@ -106,6 +107,9 @@ void TFormMain::buildTabs()
     tickets = new TicketPrintJob(m_model, *m_dialogs, *m_printers, titles, this);
     lists = new ListPrintJob(
         m_model, *m_dialogs, [this] { return tickets->printer(); }, titles, this);
+    actions = new ConcertActions(
+        m_model, *m_dialogs, this, [this] { return visitors->fileName(); },
+        [this](const QString &name) { visitors->setFileName(name); }, this);
     visitors->setTicketPainter(
         [this](int nr, QImage *ticket, QString *error) { return tickets->paintTicket(nr, ticket, error); });
 }
@@ -117,7 +121,7 @@ void TFormMain::wirePages()
     tabs->tabBar()->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(tabs->tabBar(), &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
         if (tabs->tabBar()->tabAt(pos) == tabs->indexOf(table))
-            table->menu->popup(tabs->tabBar()->mapToGlobal(pos));
+            table->popupMenu(tabs->tabBar()->mapToGlobal(pos));
     });
 
     connect(plan, &SeatPlanPage::statusMessage, this, &TFormMain::showStatus);
@@ -128,14 +132,20 @@ void TFormMain::wirePages()
     const auto showPlan = [this] { tabs->setCurrentWidget(plan); };
     connect(plan, &SeatPlanPage::showRequested, this, showPlan);
     connect(visitors, &VisitorPage::reserveModeRequested, this, showPlan);
-    connect(visitors->reserveButton, &QPushButton::toggled, plan, &SeatPlanPage::setReserveMode);
+    connect(visitors, &VisitorPage::reserveModeChanged, plan, &SeatPlanPage::setReserveMode);
     connect(plan, &SeatPlanPage::visitorChosen, &m_model, &ConcertDocument::setCurrent);
     connect(&m_model, &ConcertDocument::changed, this, &TFormMain::followModel);
 
-    connect(visitors->printOneButton, &QPushButton::clicked, tickets, &TicketPrintJob::printCurrentTicket);
-    connect(visitors->printAllButton, &QPushButton::clicked, tickets, &TicketPrintJob::printVisitorTickets);
-    connect(visitors->printRemainderButton, &QPushButton::clicked, tickets,
-            &TicketPrintJob::printRemainderTickets);
+    connect(visitors, &VisitorPage::newVisitorRequested, actions, &ConcertActions::newVisitor);
+    connect(visitors, &VisitorPage::deleteVisitorRequested, actions, &ConcertActions::deleteVisitor);
+    connect(visitors, &VisitorPage::readRequested, actions, &ConcertActions::readData);
+    connect(visitors, &VisitorPage::saveRequested, actions, &ConcertActions::saveData);
+    connect(visitors, &VisitorPage::chooseFileRequested, actions, &ConcertActions::chooseAndReadFile);
+    connect(actions, &ConcertActions::statusMessage, this, &TFormMain::showStatus);
+
+    connect(visitors, &VisitorPage::printCurrentRequested, tickets, &TicketPrintJob::printCurrentTicket);
+    connect(visitors, &VisitorPage::printAllRequested, tickets, &TicketPrintJob::printVisitorTickets);
+    connect(visitors, &VisitorPage::printRemainderRequested, tickets, &TicketPrintJob::printRemainderTickets);
     connect(tickets, &TicketPrintJob::printingVisitor, this, [this](int index) {
         tabs->setCurrentWidget(visitors);
         visitors->showVisitorFields(index);
@@ -145,12 +155,12 @@ void TFormMain::wirePages()
     connect(recovery, &CrashRecovery::statusMessage, this, &TFormMain::showStatus);
     connect(&m_model, &ConcertDocument::notice, this, &TFormMain::showStatus);
     connect(tickets, &TicketPrintJob::aboutToPrint, recovery, &CrashRecovery::flushNow);
-    connect(visitors, &VisitorPage::saved, recovery, &CrashRecovery::discard);
+    connect(actions, &ConcertActions::saved, recovery, &CrashRecovery::discard);
     // What is not saved yet is made safe before anything is printed.
-    for (QAction *print : {table->printSeatPlanAction, table->printDoorListAction})
-        connect(print, &QAction::triggered, recovery, &CrashRecovery::flushNow);
-    connect(table->printSeatPlanAction, &QAction::triggered, lists, &ListPrintJob::printSeatPlan);
-    connect(table->printDoorListAction, &QAction::triggered, lists, &ListPrintJob::printDoorList);
+    connect(table, &TablePage::seatPlanPrintRequested, recovery, &CrashRecovery::flushNow);
+    connect(table, &TablePage::doorListPrintRequested, recovery, &CrashRecovery::flushNow);
+    connect(table, &TablePage::seatPlanPrintRequested, lists, &ListPrintJob::printSeatPlan);
+    connect(table, &TablePage::doorListPrintRequested, lists, &ListPrintJob::printDoorList);
 }
 
 void TFormMain::buildUndoActions()
@@ -271,7 +281,7 @@ void TFormMain::closeEvent(QCloseEvent *event)
     } else {
         switch (m_dialogs->askSaveBeforeClose(this,
                                               QStringLiteral("Daten wurden geändert. Vor dem Beenden sichern?"))) {
-        case UserDialogs::Save: event->setAccepted(visitors->saveConcert()); break;
+        case UserDialogs::Save: event->setAccepted(actions->saveConcert()); break;
         case UserDialogs::Discard: event->accept(); break;
         case UserDialogs::Cancel: event->ignore(); break;
         }

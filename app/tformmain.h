@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class ConcertActions;
 class CrashRecovery;
 class ListPrintJob;
 class PrinterProvider;
@@ -40,6 +41,7 @@ public:
     SeatPlanPage *plan = nullptr;
     VisitorPage *visitors = nullptr;
     TablePage *table = nullptr;
+    ConcertActions *actions = nullptr;
     TicketPrintJob *tickets = nullptr;
     CrashRecovery *recovery = nullptr;
     ListPrintJob *lists = nullptr;

@@ -3,7 +3,6 @@
 #include "appsettings.h"
 #include "collation.h"
 #include "controls.h"
-#include "datafile.h"
 #include "fieldvalidator.h"
 #include "fileerrors.h"
 #include "price.h"
@@ -12,7 +11,6 @@
 #include "summary.h"
 #include "ticketpreview.h"
 #include "userdialogs.h"
-#include "visitornumbers.h"
 #include "wholenumberbox.h"
 
 #include <QFrame>
@@ -21,7 +19,6 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QFileInfo>
 #include <QVBoxLayout>
 
 #include <climits>
@@ -109,6 +106,20 @@ void VisitorPage::buildControls()
     ticketPreview->setAlignment(Qt::AlignCenter);
     ticketPreview->setGeometry(0, 381, 424, 209);
     m_preview = new TicketPreview(ticketPreview);
+
+    // The controls are found by these names (the window's tests drive them).
+    const std::pair<QObject *, const char *> names[] = {
+        {panel, "panel"}, {visitorNumberBox, "visitorNumberBox"}, {nameEdit, "nameEdit"}, {placeEdit, "placeEdit"},
+        {idBox, "idBox"}, {remarkEdit, "remarkEdit"}, {newVisitorButton, "newVisitorButton"},
+        {seatListView, "seatListView"}, {categoryPriceBox1, "categoryPriceBox1"},
+        {categoryPriceBox2, "categoryPriceBox2"}, {categoryPriceBox3, "categoryPriceBox3"},
+        {deleteVisitorButton, "deleteVisitorButton"}, {reserveButton, "reserveButton"},
+        {fileNameLabel, "fileNameLabel"}, {readButton, "readButton"}, {fileNameEdit, "fileNameEdit"},
+        {saveButton, "saveButton"}, {titleEdit1, "titleEdit1"}, {titleEdit2, "titleEdit2"},
+        {printAllButton, "printAllButton"}, {summaryView, "summaryView"}, {printOneButton, "printOneButton"},
+        {printRemainderButton, "printRemainderButton"}, {ticketPreview, "ticketPreview"}};
+    for (const auto &[control, name] : names)
+        control->setObjectName(QLatin1String(name));
 }
 
 void VisitorPage::connectControls()
@@ -139,8 +150,12 @@ void VisitorPage::connectControls()
             emit statusMessage(QStringLiteral("Höchstpreis %1 €").arg(price::format(max)));
         });
     }
-    connect(newVisitorButton, &QPushButton::clicked, this, &VisitorPage::newVisitor);
-    connect(deleteVisitorButton, &QPushButton::clicked, this, &VisitorPage::deleteVisitor);
+    connect(newVisitorButton, &QPushButton::clicked, this, &VisitorPage::newVisitorRequested);
+    connect(deleteVisitorButton, &QPushButton::clicked, this, &VisitorPage::deleteVisitorRequested);
+    connect(reserveButton, &QPushButton::toggled, this, &VisitorPage::reserveModeChanged);
+    connect(printOneButton, &QPushButton::clicked, this, &VisitorPage::printCurrentRequested);
+    connect(printAllButton, &QPushButton::clicked, this, &VisitorPage::printAllRequested);
+    connect(printRemainderButton, &QPushButton::clicked, this, &VisitorPage::printRemainderRequested);
     connect(reserveButton, &QPushButton::clicked, this, [this] {
         if (!reserveButton->isChecked())
             return;
@@ -150,8 +165,8 @@ void VisitorPage::connectControls()
     // Typing in one field is one step to undo until the field is left.
     for (QLineEdit *edit : {nameEdit, placeEdit, remarkEdit})
         connect(edit, &QLineEdit::editingFinished, &m_model, &ConcertDocument::endEditStep);
-    connect(readButton, &QPushButton::clicked, this, &VisitorPage::readData);
-    connect(saveButton, &QPushButton::clicked, this, &VisitorPage::saveData);
+    connect(readButton, &QPushButton::clicked, this, &VisitorPage::readRequested);
+    connect(saveButton, &QPushButton::clicked, this, &VisitorPage::saveRequested);
     // The titles belong to the concert; typing in one is one step until
     // the field is left, like the visitor's fields.
     connect(titleEdit1, &QLineEdit::textChanged, &m_model, &ConcertDocument::setTitle1);
@@ -168,7 +183,7 @@ bool VisitorPage::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseButtonDblClick) {
         if (watched == fileNameEdit) {
-            chooseAndReadFile();
+            emit chooseFileRequested();
             return true;
         }
         if (watched == nameEdit)
@@ -186,7 +201,7 @@ bool VisitorPage::eventFilter(QObject *watched, QEvent *event)
             const bool click = m_fileNameLabelPressed && fileNameLabel->rect().contains(release->position().toPoint());
             m_fileNameLabelPressed = false;
             if (click)
-                deleteVisitor();
+                emit deleteVisitorRequested();
             return true;
         }
     }
@@ -311,7 +326,7 @@ void VisitorPage::refreshPreview(bool reportFailure)
     QString error;
     if (!m_paintTicket(m_model.currentIndex(), &ticket, &error)) {
         if (reportFailure)
-            showError(error); // the previous ticket stays
+            m_dialogs.error(this, fileerrors::withFullStop(error)); // the previous ticket stays
         return;
     }
     m_preview->show(ticket);
@@ -327,137 +342,4 @@ QString VisitorPage::fileName() const { return fileNameEdit->text(); }
 void VisitorPage::setFileName(const QString &name)
 {
     fileNameEdit->setText(name);
-}
-
-void VisitorPage::showError(const QString &message)
-{
-    m_dialogs.error(this, fileerrors::withFullStop(message));
-}
-
-void VisitorPage::newVisitor()
-{
-    if (m_dialogs.confirm(this, QStringLiteral("Neuer Besucher ?")))
-        m_model.newVisitor();
-    emit statusMessage(QStringLiteral("Zu reservierende Plätze mit rechter Maustaste auswählen."));
-}
-
-void VisitorPage::deleteVisitor()
-{
-    if (!m_model.isVisitorIndex(m_model.currentIndex())) {
-        emit statusMessage(QStringLiteral("Kein Besucher ausgewählt."));
-        return;
-    }
-    if (!m_dialogs.confirm(this, QStringLiteral("Besucher löschen ?")))
-        return;
-    // Seats booked under a number two visitors share may be the other's.
-    if (visitornumbers::isShared(m_model.visitors(), m_model.currentIndex())
-        && !m_dialogs.confirm(this, visitornumbers::sharedNumberQuestion(m_model.visitors(), m_model.currentIndex())))
-        return;
-    m_model.deleteVisitor(m_model.currentIndex());
-}
-
-// Reading replaces what is shown; unsaved changes are offered for saving
-// first, into the concert's own file, never into the file about to be read.
-// False when the operator cancels or the save does not happen.
-bool VisitorPage::mayReplaceShownData(const QString &aboutToRead)
-{
-    if (!m_model.hasUnsavedChanges())
-        return true;
-    switch (m_dialogs.askSaveBeforeClose(this, QStringLiteral("Daten wurden geändert. Vor dem Lesen sichern?"))) {
-    case UserDialogs::Save: return saveConcert(aboutToRead);
-    case UserDialogs::Discard: return true;
-    case UserDialogs::Cancel: break;
-    }
-    return false;
-}
-
-bool VisitorPage::readData()
-{
-    return mayReplaceShownData(fileName()) && readFile();
-}
-
-bool VisitorPage::readFile()
-{
-    QString error;
-    if (!m_model.read(fileName(), &error)) {
-        showError(error); // nothing in memory has changed
-        return false;
-    }
-    // Numbers held twice or seats of no visitor are readable, but said.
-    const QString note = visitornumbers::readingNote(m_model.visitors(), m_model.seats());
-    if (!note.isEmpty())
-        emit statusMessage(note);
-    return true;
-}
-
-bool VisitorPage::saveData()
-{
-    return saveTo(fileName());
-}
-
-bool VisitorPage::saveConcert(const QString &aboutToRead)
-{
-    // A concert that has never been in a file goes to the name typed in
-    // "Dateiname", unless that is the very file about to be read: then the
-    // operator names one.
-    QString path = m_model.fileName();
-    if (path.isEmpty()) {
-        path = fileName();
-        if (path.trimmed().isEmpty()
-            || (!aboutToRead.isEmpty() && QFileInfo(path).absoluteFilePath() == QFileInfo(aboutToRead).absoluteFilePath()))
-            path = m_dialogs.saveFileName(this, QStringLiteral("CSV-Datei (*.csv)"));
-        if (path.isEmpty())
-            return false;
-    }
-    return saveTo(path);
-}
-
-// Saving never replaces a file this program has not read (or that changed
-// on disk since) and never turns characters into '?' without asking.
-bool VisitorPage::saveTo(const QString &path)
-{
-    const QString name = QFileInfo(path).fileName();
-    // Any other name would be read back as a visitor list, not as the concert.
-    if (!path.trimmed().isEmpty() && !isOwnDataFileName(path) && !QFileInfo(path).isDir()) {
-        showError(QStringLiteral("„%1“ würde beim Lesen als Besucherliste eingelesen; Daten werden nur in .csv-Dateien "
-                                 "gesichert")
-                      .arg(name));
-        return false;
-    }
-    if (m_model.wouldReplaceUnknownFile(path)) {
-        DataFileCounts counts;
-        const QString question = peekDataFile(path, m_model.seats().size() - 1, &counts)
-            ? QStringLiteral("Die Datei „%1“ enthält Daten, die nicht geladen sind (%2 Besucher, %3 belegte Plätze). "
-                             "Trotzdem überschreiben?")
-                  .arg(name)
-                  .arg(counts.visitors)
-                  .arg(counts.occupiedSeats)
-            : QStringLiteral("Die Datei „%1“ wurde nicht von diesem Programm gelesen. Trotzdem überschreiben?").arg(name);
-        if (!m_dialogs.confirm(this, question))
-            return false;
-    }
-    if (!confirmLosingCharacters(this, m_dialogs, unencodableInData(m_model.visitors())))
-        return false;
-    QString error;
-    if (!m_model.save(path, &error)) {
-        showError(error);
-        return false;
-    }
-    emit saved();
-    emit statusMessage(QStringLiteral("Gesichert: %1 (%2 Besucher, %3 belegte Plätze)")
-                           .arg(name)
-                           .arg(m_model.visitorCount())
-                           .arg(m_model.occupiedSeatCount()));
-    return true;
-}
-
-void VisitorPage::chooseAndReadFile()
-{
-    if (!mayReplaceShownData())
-        return;
-    const QString name = m_dialogs.openFileName(this, QStringLiteral("CSV-Datei (*.csv);;TXT-Datei (*.TXT)"));
-    if (name.isEmpty())
-        return;
-    fileNameEdit->setText(name);
-    readFile();
 }

@@ -40,6 +40,32 @@ public:
     // The ticket the preview shows.
     const QImage &previewTicket() const;
 
+signals:
+    void statusMessage(const QString &text);
+    // Reserving was switched on: the plan should be the page shown.
+    void reserveModeRequested();
+    void reserveModeChanged(bool on);
+    void newVisitorRequested();
+    void deleteVisitorRequested();
+    // "Daten lesen", "Daten sichern", and a file to be chosen and read.
+    void readRequested();
+    void saveRequested();
+    void chooseFileRequested();
+    void printCurrentRequested();
+    void printAllRequested();
+    void printRemainderRequested();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void buildControls();
+    void connectControls();
+    void onModelChanged(const DocumentChange &change);
+    void refreshPreview(bool reportFailure);
+    void categoryPriceTyped(int category, double price);
+
     QFrame *panel = nullptr;
     QLabel *headerLabel = nullptr;
     WholeNumberBox *visitorNumberBox = nullptr;
@@ -73,38 +99,6 @@ public:
     QPushButton *printOneButton = nullptr;
     QPushButton *printRemainderButton = nullptr;
     QLabel *ticketPreview = nullptr;
-
-    // The commands behind the buttons.
-    void newVisitor();
-    void deleteVisitor();
-    bool readData();
-    bool saveData();
-    // Saves the concert into its own file: the save offered before reading
-    // another file or closing, never into the file about to be read.
-    bool saveConcert(const QString &aboutToRead = QString());
-    void chooseAndReadFile();
-
-signals:
-    void statusMessage(const QString &text);
-    // Reserving was switched on: the plan should be the page shown.
-    void reserveModeRequested();
-    // The data file was written; the bookings are safe in it.
-    void saved();
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-
-private:
-    void buildControls();
-    void connectControls();
-    void onModelChanged(const DocumentChange &change);
-    bool saveTo(const QString &path);
-    void refreshPreview(bool reportFailure);
-    void categoryPriceTyped(int category, double price);
-    void showError(const QString &message);
-    bool mayReplaceShownData(const QString &aboutToRead = QString());
-    bool readFile();
 
     ConcertDocument &m_model;
     UserDialogs &m_dialogs;

@@ -1,4 +1,5 @@
 // Start-up, the plan redraw and the mouse over the plan.
+#include "windowcontrols.h"
 #include "concertdocument.h"
 #include "planview.h"
 #include "seatplanpage.h"
@@ -41,7 +42,7 @@ BenchWindow &planWindow()
     static BenchWindow *w = [] {
         auto *pw = new BenchWindow(60);
         pw->form->tabs->setCurrentIndex(0);
-        benchworld::showAndWaitForPaint(pw->form.get(), pw->form->plan->planView);
+        benchworld::showAndWaitForPaint(pw->form.get(), control<PlanView>(pw->form, "planView"));
         return pw;
     }();
     return *w;
@@ -52,7 +53,7 @@ void BM_PlanRedraw(benchmark::State &st)
     TFormMain &w = *planWindow().form;
     for (auto _ : st) {
         w.plan->redraw();
-        w.plan->planView->repaint();
+        control<PlanView>(&w, "planView")->repaint();
     }
 }
 
@@ -110,7 +111,7 @@ void BM_MouseMove(benchmark::State &st)
     QVector<QPointF> points;
     for (int i = 1; i < pw.state.seats.size(); ++i) {
         const Seat &s = pw.state.seats[i];
-        points << plangeo::layoutToControl(QPointF(s.x0 + 7.75, s.y0 + 7.75), QSizeF(w.plan->planView->size()));
+        points << plangeo::layoutToControl(QPointF(s.x0 + 7.75, s.y0 + 7.75), QSizeF(control<PlanView>(&w, "planView")->size()));
     }
     // What the benchmark before left behind (closed windows, repaints) is
     // handled first: it is no part of a mouse move.
@@ -124,9 +125,9 @@ void BM_MouseMove(benchmark::State &st)
         const double c0 = threadCpuMs();
         const QPointF pos = points[k];
         k = (k + 1) % int(points.size());
-        QMouseEvent e(QEvent::MouseMove, pos, w.plan->planView->mapToGlobal(pos), Qt::NoButton, Qt::NoButton,
+        QMouseEvent e(QEvent::MouseMove, pos, control<PlanView>(&w, "planView")->mapToGlobal(pos), Qt::NoButton, Qt::NoButton,
                       Qt::NoModifier);
-        QCoreApplication::sendEvent(w.plan->planView, &e);
+        QCoreApplication::sendEvent(control<PlanView>(&w, "planView"), &e);
         QApplication::processEvents();
         const double cpu = threadCpuMs() - c0;
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();

@@ -1,6 +1,7 @@
 // The visitor table of 500 visitors: building it and sorting it by name.
 // At 10,000 visitors: a reservation with the table shown beside the same
 // with the plan shown, and showing the table beside building its texts.
+#include "windowcontrols.h"
 #include "concertdocument.h"
 #include "tablepage.h"
 #include "tformmain.h"
@@ -40,7 +41,7 @@ void BM_TableBuild500(benchmark::State &st)
     TFormMain &w = *tableWindow().form;
     for (auto _ : st)
         w.table->rebuild();
-    if (w.table->grid->model()->rowCount() != kRows)
+    if (control<QTableView>(&w, "grid")->model()->rowCount() != kRows)
         st.SkipWithError("wrong row count");
 }
 
@@ -53,7 +54,7 @@ void BM_TableFillPlain500(benchmark::State &st)
     static QTableWidget *grid = nullptr;
     if (!grid) {
         grid = new QTableWidget(kRows, VisitorColumnCount);
-        grid->setFont(tw.form->table->grid->font());
+        grid->setFont(control<QTableView>(tw.form, "grid")->font());
         for (int r = 0; r < kRows; ++r)
             for (int c = 0; c < VisitorColumnCount; ++c)
                 grid->setItem(r, c, new QTableWidgetItem);
@@ -190,7 +191,7 @@ void BM_TableShow10000(benchmark::State &st)
         st.ResumeTiming();
         showTab(w, 2);
     }
-    if (w.table->grid->model()->rowCount() != benchdata::BigCount)
+    if (control<QTableView>(&w, "grid")->model()->rowCount() != benchdata::BigCount)
         st.SkipWithError("wrong row count");
 }
 

@@ -1,3 +1,4 @@
+#include "windowcontrols.h"
 #include "peakmemory.h"
 
 #include "benchworld.h"
@@ -41,10 +42,10 @@ int runChild(const QString &mode, const QString &file)
     QByteArray bytes;
     if (mode.startsWith(QLatin1String("window"))) {
         window = std::make_unique<TFormMain>(state, &dialogs, nullptr, recoveryDir.path());
-        benchworld::showAndWaitForPaint(window.get(), window->plan->planView);
+        benchworld::showAndWaitForPaint(window.get(), control<PlanView>(window, "planView"));
         if (mode.startsWith(QLatin1String("window-read")) || mode == QLatin1String("window-edits")) {
-            window->visitors->fileNameEdit->setText(file);
-            if (!window->visitors->readData())
+            control<QLineEdit>(window, "fileNameEdit")->setText(file);
+            if (!window->actions->readData())
                 return 2;
             QApplication::processEvents();
         }
@@ -52,7 +53,7 @@ int runChild(const QString &mode, const QString &file)
         if (mode == QLatin1String("window-edits")) {
             for (int i = 1; i <= 20; ++i) {
                 window->model().setCurrent(i * 400);
-                window->visitors->nameEdit->setText(QStringLiteral("Geänderter Name %1").arg(i));
+                control<QLineEdit>(window, "nameEdit")->setText(QStringLiteral("Geänderter Name %1").arg(i));
                 window->model().endEditStep();
                 QApplication::processEvents();
             }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "windowcontrols.h"
 #include "concertdocument.h"
 #include "collation.h"
 #include "halllayout.h"
@@ -73,38 +74,37 @@ inline void typeInto(ConcertDocument &m, QLineEdit *edit, const QString &text)
 inline void applyChange(TFormMain &w, int k)
 {
     ConcertDocument &m = w.model();
-    VisitorPage &v = *w.visitors;
     const auto reserve = [&m](int seat) { m.clickSeat(seat, Qt::RightButton, ConcertDocument::ReserveMode); };
     switch (k) {
     case 1: m.newVisitor(); break;
-    case 2: typeInto(m, v.nameEdit, QStringLiteral("Müller, Anna")); break;
-    case 3: typeInto(m, v.placeEdit, QStringLiteral("Süderlügum")); break;
+    case 2: typeInto(m, control<QLineEdit>(&w, "nameEdit"), QStringLiteral("Müller, Anna")); break;
+    case 3: typeInto(m, control<QLineEdit>(&w, "placeEdit"), QStringLiteral("Süderlügum")); break;
     case 4: reserve(37); break;
     case 5: reserve(38); break;
     case 6: reserve(39); break;
     case 7: m.newVisitor(); break;
-    case 8: typeInto(m, v.nameEdit, QStringLiteral("Grün-Jäger, Käthe")); break;
+    case 8: typeInto(m, control<QLineEdit>(&w, "nameEdit"), QStringLiteral("Grün-Jäger, Käthe")); break;
     case 9: reserve(50); break;
     case 10: reserve(51); break;
     case 11: m.setSeatPrice(51, 9.5); break;
     case 12: m.setCategoryPrice(1, 18.5, false); break;
-    case 13: v.titleEdit1->setText(QStringLiteral("Adventskonzert")); break;
-    case 14: typeInto(m, v.remarkEdit, QStringLiteral("50 % ermäßigt")); break;
+    case 13: control<QLineEdit>(&w, "titleEdit1")->setText(QStringLiteral("Adventskonzert")); break;
+    case 14: typeInto(m, control<QLineEdit>(&w, "remarkEdit"), QStringLiteral("50 % ermäßigt")); break;
     case 15: m.clickSeat(38, Qt::RightButton, ConcertDocument::FreeMode); break;
     case 16: m.clickSeat(39, Qt::RightButton, ConcertDocument::FreeMode | ConcertDocument::ReserveMode); break;
     case 17: m.setVariant(hall::FewChairs); break;
     case 18: m.newVisitor(); break;
-    case 19: typeInto(m, v.nameEdit, QStringLiteral("Weiß, Ole")); break;
+    case 19: typeInto(m, control<QLineEdit>(&w, "nameEdit"), QStringLiteral("Weiß, Ole")); break;
     case 20: reserve(60); break;
     case 21: m.setCategoryPrice(2, 12.25, true); break;
     case 22: m.sortByName(userCollator()); break;
     case 23: m.deleteVisitor(visitorNamed(m, QStringLiteral("Müller, Anna"))); break;
-    case 24: v.titleEdit2->setText(QStringLiteral("1.12.2024 17 Uhr  Auenkapelle")); break;
+    case 24: control<QLineEdit>(&w, "titleEdit2")->setText(QStringLiteral("1.12.2024 17 Uhr  Auenkapelle")); break;
     case 25: m.newVisitor(); break;
-    case 26: typeInto(m, v.nameEdit, QStringLiteral("Ørsted, Jens")); break;
+    case 26: typeInto(m, control<QLineEdit>(&w, "nameEdit"), QStringLiteral("Ørsted, Jens")); break;
     case 27: reserve(70); break;
     case 28: reserve(71); break;
-    case 29: v.titleEdit2->setText(QStringLiteral("2.12.2024 17 Uhr  Auenkapelle")); break;
+    case 29: control<QLineEdit>(&w, "titleEdit2")->setText(QStringLiteral("2.12.2024 17 Uhr  Auenkapelle")); break;
     case 30: m.setCategoryPrice(3, 9, false); break;
     default: break;
     }

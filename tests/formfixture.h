@@ -1,5 +1,6 @@
 #pragma once
 
+#include "windowcontrols.h"
 #include "appsettings.h"
 #include "documentsetup.h"
 #include "concertdocument.h"
@@ -77,24 +78,24 @@ struct FormFixture
     {
         const Seat &s = state.seats[seat];
         return plangeo::layoutToControl(QPointF(s.x0 + 15.5 * fx, s.y0 + 15.5 * fy),
-                                        QSizeF(form->plan->planView->size()));
+                                        QSizeF(control<PlanView>(form, "planView")->size()));
     }
 
     void press(const QPointF &pos, Qt::MouseButton button)
     {
-        QMouseEvent e(QEvent::MouseButtonPress, pos, form->plan->planView->mapToGlobal(pos), button, button,
+        QMouseEvent e(QEvent::MouseButtonPress, pos, control<PlanView>(form, "planView")->mapToGlobal(pos), button, button,
                       Qt::NoModifier);
-        QCoreApplication::sendEvent(form->plan->planView, &e);
-        QMouseEvent r(QEvent::MouseButtonRelease, pos, form->plan->planView->mapToGlobal(pos), button, Qt::NoButton,
+        QCoreApplication::sendEvent(control<PlanView>(form, "planView"), &e);
+        QMouseEvent r(QEvent::MouseButtonRelease, pos, control<PlanView>(form, "planView")->mapToGlobal(pos), button, Qt::NoButton,
                       Qt::NoModifier);
-        QCoreApplication::sendEvent(form->plan->planView, &r);
+        QCoreApplication::sendEvent(control<PlanView>(form, "planView"), &r);
     }
 
     void move(const QPointF &pos)
     {
-        QMouseEvent e(QEvent::MouseMove, pos, form->plan->planView->mapToGlobal(pos), Qt::NoButton, Qt::NoButton,
+        QMouseEvent e(QEvent::MouseMove, pos, control<PlanView>(form, "planView")->mapToGlobal(pos), Qt::NoButton, Qt::NoButton,
                       Qt::NoModifier);
-        QCoreApplication::sendEvent(form->plan->planView, &e);
+        QCoreApplication::sendEvent(control<PlanView>(form, "planView"), &e);
     }
 
     void clickSeat(int seat, Qt::MouseButton button = Qt::RightButton) { press(seatPoint(seat), button); }
@@ -103,8 +104,8 @@ struct FormFixture
     void newVisitor(const QString &name)
     {
         dialogs.confirmAnswer = true;
-        QTest::mouseClick(form->visitors->newVisitorButton, Qt::LeftButton);
-        form->visitors->nameEdit->setText(name);
+        QTest::mouseClick(control<QPushButton>(form, "newVisitorButton"), Qt::LeftButton);
+        control<QLineEdit>(form, "nameEdit")->setText(name);
     }
 };
 

@@ -1,6 +1,7 @@
 // Every truncation and every single-bit flip of sample data files and
 // sample imports (Windows-1252, UTF-8 with mark, UTF-16) either loads or fails with one of the file layer's messages,
 // leaving visitors and seats exactly as they were.
+#include "windowcontrols.h"
 #include "formfixture.h"
 #include "loadcheck.h"
 #include "robustnessenv.h"
@@ -119,9 +120,9 @@ void TstDamagedFiles::damagedFileThroughWindow()
     TFormMain &w = *f.form;
     f.newVisitor(QStringLiteral("Anna"));
     f.newVisitor(QStringLiteral("Bert"));
-    w.visitors->reserveButton->click();
+    control<QPushButton>(&w, "reserveButton")->click();
     f.clickSeat(12);
-    w.visitors->fileNameEdit->setText(path);
+    control<QLineEdit>(&w, "fileNameEdit")->setText(path);
     int cases = 0;
     int refused = 0;
     // Each cut at a line end and a few inside lines, each flip of the
@@ -137,13 +138,13 @@ void TstDamagedFiles::damagedFileThroughWindow()
     for (const QByteArray &version : damaged) {
         const loadcheck::State before{f.state.visitors, f.state.seats};
         const int current = f.state.currentIndex;
-        const int spin = w.visitors->visitorNumberBox->value();
+        const int spin = control<WholeNumberBox>(&w, "visitorNumberBox")->value();
         QFile out(path);
         QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
         out.write(version);
         out.close();
         f.dialogs.errors.clear();
-        w.visitors->readData();
+        w.actions->readData();
         ++cases;
         QCOMPARE(f.state.seats.size(), 181);
         QVERIFY(!f.state.visitors.isEmpty());
@@ -157,7 +158,7 @@ void TstDamagedFiles::damagedFileThroughWindow()
         QVERIFY2(loadcheck::isReadingMessage(message), qPrintable(message));
         QCOMPARE(loadcheck::difference(before, {f.state.visitors, f.state.seats}), QString());
         QCOMPARE(f.state.currentIndex, current);
-        QCOMPARE(w.visitors->visitorNumberBox->value(), spin);
+        QCOMPARE(control<WholeNumberBox>(&w, "visitorNumberBox")->value(), spin);
     }
     qInfo("%s through the window: %d damaged versions, %d refused", qPrintable(sample), cases, refused);
 }

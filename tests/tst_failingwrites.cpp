@@ -4,6 +4,7 @@
 // shows its message, keeps the old file byte for byte and changes nothing in
 // memory. A save killed at any moment leaves the
 // old or the new file whole.
+#include "windowcontrols.h"
 #include "formfixture.h"
 #include "testdata.h"
 #include "robustnessenv.h"
@@ -119,7 +120,7 @@ void TstFailingWrites::fullDiskAtEveryFreeSize()
     f.setUp([&](BookingState &s) { s.visitors = numberedVisitors(400, QStringLiteral("Neu")); });
     f.setUp([&](BookingState &s) { s.seats[3].visitorId = 2; });
     f.setUp([&](BookingState &s) { s.seats[90].price = 8.5f; });
-    w.visitors->fileNameEdit->setText(target);
+    control<QLineEdit>(&w, "fileNameEdit")->setText(target);
     w.tabs->setCurrentIndex(2); // builds the table
     const QByteArray wanted = table ? QByteArray() : serializeData(f.state.visitors, f.state.seats);
     const QByteArray old = "1;Alt;Dorf;Loge\r\n***\r\n";
@@ -135,15 +136,15 @@ void TstFailingWrites::fullDiskAtEveryFreeSize()
         QCOMPARE(freeBytes(m_mount), free);
 
         const QByteArray memoryBefore = memoryOf(f);
-        const QString cellBefore = w.table->grid->model()->index(0, 1).data().toString();
+        const QString cellBefore = control<QTableView>(&w, "grid")->model()->index(0, 1).data().toString();
         f.dialogs.errors.clear();
         f.dialogs.infos.clear();
         // The table goes to "Tabelle.txt" in the working directory.
         QVERIFY(QDir::setCurrent(table ? m_mount : m_workDir.dir.path()));
-        const bool ok = table ? w.table->exportTable() : w.visitors->saveData();
+        const bool ok = table ? w.table->exportTable() : w.actions->saveData();
         QVERIFY(QDir::setCurrent(m_workDir.dir.path()));
         QCOMPARE(memoryOf(f), memoryBefore);
-        QCOMPARE(w.table->grid->model()->index(0, 1).data().toString(), cellBefore);
+        QCOMPARE(control<QTableView>(&w, "grid")->model()->index(0, 1).data().toString(), cellBefore);
         QStringList names = QDir(m_mount).entryList(QDir::Files | QDir::Hidden);
         names.sort();
         // A save that keeps the old file as "<name>.bak" first may leave
@@ -272,10 +273,10 @@ void TstFailingWrites::unwritableTargets()
     QVERIFY(QDir::setCurrent(work));
     if (kind == QLatin1String("removed folder"))
         QVERIFY(QDir(work).removeRecursively());
-    w.visitors->fileNameEdit->setText(target);
+    control<QLineEdit>(&w, "fileNameEdit")->setText(target);
 
     const QByteArray memoryBefore = memoryOf(f);
-    const bool ok = table ? w.table->exportTable() : w.visitors->saveData();
+    const bool ok = table ? w.table->exportTable() : w.actions->saveData();
     QVERIFY(QDir::setCurrent(m_workDir.dir.path()));
     QVERIFY(!ok);
     QCOMPARE(f.dialogs.errors, QStringList{message});

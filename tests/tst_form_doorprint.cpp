@@ -1,6 +1,7 @@
 // "Sitzplan drucken" and "Einlassliste drucken" through the real window:
 // the table's menu, the print dialog, the one printer of the run, the
 // progress of a long list, and what happens when there is no printer.
+#include "windowcontrols.h"
 #include "formfixture.h"
 #include "testpdf.h"
 #include "workingdir.h"
@@ -31,7 +32,7 @@ QString wholeOrShortened(const QString &word)
 
 QAction *printAction(TFormMain &w, bool plan)
 {
-    return plan ? w.table->printSeatPlanAction : w.table->printDoorListAction;
+    return plan ? control<QAction>(&w, "printSeatPlanAction") : control<QAction>(&w, "printDoorListAction");
 }
 
 void addPrintouts()
@@ -80,7 +81,7 @@ void TstFormDoorPrint::menuOffersPrintoutsAfterItsEntries()
 {
     FormFixture f;
     QStringList texts;
-    for (const QAction *a : f.form->table->menu->actions())
+    for (const QAction *a : control<QMenu>(f.form, "tableMenu")->actions())
         texts << a->text();
     QCOMPARE(texts, (QStringList{"Namen sortieren", "Tabelle drucken", "Sitzplan drucken", "Einlassliste drucken"}));
 }
@@ -97,8 +98,8 @@ void TstFormDoorPrint::exampleDataPrinted()
     QString error;
     QVERIFY2(f.model.read(QStringLiteral(PV_ASSETS_DIR "/Beispieldaten.csv"), &error), qPrintable(error));
     QCOMPARE(f.model.visitorCount(), 5);
-    w.visitors->titleEdit1->setText(QStringLiteral("Adventskonzert"));
-    w.visitors->titleEdit2->setText(QStringLiteral("Sonntag, 14. Dezember, 17 Uhr"));
+    control<QLineEdit>(&w, "titleEdit1")->setText(QStringLiteral("Adventskonzert"));
+    control<QLineEdit>(&w, "titleEdit2")->setText(QStringLiteral("Sonntag, 14. Dezember, 17 Uhr"));
     printIntoPdf(w, m_pdf);
     const QByteArray before = f.model.serialized();
 
@@ -172,7 +173,7 @@ void TstFormDoorPrint::noPrinterThenFile()
     printAction(w, plan)->trigger();
     QCOMPARE(f.dialogs.errors, QStringList{QStringLiteral("Kein Drucker verfügbar.")});
     // The tickets see the same: one printer for everything.
-    QTest::mouseClick(w.visitors->printOneButton, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(&w, "printOneButton"), Qt::LeftButton);
     QCOMPARE(f.dialogs.errors.size(), 2);
 
     f.dialogs.errors.clear();

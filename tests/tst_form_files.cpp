@@ -1,5 +1,6 @@
 // The data file, the booking figures, the visitor order and the question
 // before closing, driven through the real window.
+#include "windowcontrols.h"
 #include "formfixture.h"
 #include "testdata.h"
 
@@ -56,9 +57,9 @@ struct Snapshot
             s.euro.append(p.price);
         }
         s.current = f.state.currentIndex;
-        s.spin = f.form->visitors->visitorNumberBox->value();
-        s.name = f.form->visitors->nameEdit->text();
-        s.memo = f.form->visitors->summaryView->toPlainText();
+        s.spin = control<WholeNumberBox>(f.form, "visitorNumberBox")->value();
+        s.name = control<QLineEdit>(f.form, "nameEdit")->text();
+        s.memo = control<QPlainTextEdit>(f.form, "summaryView")->toPlainText();
         return s;
     }
     bool operator==(const Snapshot &o) const
@@ -79,8 +80,8 @@ struct Snapshot
 void fillRegister(FormFixture &f)
 {
     f.newVisitor(QStringLiteral("Jörg Müßig"));
-    f.form->visitors->placeEdit->setText(QStringLiteral("Öhringen"));
-    f.form->visitors->remarkEdit->setText(QStringLiteral("zahlt 5 €"));
+    control<QLineEdit>(f.form, "placeEdit")->setText(QStringLiteral("Öhringen"));
+    control<QLineEdit>(f.form, "remarkEdit")->setText(QStringLiteral("zahlt 5 €"));
     f.newVisitor(QStringLiteral("Anna"));
     f.setUp([&](BookingState &s) { s.seats[17].visitorId = 1; });
     f.setUp([&](BookingState &s) { s.seats[18].visitorId = 2; });
@@ -142,8 +143,8 @@ void TstFormFiles::saveAndReadRoundTrip()
     {
         FormFixture f;
         fillRegister(f);
-        f.form->visitors->fileNameEdit->setText(file);
-        QTest::mouseClick(f.form->visitors->saveButton, Qt::LeftButton);
+        control<QLineEdit>(f.form, "fileNameEdit")->setText(file);
+        QTest::mouseClick(control<QPushButton>(f.form, "saveButton"), Qt::LeftButton);
         QVERIFY2(f.dialogs.errors.isEmpty(), qPrintable(f.dialogs.errors.join(u'|')));
         const QByteArray bytes = fileBytes(file);
         // cp1252 with CR LF: "ö" is 0xF6, "ß" 0xDF, "€" 0x80.
@@ -154,8 +155,8 @@ void TstFormFiles::saveAndReadRoundTrip()
 
     FormFixture f;
     TFormMain &w = *f.form;
-    w.visitors->fileNameEdit->setText(file);
-    QTest::mouseClick(w.visitors->readButton, Qt::LeftButton);
+    control<QLineEdit>(&w, "fileNameEdit")->setText(file);
+    QTest::mouseClick(control<QPushButton>(&w, "readButton"), Qt::LeftButton);
     QVERIFY2(f.dialogs.errors.isEmpty(), qPrintable(f.dialogs.errors.join(u'|')));
     QCOMPARE(f.state.visitors.size(), 3);
     QCOMPARE(f.state.visitors[1].name, QStringLiteral("Jörg Müßig"));
@@ -167,10 +168,10 @@ void TstFormFiles::saveAndReadRoundTrip()
     // Showing the last visitor keeps the price read for the single seat.
     QCOMPARE(f.state.seats[18].price, 8.5f);
     QCOMPARE(f.state.currentIndex, 2);
-    QCOMPARE(w.visitors->visitorNumberBox->value(), 2);
-    QCOMPARE(w.visitors->nameEdit->text(), QStringLiteral("Anna"));
-    QCOMPARE(memoLines(w.visitors->summaryView).value(2), QStringLiteral("  2 Besucher   2 Plätze belegt Frei 178"));
-    QCOMPARE(memoLines(w.visitors->summaryView).value(3), QStringLiteral("28,50 Euro Eintrittsgeld"));
+    QCOMPARE(control<WholeNumberBox>(&w, "visitorNumberBox")->value(), 2);
+    QCOMPARE(control<QLineEdit>(&w, "nameEdit")->text(), QStringLiteral("Anna"));
+    QCOMPARE(memoLines(control<QPlainTextEdit>(&w, "summaryView")).value(2), QStringLiteral("  2 Besucher   2 Plätze belegt Frei 178"));
+    QCOMPARE(memoLines(control<QPlainTextEdit>(&w, "summaryView")).value(3), QStringLiteral("28,50 Euro Eintrittsgeld"));
     QVERIFY(!w.model().hasUnsavedChanges());
 }
 
@@ -188,32 +189,32 @@ void TstFormFiles::readingPastSpinBoxBound()
     QVERIFY(writeFileBytes(file, dataFile(250)));
     FormFixture f;
     TFormMain &w = *f.form;
-    QCOMPARE(w.visitors->visitorNumberBox->maximum(), 200);
+    QCOMPARE(control<WholeNumberBox>(&w, "visitorNumberBox")->maximum(), 200);
 
     // One reading ends on the last visitor, past the box's designed bound.
-    w.visitors->fileNameEdit->setText(file);
-    QVERIFY(w.visitors->readData());
+    control<QLineEdit>(&w, "fileNameEdit")->setText(file);
+    QVERIFY(w.actions->readData());
     QCOMPARE(f.state.currentIndex, 250);
-    QCOMPARE(w.visitors->nameEdit->text(), QStringLiteral("Gast 250"));
+    QCOMPARE(control<QLineEdit>(&w, "nameEdit")->text(), QStringLiteral("Gast 250"));
 
     // The same through the button or the file dialog, from a fresh window.
     FormFixture g;
     if (throughDialog) {
         g.dialogs.openAnswer = file;
-        QTest::mouseDClick(g.form->visitors->fileNameEdit, Qt::LeftButton);
-        QCOMPARE(g.form->visitors->fileNameEdit->text(), file);
+        QTest::mouseDClick(control<QLineEdit>(g.form, "fileNameEdit"), Qt::LeftButton);
+        QCOMPARE(control<QLineEdit>(g.form, "fileNameEdit")->text(), file);
     } else {
-        g.form->visitors->fileNameEdit->setText(file);
-        QTest::mouseClick(g.form->visitors->readButton, Qt::LeftButton);
+        control<QLineEdit>(g.form, "fileNameEdit")->setText(file);
+        QTest::mouseClick(control<QPushButton>(g.form, "readButton"), Qt::LeftButton);
     }
     QVERIFY(g.dialogs.errors.isEmpty());
     QCOMPARE(g.state.visitors.size(), 251);
     QCOMPARE(g.state.currentIndex, 250);
-    QCOMPARE(g.form->visitors->visitorNumberBox->value(), 250);
-    QCOMPARE(g.form->visitors->nameEdit->text(), QStringLiteral("Gast 250"));
-    QCOMPARE(g.form->visitors->idBox->value(), 250);
+    QCOMPARE(control<WholeNumberBox>(g.form, "visitorNumberBox")->value(), 250);
+    QCOMPARE(control<QLineEdit>(g.form, "nameEdit")->text(), QStringLiteral("Gast 250"));
+    QCOMPARE(control<WholeNumberBox>(g.form, "idBox")->value(), 250);
     // An edit reaches the visitor shown.
-    g.form->visitors->remarkEdit->setText(QStringLiteral("neu"));
+    control<QLineEdit>(g.form, "remarkEdit")->setText(QStringLiteral("neu"));
     QCOMPARE(g.state.visitors[250].remark, QStringLiteral("neu"));
 }
 
@@ -226,9 +227,9 @@ void TstFormFiles::importKeepsSeats()
     f.newVisitor(QStringLiteral("alt"));
     f.setUp([&](BookingState &s) { s.seats[5].visitorId = 1; });
     f.setUp([&](BookingState &s) { s.seats[5].price = 11.0f; });
-    w.visitors->fileNameEdit->setText(file);
+    control<QLineEdit>(&w, "fileNameEdit")->setText(file);
     f.dialogs.saveAnswer = UserDialogs::Discard; // the changes before the import
-    QTest::mouseClick(w.visitors->readButton, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(&w, "readButton"), Qt::LeftButton);
     QVERIFY(f.dialogs.errors.isEmpty());
     QCOMPARE(f.state.visitors.size(), 5);
     QCOMPARE(f.state.visitors[1].name, QStringLiteral("Muster"));
@@ -243,7 +244,7 @@ void TstFormFiles::importKeepsSeats()
     QCOMPARE(f.state.seats[5].visitorId, 1);
     QCOMPARE(f.state.seats[5].price, 11.0f);
     QCOMPARE(f.state.currentIndex, 4);
-    QCOMPARE(w.visitors->nameEdit->text(), QStringLiteral("Zeder"));
+    QCOMPARE(control<QLineEdit>(&w, "nameEdit")->text(), QStringLiteral("Zeder"));
 }
 
 void TstFormFiles::openDialogChoosesFile()
@@ -257,19 +258,19 @@ void TstFormFiles::openDialogChoosesFile()
     // Cancel: the name and everything else stay.
     f.dialogs.openAnswer.clear();
     const Snapshot before = Snapshot::of(f);
-    QTest::mouseDClick(w.visitors->fileNameEdit, Qt::LeftButton);
-    QCOMPARE(w.visitors->fileNameEdit->text(), QStringLiteral("Beispieldaten.csv"));
+    QTest::mouseDClick(control<QLineEdit>(&w, "fileNameEdit"), Qt::LeftButton);
+    QCOMPARE(control<QLineEdit>(&w, "fileNameEdit")->text(), QStringLiteral("Beispieldaten.csv"));
     QVERIFY(Snapshot::of(f) == before);
     QVERIFY(f.dialogs.errors.isEmpty());
 
     f.dialogs.openAnswer = file;
     f.dialogs.saveAnswer = UserDialogs::Discard;
-    QTest::mouseDClick(w.visitors->fileNameEdit, Qt::LeftButton);
-    QCOMPARE(w.visitors->fileNameEdit->text(), file);
+    QTest::mouseDClick(control<QLineEdit>(&w, "fileNameEdit"), Qt::LeftButton);
+    QCOMPARE(control<QLineEdit>(&w, "fileNameEdit")->text(), file);
     QCOMPARE(f.state.visitors.size(), 4);
     QCOMPARE(f.state.currentIndex, 3);
-    QCOMPARE(w.visitors->nameEdit->text(), QStringLiteral("Gast 3"));
-    QCOMPARE(memoLines(w.visitors->summaryView).value(2), QStringLiteral("  3 Besucher   0 Plätze belegt Frei 180"));
+    QCOMPARE(control<QLineEdit>(&w, "nameEdit")->text(), QStringLiteral("Gast 3"));
+    QCOMPARE(memoLines(control<QPlainTextEdit>(&w, "summaryView")).value(2), QStringLiteral("  3 Besucher   0 Plätze belegt Frei 180"));
 }
 
 void TstFormFiles::failedReadChangesNothing_data()
@@ -306,14 +307,14 @@ void TstFormFiles::failedReadChangesNothing()
     FormFixture f;
     TFormMain &w = *f.form;
     fillRegister(f);
-    w.visitors->visitorNumberBox->setValue(1);
+    control<WholeNumberBox>(&w, "visitorNumberBox")->setValue(1);
     const Snapshot before = Snapshot::of(f);
-    w.visitors->fileNameEdit->setText(file);
+    control<QLineEdit>(&w, "fileNameEdit")->setText(file);
     f.dialogs.saveAnswer = UserDialogs::Discard;
-    QTest::mouseClick(w.visitors->readButton, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(&w, "readButton"), Qt::LeftButton);
     QCOMPARE(f.dialogs.errors, QStringList{message});
     QVERIFY(Snapshot::of(f) == before);
-    QCOMPARE(w.visitors->nameEdit->text(), QStringLiteral("Jörg Müßig"));
+    QCOMPARE(control<QLineEdit>(&w, "nameEdit")->text(), QStringLiteral("Jörg Müßig"));
     // The failed reading did not count as a reading: the changes are unsaved.
     QVERIFY(w.model().hasUnsavedChanges());
 }
@@ -338,8 +339,8 @@ void TstFormFiles::failedSaveChangesNothing()
     TFormMain &w = *f.form;
     fillRegister(f);
     const Snapshot before = Snapshot::of(f);
-    w.visitors->fileNameEdit->setText(path(target));
-    QTest::mouseClick(w.visitors->saveButton, Qt::LeftButton);
+    control<QLineEdit>(&w, "fileNameEdit")->setText(path(target));
+    QTest::mouseClick(control<QPushButton>(&w, "saveButton"), Qt::LeftButton);
     QCOMPARE(f.dialogs.errors, QStringList{message});
     QVERIFY(Snapshot::of(f) == before);
     QCOMPARE(fileBytes(path(QStringLiteral("datei.csv"))), old);
@@ -354,41 +355,41 @@ void TstFormFiles::summaryRefreshPoints()
     FormFixture f;
     TFormMain &w = *f.form;
     // The figures are shown from the start.
-    QCOMPARE(memoLines(w.visitors->summaryView).value(2), QStringLiteral("  0 Besucher   0 Plätze belegt Frei 180"));
+    QCOMPARE(memoLines(control<QPlainTextEdit>(&w, "summaryView")).value(2), QStringLiteral("  0 Besucher   0 Plätze belegt Frei 180"));
 
     f.newVisitor(QStringLiteral("A")); // selects through the spin box
-    QCOMPARE(memoLines(w.visitors->summaryView),
+    QCOMPARE(memoLines(control<QPlainTextEdit>(&w, "summaryView")),
              (QStringList{QStringLiteral(" 15 Reihen 180 Plätze insgesamt"), QStringLiteral("112 in Bänken  68 auf Stühlen"),
                           QStringLiteral("  1 Besucher   0 Plätze belegt Frei 180"),
                           QStringLiteral(" 0,00 Euro Eintrittsgeld")}));
 
     // A reservation on the plan shows in the figures at once.
-    w.visitors->reserveButton->click();
+    control<QPushButton>(&w, "reserveButton")->click();
     f.clickSeat(1);
     f.clickSeat(2);
     QCOMPARE(f.state.seats[2].visitorId, 1);
-    QCOMPARE(memoLines(w.visitors->summaryView).value(2), QStringLiteral("  1 Besucher   2 Plätze belegt Frei 178"));
-    w.visitors->reserveButton->click();
+    QCOMPARE(memoLines(control<QPlainTextEdit>(&w, "summaryView")).value(2), QStringLiteral("  1 Besucher   2 Plätze belegt Frei 178"));
+    control<QPushButton>(&w, "reserveButton")->click();
 
     f.newVisitor(QStringLiteral("B"));
-    QCOMPARE(memoLines(w.visitors->summaryView).value(2), QStringLiteral("  2 Besucher   2 Plätze belegt Frei 178"));
-    QCOMPARE(memoLines(w.visitors->summaryView).value(3), QStringLiteral("40,00 Euro Eintrittsgeld"));
+    QCOMPARE(memoLines(control<QPlainTextEdit>(&w, "summaryView")).value(2), QStringLiteral("  2 Besucher   2 Plätze belegt Frei 178"));
+    QCOMPARE(memoLines(control<QPlainTextEdit>(&w, "summaryView")).value(3), QStringLiteral("40,00 Euro Eintrittsgeld"));
 
-    w.plan->variantBox->setCurrentIndex(hall::BenchesOnly);
-    QCOMPARE(memoLines(w.visitors->summaryView).value(0), QStringLiteral(" 15 Reihen 112 Plätze insgesamt"));
-    QCOMPARE(memoLines(w.visitors->summaryView).value(1), QStringLiteral("112 in Bänken   0 auf Stühlen"));
-    QCOMPARE(memoLines(w.visitors->summaryView).value(2), QStringLiteral("  2 Besucher   2 Plätze belegt Frei 110"));
+    control<QComboBox>(&w, "variantBox")->setCurrentIndex(hall::BenchesOnly);
+    QCOMPARE(memoLines(control<QPlainTextEdit>(&w, "summaryView")).value(0), QStringLiteral(" 15 Reihen 112 Plätze insgesamt"));
+    QCOMPARE(memoLines(control<QPlainTextEdit>(&w, "summaryView")).value(1), QStringLiteral("112 in Bänken   0 auf Stühlen"));
+    QCOMPARE(memoLines(control<QPlainTextEdit>(&w, "summaryView")).value(2), QStringLiteral("  2 Besucher   2 Plätze belegt Frei 110"));
 
     f.dialogs.confirmAnswer = true;
-    w.visitors->visitorNumberBox->setValue(1);
-    w.visitors->deleteVisitor();
-    QCOMPARE(memoLines(w.visitors->summaryView).value(2), QStringLiteral("  1 Besucher   0 Plätze belegt Frei 112"));
+    control<WholeNumberBox>(&w, "visitorNumberBox")->setValue(1);
+    w.actions->deleteVisitor();
+    QCOMPARE(memoLines(control<QPlainTextEdit>(&w, "summaryView")).value(2), QStringLiteral("  1 Besucher   0 Plätze belegt Frei 112"));
 
-    w.visitors->summaryView->setPlainText(QStringLiteral("getippt"));
-    w.visitors->fileNameEdit->setText(file);
+    control<QPlainTextEdit>(&w, "summaryView")->setPlainText(QStringLiteral("getippt"));
+    control<QLineEdit>(&w, "fileNameEdit")->setText(file);
     f.dialogs.saveAnswer = UserDialogs::Discard;
-    QTest::mouseClick(w.visitors->readButton, Qt::LeftButton);
-    QCOMPARE(memoLines(w.visitors->summaryView).value(2), QStringLiteral("  2 Besucher   0 Plätze belegt Frei 112"));
+    QTest::mouseClick(control<QPushButton>(&w, "readButton"), Qt::LeftButton);
+    QCOMPARE(memoLines(control<QPlainTextEdit>(&w, "summaryView")).value(2), QStringLiteral("  2 Besucher   0 Plätze belegt Frei 112"));
 }
 
 void TstFormFiles::nothingShownOfVisitorsGone_data()
@@ -407,30 +408,30 @@ void TstFormFiles::nothingShownOfVisitorsGone()
     TFormMain &w = *f.form;
     f.newVisitor(QStringLiteral("Anna"));
     f.setUp([&](BookingState &s) { s.seats[3].visitorId = 1; });
-    w.visitors->visitorNumberBox->setValue(1);
-    QVERIFY(!w.visitors->ticketPreview->pixmap().isNull());
+    control<WholeNumberBox>(&w, "visitorNumberBox")->setValue(1);
+    QVERIFY(!control<QLabel>(&w, "ticketPreview")->pixmap().isNull());
 
     if (byReading) {
-        w.visitors->fileNameEdit->setText(file);
+        control<QLineEdit>(&w, "fileNameEdit")->setText(file);
         f.dialogs.saveAnswer = UserDialogs::Discard;
-        QTest::mouseClick(w.visitors->readButton, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(&w, "readButton"), Qt::LeftButton);
     } else {
         f.dialogs.confirmAnswer = true;
-        QTest::mouseClick(w.visitors->deleteVisitorButton, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(&w, "deleteVisitorButton"), Qt::LeftButton);
     }
     QVERIFY(f.dialogs.errors.isEmpty());
     QCOMPARE(f.state.visitors.size(), 1);
     QCOMPARE(f.state.currentIndex, 0);
-    QVERIFY(w.visitors->nameEdit->text().isEmpty());
-    QVERIFY(w.visitors->seatListView->toPlainText().isEmpty());
-    QVERIFY(w.visitors->ticketPreview->pixmap().isNull());
+    QVERIFY(control<QLineEdit>(&w, "nameEdit")->text().isEmpty());
+    QVERIFY(control<QPlainTextEdit>(&w, "seatListView")->toPlainText().isEmpty());
+    QVERIFY(control<QLabel>(&w, "ticketPreview")->pixmap().isNull());
     // Nor does it come back when the window changes its size.
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     w.resize(700, 760);
-    QTRY_COMPARE(w.visitors->ticketPreview->width(), w.visitors->panel->width());
-    QVERIFY(w.visitors->ticketPreview->pixmap().isNull());
-    QCOMPARE(memoLines(w.visitors->summaryView).value(2), QStringLiteral("  0 Besucher   0 Plätze belegt Frei 180"));
+    QTRY_COMPARE(control<QLabel>(&w, "ticketPreview")->width(), control<QFrame>(&w, "panel")->width());
+    QVERIFY(control<QLabel>(&w, "ticketPreview")->pixmap().isNull());
+    QCOMPARE(memoLines(control<QPlainTextEdit>(&w, "summaryView")).value(2), QStringLiteral("  0 Besucher   0 Plätze belegt Frei 180"));
 }
 
 void TstFormFiles::sortKeepsShownVisitorCurrent_data()
@@ -453,17 +454,17 @@ void TstFormFiles::sortKeepsShownVisitorCurrent()
     f.newVisitor(QStringLiteral("muster"));
     if (!byName) {
         w.model().sortByName(userCollator()); // out of number order first
-        w.visitors->visitorNumberBox->setValue(1);
+        control<WholeNumberBox>(&w, "visitorNumberBox")->setValue(1);
     } else {
-        w.visitors->visitorNumberBox->setValue(1);
+        control<WholeNumberBox>(&w, "visitorNumberBox")->setValue(1);
     }
-    const QString shown = w.visitors->nameEdit->text();
-    const int shownId = w.visitors->idBox->value();
+    const QString shown = control<QLineEdit>(&w, "nameEdit")->text();
+    const int shownId = control<WholeNumberBox>(&w, "idBox")->value();
 
     if (byName)
-        QTest::mouseDClick(w.visitors->nameEdit, Qt::LeftButton);
+        QTest::mouseDClick(control<QLineEdit>(&w, "nameEdit"), Qt::LeftButton);
     else
-        QTest::mouseDClick(w.visitors->visitorNumberBox->findChild<QLineEdit *>(), Qt::LeftButton);
+        QTest::mouseDClick(control<WholeNumberBox>(&w, "visitorNumberBox")->findChild<QLineEdit *>(), Qt::LeftButton);
 
     QStringList names;
     for (int i = 1; i < f.state.visitors.size(); ++i)
@@ -480,16 +481,16 @@ void TstFormFiles::sortKeepsShownVisitorCurrent()
     QCOMPARE(f.state.visitors[0].id, 0);
 
     // The visitor shown is still the current one, at its new place.
-    QCOMPARE(w.visitors->nameEdit->text(), shown);
+    QCOMPARE(control<QLineEdit>(&w, "nameEdit")->text(), shown);
     QCOMPARE(f.state.visitors[f.state.currentIndex].id, shownId);
-    QCOMPARE(w.visitors->visitorNumberBox->value(), f.state.currentIndex);
-    w.visitors->remarkEdit->setText(QStringLiteral("nach dem Sortieren"));
+    QCOMPARE(control<WholeNumberBox>(&w, "visitorNumberBox")->value(), f.state.currentIndex);
+    control<QLineEdit>(&w, "remarkEdit")->setText(QStringLiteral("nach dem Sortieren"));
     QCOMPARE(f.state.visitors[f.state.currentIndex].remark, QStringLiteral("nach dem Sortieren"));
     QCOMPARE(f.state.visitors[f.state.currentIndex].name, shown);
     // Stepping the spin box goes on from the new place.
     const int next = f.state.currentIndex == 1 ? 2 : 1;
-    w.visitors->visitorNumberBox->setValue(next);
-    QCOMPARE(w.visitors->nameEdit->text(), f.state.visitors[next].name);
+    control<WholeNumberBox>(&w, "visitorNumberBox")->setValue(next);
+    QCOMPARE(control<QLineEdit>(&w, "nameEdit")->text(), f.state.visitors[next].name);
 }
 
 void TstFormFiles::closeAsksOnlyWithChanges_data()
@@ -521,31 +522,31 @@ void TstFormFiles::closeAsksOnlyWithChanges()
 
     FormFixture f;
     TFormMain &w = *f.form;
-    w.visitors->fileNameEdit->setText(file);
+    control<QLineEdit>(&w, "fileNameEdit")->setText(file);
     if (before.startsWith(QLatin1String("visitor")))
         f.newVisitor(QStringLiteral("Neu"));
     if (before == QLatin1String("booking"))
         f.setUp([&](BookingState &s) { s.seats[4].visitorId = 7; });
     if (before == QLatin1String("price")) {
-        w.plan->seatPriceButton->click();
+        control<QPushButton>(&w, "seatPriceButton")->click();
         f.clickSeat(4);
-        w.plan->seatPriceBox->setValue(35);
+        control<PriceBox>(&w, "seatPriceBox")->setValue(35);
         QCOMPARE(f.state.seats[4].price, 35.0f);
     }
     if (before.startsWith(QLatin1String("save"))) {
         f.newVisitor(QStringLiteral("Neu"));
-        QTest::mouseClick(w.visitors->saveButton, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(&w, "saveButton"), Qt::LeftButton);
     }
     if (before == QLatin1String("save, rename"))
-        w.visitors->nameEdit->setText(QStringLiteral("Anders"));
+        control<QLineEdit>(&w, "nameEdit")->setText(QStringLiteral("Anders"));
     if (before == QLatin1String("read")) {
         f.newVisitor(QStringLiteral("verworfen"));
         f.dialogs.saveAnswer = UserDialogs::Discard;
-        QTest::mouseClick(w.visitors->readButton, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(&w, "readButton"), Qt::LeftButton);
         f.dialogs.questions.clear();
     }
     if (before.endsWith(QLatin1String("bad target")))
-        w.visitors->fileNameEdit->setText(m_dir->path());
+        control<QLineEdit>(&w, "fileNameEdit")->setText(m_dir->path());
     QVERIFY(f.dialogs.errors.isEmpty());
 
     f.dialogs.saveAnswer = UserDialogs::SaveAnswer(answer);

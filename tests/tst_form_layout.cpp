@@ -1,6 +1,7 @@
 // The window at other sizes than its designed one: the plan grows with it,
 // a click still hits the seat drawn under the pointer, the price panel and
 // the controls follow the plan, and the size is kept for the next start.
+#include "windowcontrols.h"
 #include "formfixture.h"
 #include "sansface.h"
 
@@ -37,7 +38,7 @@ void showAt(TFormMain &w, const QSize &size)
 // The plan bitmap as the view shows it, in the page's coordinates.
 QRectF shownPlan(const SeatPlanPage *page)
 {
-    return plangeo::fittedBitmapRect(QSizeF(page->planView->size())).translated(page->planView->pos());
+    return plangeo::fittedBitmapRect(QSizeF(control<PlanView>(page, "planView")->size())).translated(control<PlanView>(page, "planView")->pos());
 }
 
 bool isGreen(QRgb c)
@@ -88,16 +89,16 @@ void TstFormLayout::planFillsThePage()
     SeatPlanPage *page = w.plan;
     const QRectF plan = shownPlan(page);
     // One side of the bitmap meets the view, the bitmap keeps its proportions.
-    QVERIFY(qAbs(plan.width() - page->planView->width()) < 1 || qAbs(plan.height() - page->planView->height()) < 1);
+    QVERIFY(qAbs(plan.width() - control<PlanView>(page, "planView")->width()) < 1 || qAbs(plan.height() - control<PlanView>(page, "planView")->height()) < 1);
     QCOMPARE(qRound(plan.width() * plangeo::BitmapHeight / plan.height()), plangeo::BitmapWidth);
     // The view fills the page but for the legend and the controls.
-    QVERIFY(page->planView->width() >= page->width() - 2);
-    QVERIFY(page->legend->geometry().top() >= page->planView->geometry().bottom());
-    QVERIFY(page->variantBox->geometry().top() > page->legend->geometry().bottom());
-    QVERIFY(page->height() - page->variantBox->geometry().bottom() <= 4);
-    QCOMPARE(page->freeButton->geometry().center().y(), page->variantBox->geometry().center().y());
+    QVERIFY(control<PlanView>(page, "planView")->width() >= page->width() - 2);
+    QVERIFY(control<QWidget>(page, "legend")->geometry().top() >= control<PlanView>(page, "planView")->geometry().bottom());
+    QVERIFY(control<QComboBox>(page, "variantBox")->geometry().top() > control<QWidget>(page, "legend")->geometry().bottom());
+    QVERIFY(page->height() - control<QComboBox>(page, "variantBox")->geometry().bottom() <= 4);
+    QCOMPARE(control<QPushButton>(page, "freeButton")->geometry().center().y(), control<QComboBox>(page, "variantBox")->geometry().center().y());
     const double middle = plan.center().x();
-    const QRect row = page->variantBox->geometry().united(page->seatPriceButton->geometry());
+    const QRect row = control<QComboBox>(page, "variantBox")->geometry().united(control<QPushButton>(page, "seatPriceButton")->geometry());
     QVERIFY(qAbs(row.center().x() - middle) <= 2);
     // At least as large as at the designed size, and much larger where the
     // window is larger both ways.
@@ -115,11 +116,11 @@ void TstFormLayout::clickHitsSeatUnderPointer()
     FormFixture f;
     TFormMain &w = *f.form;
     f.newVisitor(QStringLiteral("Anna"));
-    QTest::mouseClick(w.visitors->reserveButton, Qt::LeftButton);
-    QVERIFY(w.visitors->reserveButton->isChecked());
+    QTest::mouseClick(control<QPushButton>(&w, "reserveButton"), Qt::LeftButton);
+    QVERIFY(control<QPushButton>(&w, "reserveButton")->isChecked());
     showAt(w, size);
     QCOMPARE(w.tabs->currentWidget(), w.plan);
-    PlanView *view = w.plan->planView;
+    PlanView *view = control<PlanView>(&w, "planView");
 
     const QImage before = view->grab().toImage();
     QCOMPARE(before.size(), view->size() * before.devicePixelRatio());
@@ -148,24 +149,24 @@ void TstFormLayout::pricePanelOverPlanCorner()
     TFormMain &w = *f.form;
     showAt(w, size);
     SeatPlanPage *page = w.plan;
-    page->seatPriceButton->click();
-    QVERIFY(page->pricePanel->isVisible());
-    const QRect panel = page->pricePanel->geometry();
+    control<QPushButton>(page, "seatPriceButton")->click();
+    QVERIFY(control<QFrame>(page, "pricePanel")->isVisible());
+    const QRect panel = control<QFrame>(page, "pricePanel")->geometry();
     const QPointF corner = shownPlan(page).bottomRight();
     QVERIFY2(qAbs(panel.right() + 1 - corner.x()) <= 1 && qAbs(panel.bottom() + 1 - corner.y()) <= 1,
              qPrintable(QStringLiteral("%1,%2 / %3,%4").arg(panel.right()).arg(panel.bottom()).arg(corner.x()).arg(corner.y())));
-    QVERIFY(page->planView->geometry().contains(panel));
+    QVERIFY(control<PlanView>(page, "planView")->geometry().contains(panel));
     for (int i = 1; i <= 180; ++i) {
-        const QPointF a = f.seatPoint(i, 0, 0) + page->planView->pos();
-        const QPointF b = f.seatPoint(i, 1, 1) + page->planView->pos();
+        const QPointF a = f.seatPoint(i, 0, 0) + control<PlanView>(page, "planView")->pos();
+        const QPointF b = f.seatPoint(i, 1, 1) + control<PlanView>(page, "planView")->pos();
         QVERIFY2(!QRectF(a, b).intersects(QRectF(panel)), qPrintable(QString::number(i)));
     }
     // The panel moves with the plan when the window changes its size again.
     w.resize(size + QSize(150, 200));
     QTRY_COMPARE(w.size(), size + QSize(150, 200));
     const QPointF moved = shownPlan(page).bottomRight();
-    QVERIFY(qAbs(page->pricePanel->geometry().right() + 1 - moved.x()) <= 1);
-    QVERIFY(qAbs(page->pricePanel->geometry().bottom() + 1 - moved.y()) <= 1);
+    QVERIFY(qAbs(control<QFrame>(page, "pricePanel")->geometry().right() + 1 - moved.x()) <= 1);
+    QVERIFY(qAbs(control<QFrame>(page, "pricePanel")->geometry().bottom() + 1 - moved.y()) <= 1);
 }
 
 // "Verwaltung" keeps its controls where they are; "Tabelle"'s grid fills
@@ -176,15 +177,15 @@ void TstFormLayout::otherPagesAtLargerSize()
     TFormMain &w = *f.form;
     w.tabs->setCurrentWidget(w.visitors);
     showAt(w, designed);
-    const QRect name = w.visitors->nameEdit->geometry();
-    const QRect print = w.visitors->printAllButton->geometry();
+    const QRect name = control<QLineEdit>(&w, "nameEdit")->geometry();
+    const QRect print = control<QPushButton>(&w, "printAllButton")->geometry();
     showAt(w, QSize(1000, 900));
-    QCOMPARE(w.visitors->nameEdit->geometry(), name);
-    QCOMPARE(w.visitors->printAllButton->geometry(), print);
+    QCOMPARE(control<QLineEdit>(&w, "nameEdit")->geometry(), name);
+    QCOMPARE(control<QPushButton>(&w, "printAllButton")->geometry(), print);
     w.tabs->setCurrentWidget(w.table);
     QCoreApplication::processEvents();
-    QCOMPARE(w.table->grid->size(), w.table->size());
-    QVERIFY(w.table->grid->width() > 900);
+    QCOMPARE(control<QTableView>(&w, "grid")->size(), w.table->size());
+    QVERIFY(control<QTableView>(&w, "grid")->width() > 900);
     QCOMPARE(w.statusBar()->width(), w.width());
 }
 
@@ -236,7 +237,7 @@ void TstFormLayout::legendNamesTheColours()
 {
     FormFixture f;
     QStringList shown;
-    for (const QLabel *l : f.form->plan->legend->findChildren<QLabel *>()) {
+    for (const QLabel *l : control<QWidget>(f.form, "legend")->findChildren<QLabel *>()) {
         if (!l->text().isEmpty())
             shown << l->text();
     }
@@ -247,7 +248,7 @@ void TstFormLayout::legendNamesTheColours()
     QCOMPARE(expected.size(), 4);
     // Each text has its colour box beside it.
     int boxes = 0;
-    for (const QLabel *l : f.form->plan->legend->findChildren<QLabel *>()) {
+    for (const QLabel *l : control<QWidget>(f.form, "legend")->findChildren<QLabel *>()) {
         if (!l->pixmap().isNull()) {
             const QImage box = l->pixmap().toImage();
             QCOMPARE(box.pixelColor(box.width() / 2, box.height() / 2), SeatPlanCanvas::legend().at(boxes).colour);
@@ -263,8 +264,8 @@ void TstFormLayout::textInTheProgramFace()
 {
     FormFixture f;
     TFormMain &w = *f.form;
-    for (const QWidget *widget : {static_cast<QWidget *>(&w), static_cast<QWidget *>(w.visitors->nameEdit),
-                                  static_cast<QWidget *>(w.table->grid)}) {
+    for (const QWidget *widget : {static_cast<QWidget *>(&w), static_cast<QWidget *>(control<QLineEdit>(&w, "nameEdit")),
+                                  static_cast<QWidget *>(control<QTableView>(&w, "grid"))}) {
         const QFontInfo info(widget->font());
         QVERIFY2(sansface::families().contains(info.family()), qPrintable(info.family()));
         QVERIFY(!info.fixedPitch());

@@ -2,6 +2,7 @@
 // changes and goes away with a save or a clean end; at start a left file is
 // offered, restored with its file name and titles as unsaved, kept aside on
 // "Nein", and a damaged one is reported and kept aside.
+#include "windowcontrols.h"
 #include "crashrecovery.h"
 #include "formfixture.h"
 #include "recoverystore.h"
@@ -62,13 +63,13 @@ void TstFormRecovery::autosaveFollowsChangesAndSaveRemovesIt()
     QVERIFY(file.startsWith(f.recoveryDir.path()));
 
     // Before printing it is written at once.
-    w.visitors->nameEdit->setText(QStringLiteral("Anna Neu"));
+    control<QLineEdit>(&w, "nameEdit")->setText(QStringLiteral("Anna Neu"));
     printIntoPdf(w, m_folder->dir.filePath(QStringLiteral("k.pdf")));
-    QTest::mouseClick(w.visitors->printOneButton, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(&w, "printOneButton"), Qt::LeftButton);
     QCOMPARE(snapshotIn(file).data, w.model().serialized());
 
-    w.visitors->fileNameEdit->setText(m_folder->dir.filePath(QStringLiteral("d.csv")));
-    QVERIFY(w.visitors->saveData());
+    control<QLineEdit>(&w, "fileNameEdit")->setText(m_folder->dir.filePath(QStringLiteral("d.csv")));
+    QVERIFY(w.actions->saveData());
     QVERIFY(!QFileInfo::exists(file));
 }
 
@@ -92,15 +93,15 @@ void TstFormRecovery::restoredAfterJa()
         FormFixture f;
         TFormMain &w = *f.form;
         // The concert has its file; what follows is not saved.
-        w.visitors->fileNameEdit->setText(advent);
-        QTest::mouseClick(w.visitors->saveButton, Qt::LeftButton);
+        control<QLineEdit>(&w, "fileNameEdit")->setText(advent);
+        QTest::mouseClick(control<QPushButton>(&w, "saveButton"), Qt::LeftButton);
         QVERIFY(QFileInfo::exists(advent));
         f.newVisitor(QStringLiteral("Müller, Anna"));
         f.clickSeat(37);
-        w.visitors->reserveButton->click();
+        control<QPushButton>(&w, "reserveButton")->click();
         f.clickSeat(38);
-        w.plan->variantBox->setCurrentIndex(hall::FewChairs);
-        w.visitors->titleEdit1->setText(QStringLiteral("Adventskonzert"));
+        control<QComboBox>(&w, "variantBox")->setCurrentIndex(hall::FewChairs);
+        control<QLineEdit>(&w, "titleEdit1")->setText(QStringLiteral("Adventskonzert"));
         bytes = w.model().serialized();
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(w.recovery->filePath()), 5000);
         const QString left = w.recovery->filePath();
@@ -117,13 +118,13 @@ void TstFormRecovery::restoredAfterJa()
     if (yes) {
         QCOMPARE(g.model.serialized(), bytes);
         QCOMPARE(g.model.variant(), int(hall::FewChairs));
-        QCOMPARE(g.form->visitors->titleEdit1->text(), QStringLiteral("Adventskonzert"));
-        QCOMPARE(g.form->visitors->fileNameEdit->text(), advent);
-        QCOMPARE(g.form->visitors->nameEdit->text(), QStringLiteral("Müller, Anna"));
+        QCOMPARE(control<QLineEdit>(g.form, "titleEdit1")->text(), QStringLiteral("Adventskonzert"));
+        QCOMPARE(control<QLineEdit>(g.form, "fileNameEdit")->text(), advent);
+        QCOMPARE(control<QLineEdit>(g.form, "nameEdit")->text(), QStringLiteral("Müller, Anna"));
         QVERIFY(g.model.hasUnsavedChanges());
         // The file is known as it was: its first save asks nothing.
         g.dialogs.questions.clear();
-        QTest::mouseClick(g.form->visitors->saveButton, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(g.form, "saveButton"), Qt::LeftButton);
         QVERIFY(g.dialogs.questions.isEmpty());
         QVERIFY(!g.model.hasUnsavedChanges());
         QVERIFY(recoveryFiles(folder.path()).filter(QStringLiteral("-kept-")).isEmpty());

@@ -1,6 +1,7 @@
 // The data file through the window: never replacing what was not read, the
 // backup of the last version, no silent '?', files from today's tools, and
 // the question before a reading replaces unsaved changes.
+#include "windowcontrols.h"
 #include "formfixture.h"
 #include "testdata.h"
 #include "workingdir.h"
@@ -65,11 +66,11 @@ void TstFormSafeFiles::forgottenReading()
     const QByteArray old = fileBytes(file);
     FormFixture f;
     TFormMain &w = *f.form;
-    w.visitors->fileNameEdit->setText(file);
+    control<QLineEdit>(&w, "fileNameEdit")->setText(file);
     f.newVisitor(QStringLiteral("Neu"));
     f.dialogs.questions.clear();
     f.dialogs.confirmAnswer = yes;
-    const bool saved = w.visitors->saveData();
+    const bool saved = w.actions->saveData();
     QCOMPARE(f.dialogs.questions,
              QStringList{QStringLiteral("Die Datei „Beispieldaten.csv“ enthält Daten, die nicht geladen sind "
                                         "(5 Besucher, 12 belegte Plätze). Trotzdem überschreiben?")});
@@ -82,8 +83,8 @@ void TstFormSafeFiles::forgottenReading()
         QVERIFY(!w.model().hasUnsavedChanges());
         // Now the file is the program's own: no question the next time.
         f.dialogs.questions.clear();
-        w.visitors->nameEdit->setText(QStringLiteral("Neu 2"));
-        QVERIFY(w.visitors->saveData());
+        control<QLineEdit>(&w, "nameEdit")->setText(QStringLiteral("Neu 2"));
+        QVERIFY(w.actions->saveData());
         QVERIFY(f.dialogs.questions.isEmpty());
     } else {
         QCOMPARE(fileBytes(file), old);
@@ -100,10 +101,10 @@ void TstFormSafeFiles::fileChangedOnDisk()
     QVERIFY(QFile::copy(example, file));
     FormFixture f;
     TFormMain &w = *f.form;
-    w.visitors->fileNameEdit->setText(file);
-    QVERIFY(w.visitors->readData());
+    control<QLineEdit>(&w, "fileNameEdit")->setText(file);
+    QVERIFY(w.actions->readData());
     f.newVisitor(QStringLiteral("Hier"));
-    QVERIFY(w.visitors->saveData());
+    QVERIFY(w.actions->saveData());
     QVERIFY(f.dialogs.questions.filter(QStringLiteral("überschreiben")).isEmpty());
 
     ConcertDocument otherDesk;
@@ -113,9 +114,9 @@ void TstFormSafeFiles::fileChangedOnDisk()
     QVERIFY(otherDesk.save(file, &error));
     const QByteArray theirs = fileBytes(file);
 
-    w.visitors->nameEdit->setText(QStringLiteral("Hier 2"));
+    control<QLineEdit>(&w, "nameEdit")->setText(QStringLiteral("Hier 2"));
     f.dialogs.confirmAnswer = false;
-    QVERIFY(!w.visitors->saveData());
+    QVERIFY(!w.actions->saveData());
     QCOMPARE(f.dialogs.questions.last(),
              QStringLiteral("Die Datei „gemeinsam.csv“ enthält Daten, die nicht geladen sind (7 Besucher, 12 belegte "
                             "Plätze). Trotzdem überschreiben?"));
@@ -128,9 +129,9 @@ void TstFormSafeFiles::notADataFile()
     QVERIFY(writeFileBytes(file, "Einkaufsliste\r\nBrot\r\n"));
     FormFixture f;
     TFormMain &w = *f.form;
-    w.visitors->fileNameEdit->setText(file);
+    control<QLineEdit>(&w, "fileNameEdit")->setText(file);
     f.dialogs.confirmAnswer = false;
-    QVERIFY(!w.visitors->saveData());
+    QVERIFY(!w.actions->saveData());
     QCOMPARE(f.dialogs.questions,
              QStringList{QStringLiteral("Die Datei „notizen.csv“ wurde nicht von diesem Programm gelesen. Trotzdem "
                                         "überschreiben?")});
@@ -144,15 +145,15 @@ void TstFormSafeFiles::backupCannotBeWritten()
     const QString file = path(QStringLiteral("daten.csv"));
     FormFixture f;
     TFormMain &w = *f.form;
-    w.visitors->fileNameEdit->setText(file);
+    control<QLineEdit>(&w, "fileNameEdit")->setText(file);
     f.newVisitor(QStringLiteral("Erst"));
-    QVERIFY(w.visitors->saveData());
+    QVERIFY(w.actions->saveData());
     const QByteArray first = fileBytes(file);
     QVERIFY(QDir().mkpath(file + QStringLiteral(".bak/belegt")));
 
-    w.visitors->nameEdit->setText(QStringLiteral("Zweit"));
+    control<QLineEdit>(&w, "nameEdit")->setText(QStringLiteral("Zweit"));
     w.statusBar()->clearMessage();
-    QVERIFY(!w.visitors->saveData());
+    QVERIFY(!w.actions->saveData());
     QCOMPARE(f.dialogs.errors.size(), 1);
     QVERIFY2(f.dialogs.errors.first().startsWith(QStringLiteral("Sicherungskopie „daten.csv.bak“")),
              qPrintable(f.dialogs.errors.first()));
@@ -175,9 +176,9 @@ void TstFormSafeFiles::refusedCharactersWhileTyping()
         QLineEdit *edit;
         QString typed, kept;
     } cases[] = {
-        {w.visitors->nameEdit, QStringLiteral("Łukasz Müller;"), QStringLiteral("ukasz Müller")},
-        {w.visitors->placeEdit, QStringLiteral("Kraków ☺ €"), QStringLiteral("Kraków  €")},
-        {w.visitors->remarkEdit, QStringLiteral("Tel. ☎ 12; Mail"), QStringLiteral("Tel.  12; Mail")},
+        {control<QLineEdit>(&w, "nameEdit"), QStringLiteral("Łukasz Müller;"), QStringLiteral("ukasz Müller")},
+        {control<QLineEdit>(&w, "placeEdit"), QStringLiteral("Kraków ☺ €"), QStringLiteral("Kraków  €")},
+        {control<QLineEdit>(&w, "remarkEdit"), QStringLiteral("Tel. ☎ 12; Mail"), QStringLiteral("Tel.  12; Mail")},
     };
     for (const auto &c : cases) {
         c.edit->setFocus();
@@ -209,8 +210,8 @@ void TstFormSafeFiles::unsavableCharactersAsked()
     const QString file = path(QStringLiteral("daten.csv"));
     FormFixture f;
     TFormMain &w = *f.form;
-    w.visitors->fileNameEdit->setText(list);
-    QVERIFY(w.visitors->readData());
+    control<QLineEdit>(&w, "fileNameEdit")->setText(list);
+    QVERIFY(w.actions->readData());
     QCOMPARE(f.state.visitors[1].name, QStringLiteral("Łukasz Żak"));
     f.dialogs.confirmAnswer = yes;
     const QString question = QStringLiteral("2 Zeichen können in dieser Datei nicht gespeichert werden und werden zu "
@@ -221,8 +222,8 @@ void TstFormSafeFiles::unsavableCharactersAsked()
         QCOMPARE(f.dialogs.questions.last(), question);
         QCOMPARE(QFileInfo::exists(path(QStringLiteral("Tabelle.txt"))), yes);
     } else {
-        w.visitors->fileNameEdit->setText(file);
-        QCOMPARE(w.visitors->saveData(), yes);
+        control<QLineEdit>(&w, "fileNameEdit")->setText(file);
+        QCOMPARE(w.actions->saveData(), yes);
         QCOMPARE(f.dialogs.questions.last(), question);
         QCOMPARE(QFileInfo::exists(file), yes);
         if (yes)
@@ -237,11 +238,11 @@ void TstFormSafeFiles::utf8ListRead()
     QVERIFY(writeFileBytes(list, QByteArray("\xEF\xBB\xBF") + QStringLiteral("Müller;Öhringen;;3\r\n").toUtf8()));
     FormFixture f;
     TFormMain &w = *f.form;
-    w.visitors->fileNameEdit->setText(list);
-    QVERIFY(w.visitors->readData());
+    control<QLineEdit>(&w, "fileNameEdit")->setText(list);
+    QVERIFY(w.actions->readData());
     QCOMPARE(f.state.visitors[1].name, QStringLiteral("Müller"));
     QCOMPARE(f.state.visitors[1].place, QStringLiteral("Öhringen"));
-    QCOMPARE(w.visitors->nameEdit->text(), QStringLiteral("Müller"));
+    QCOMPARE(control<QLineEdit>(&w, "nameEdit")->text(), QStringLiteral("Müller"));
 }
 
 void TstFormSafeFiles::readingAsksAboutUnsavedChanges_data()
@@ -264,20 +265,20 @@ void TstFormSafeFiles::readingAsksAboutUnsavedChanges()
     QVERIFY(QFile::copy(example, other));
     FormFixture f;
     TFormMain &w = *f.form;
-    w.visitors->fileNameEdit->setText(mine);
+    control<QLineEdit>(&w, "fileNameEdit")->setText(mine);
     f.newVisitor(QStringLiteral("Ungesichert"));
     f.dialogs.saveAnswer = UserDialogs::SaveAnswer(answer);
     f.dialogs.openAnswer = other;
-    QTest::mouseDClick(w.visitors->fileNameEdit, Qt::LeftButton);
+    QTest::mouseDClick(control<QLineEdit>(&w, "fileNameEdit"), Qt::LeftButton);
     QCOMPARE(f.dialogs.questions.last(), QStringLiteral("Daten wurden geändert. Vor dem Lesen sichern?"));
     QCOMPARE(QFileInfo::exists(mine), savedFirst);
     QCOMPARE(f.state.visitors.size(), read ? 6 : 2);
-    QCOMPARE(w.visitors->fileNameEdit->text(), read ? other : mine);
+    QCOMPARE(control<QLineEdit>(&w, "fileNameEdit")->text(), read ? other : mine);
 
     // Without changes nothing is asked.
     f.dialogs.questions.clear();
     if (read) {
-        QTest::mouseClick(w.visitors->readButton, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(&w, "readButton"), Qt::LeftButton);
         QVERIFY(f.dialogs.questions.isEmpty());
     }
 }
@@ -305,19 +306,19 @@ void TstFormSafeFiles::undoneReadingThenSaveKeepsTheOtherFile()
     const QByteArray otherBytes = bytesOf(other);
     FormFixture f;
     TFormMain &w = *f.form;
-    w.visitors->fileNameEdit->setText(mine);
-    QTest::mouseClick(w.visitors->readButton, Qt::LeftButton);
-    w.visitors->fileNameEdit->setText(other);
-    QTest::mouseClick(w.visitors->readButton, Qt::LeftButton);
+    control<QLineEdit>(&w, "fileNameEdit")->setText(mine);
+    QTest::mouseClick(control<QPushButton>(&w, "readButton"), Qt::LeftButton);
+    control<QLineEdit>(&w, "fileNameEdit")->setText(other);
+    QTest::mouseClick(control<QPushButton>(&w, "readButton"), Qt::LeftButton);
     QCOMPARE(f.model.visitorCount(), 8);
     QVERIFY(w.windowTitle().startsWith(QStringLiteral("andere.csv")));
     w.undo();
     QCOMPARE(f.model.visitorCount(), 5);
-    QCOMPARE(w.visitors->fileNameEdit->text(), mine);
+    QCOMPARE(control<QLineEdit>(&w, "fileNameEdit")->text(), mine);
     QVERIFY(w.windowTitle().startsWith(QStringLiteral("konzert.csv")));
     QVERIFY(!w.isWindowModified());
     f.dialogs.confirmAnswer = false; // any question about replacing a file is answered "Nein"
-    QTest::mouseClick(w.visitors->saveButton, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(&w, "saveButton"), Qt::LeftButton);
     QVERIFY(f.dialogs.questions.isEmpty());
     QCOMPARE(bytesOf(other), otherBytes);
     QCOMPARE(bytesOf(mine), f.model.serialized());
@@ -338,13 +339,13 @@ void TstFormSafeFiles::saveBeforeReadingGoesToTheConcertsFile()
     const QByteArray listBytes = bytesOf(list);
     FormFixture f;
     TFormMain &w = *f.form;
-    w.visitors->fileNameEdit->setText(mine);
-    QTest::mouseClick(w.visitors->readButton, Qt::LeftButton);
+    control<QLineEdit>(&w, "fileNameEdit")->setText(mine);
+    QTest::mouseClick(control<QPushButton>(&w, "readButton"), Qt::LeftButton);
     f.newVisitor(QStringLiteral("Ungesichert"));
     QVERIFY(w.isWindowModified());
-    w.visitors->fileNameEdit->setText(list);
+    control<QLineEdit>(&w, "fileNameEdit")->setText(list);
     f.dialogs.saveAnswer = UserDialogs::Save;
-    QTest::mouseClick(w.visitors->readButton, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(&w, "readButton"), Qt::LeftButton);
     QCOMPARE(bytesOf(list), listBytes);
     QVERIFY(bytesOf(mine).contains("Ungesichert"));
     QCOMPARE(f.model.visitorCount(), 2);
@@ -353,11 +354,11 @@ void TstFormSafeFiles::saveBeforeReadingGoesToTheConcertsFile()
     // A concert that was never in a file, with the list's name typed: the
     // operator is asked where it goes.
     FormFixture g;
-    g.form->visitors->fileNameEdit->setText(list);
+    control<QLineEdit>(g.form, "fileNameEdit")->setText(list);
     g.newVisitor(QStringLiteral("Neu"));
     g.dialogs.saveAnswer = UserDialogs::Save;
     g.dialogs.saveAsAnswer = path(QStringLiteral("neu.csv"));
-    QTest::mouseClick(g.form->visitors->readButton, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(g.form, "readButton"), Qt::LeftButton);
     QVERIFY(g.dialogs.questions.contains(QStringLiteral("Speichern unter")));
     QCOMPARE(bytesOf(list), listBytes);
     QVERIFY(bytesOf(path(QStringLiteral("neu.csv"))).contains("Neu"));
@@ -370,16 +371,16 @@ void TstFormSafeFiles::concertsFileOfferedAtNextStart()
     const QString mine = path(QStringLiteral("konzert.csv"));
     QVERIFY(QFile::copy(example, mine));
     FormFixture f;
-    f.form->visitors->fileNameEdit->setText(mine);
-    QTest::mouseClick(f.form->visitors->readButton, Qt::LeftButton);
+    control<QLineEdit>(f.form, "fileNameEdit")->setText(mine);
+    QTest::mouseClick(control<QPushButton>(f.form, "readButton"), Qt::LeftButton);
     QCOMPARE(f.model.visitorCount(), 5);
     QVERIFY(f.form->close());
 
     ConcertDocument next;
     TFormMain second(next, &f.dialogs, &f.printers, f.recoveryDir.path());
-    QCOMPARE(second.visitors->fileNameEdit->text(), QFileInfo(mine).absoluteFilePath());
+    QCOMPARE(control<QLineEdit>(&second, "fileNameEdit")->text(), QFileInfo(mine).absoluteFilePath());
     QCOMPARE(next.visitorCount(), 0);
-    QTest::mouseClick(second.visitors->readButton, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(&second, "readButton"), Qt::LeftButton);
     QCOMPARE(next.visitorCount(), 5);
     QVERIFY(second.windowTitle().startsWith(QStringLiteral("konzert.csv")));
 }

@@ -1,5 +1,6 @@
 // The "Tabelle" tab: building, sorting, export and column widths, driven
 // through the real window.
+#include "windowcontrols.h"
 #include "formfixture.h"
 #include "testdata.h"
 
@@ -113,7 +114,7 @@ void TstFormTable::buildsCellsUnderTheirHeaders()
     FormFixture f;
     TFormMain &w = *f.form;
     f.setUp([&](BookingState &s) { fillRegister(s); });
-    QTableView *grid = w.table->grid;
+    QTableView *grid = control<QTableView>(&w, "grid");
     QHeaderView *headerView = grid->horizontalHeader();
     // The operator drags "Name" to the front and "ID" to the end.
     headerView->moveSection(headerView->visualIndex(ColName), 0);
@@ -155,7 +156,7 @@ void TstFormTable::idColumnShowsNumber()
     TFormMain &w = *f.form;
     f.setUp([&](BookingState &s) { fillRegister(s); });
     w.tabs->setCurrentIndex(2);
-    QTableView *grid = w.table->grid;
+    QTableView *grid = control<QTableView>(&w, "grid");
     auto *delegate = qobject_cast<QStyledItemDelegate *>(grid->itemDelegateForColumn(ColNr));
     QVERIFY(delegate);
     const QModelIndex item = grid->model()->index(0, ColNr);
@@ -196,7 +197,7 @@ void TstFormTable::doubleClickSortsClickedColumn()
     FormFixture f;
     TFormMain &w = *f.form;
     f.setUp([&](BookingState &s) { fillRegister(s); });
-    QTableView *grid = w.table->grid;
+    QTableView *grid = control<QTableView>(&w, "grid");
     if (moved) {
         grid->horizontalHeader()->moveSection(4, 0); // "Plätze" first
         grid->horizontalHeader()->moveSection(3, 1); // then "Ort"
@@ -228,19 +229,19 @@ void TstFormTable::sortByNameWhereverItStands()
     FormFixture f;
     TFormMain &w = *f.form;
     f.setUp([&](BookingState &s) { fillRegister(s); });
-    QHeaderView *header = w.table->grid->horizontalHeader();
+    QHeaderView *header = control<QTableView>(&w, "grid")->horizontalHeader();
     header->moveSection(header->visualIndex(ColName), 3);
     w.tabs->setCurrentIndex(2);
     QCOMPARE(header->logicalIndex(1), int(ColOrt));
-    w.table->sortByNameAction->trigger();
-    QCOMPARE(idColumn(w.table->grid), (QStringList{"234", "042", "003", "007"}));
-    QCOMPARE(w.table->sortByNameAction->text(), QStringLiteral("Namen sortieren"));
-    QCOMPARE(w.table->exportAction->text(), QStringLiteral("Tabelle drucken"));
+    control<QAction>(&w, "sortByNameAction")->trigger();
+    QCOMPARE(idColumn(control<QTableView>(&w, "grid")), (QStringList{"234", "042", "003", "007"}));
+    QCOMPARE(control<QAction>(&w, "sortByNameAction")->text(), QStringLiteral("Namen sortieren"));
+    QCOMPARE(control<QAction>(&w, "exportAction")->text(), QStringLiteral("Tabelle drucken"));
 
     // Before the first build an empty register sorts to an empty table.
     FormFixture g;
-    g.form->table->sortByNameAction->trigger();
-    QCOMPARE(rowCount(g.form->table->grid), 0);
+    control<QAction>(g.form, "sortByNameAction")->trigger();
+    QCOMPARE(rowCount(control<QTableView>(g.form, "grid")), 0);
 }
 
 void TstFormTable::reselectingRestoresRegisterOrder()
@@ -250,10 +251,10 @@ void TstFormTable::reselectingRestoresRegisterOrder()
     f.setUp([&](BookingState &s) { fillRegister(s); });
     w.tabs->setCurrentIndex(2);
     w.table->sortGrid(ColName);
-    QCOMPARE(idColumn(w.table->grid).first(), QStringLiteral("234"));
+    QCOMPARE(idColumn(control<QTableView>(&w, "grid")).first(), QStringLiteral("234"));
     w.tabs->setCurrentIndex(0);
     w.tabs->setCurrentIndex(2);
-    QCOMPARE(idColumn(w.table->grid), (QStringList{"007", "042", "234", "003"}));
+    QCOMPARE(idColumn(control<QTableView>(&w, "grid")), (QStringList{"007", "042", "234", "003"}));
 }
 
 // Shown anew, the table keeps the cell the operator stood on and how far
@@ -269,7 +270,7 @@ void TstFormTable::reselectingKeepsPlaceInTable()
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     w.tabs->setCurrentIndex(2);
-    QTableView *grid = w.table->grid;
+    QTableView *grid = control<QTableView>(&w, "grid");
     grid->setCurrentIndex(grid->model()->index(250, ColOrt));
     grid->scrollTo(grid->currentIndex());
     const int scrolled = grid->verticalScrollBar()->value();
@@ -288,10 +289,10 @@ void TstFormTable::exportWritesVisibleOrder()
     FormFixture f;
     TFormMain &w = *f.form;
     f.setUp([&](BookingState &s) { fillRegister(s); });
-    QHeaderView *header = w.table->grid->horizontalHeader();
+    QHeaderView *header = control<QTableView>(&w, "grid")->horizontalHeader();
     header->moveSection(header->visualIndex(ColNr), 4); // "ID" last
     w.tabs->setCurrentIndex(2);
-    w.table->exportAction->trigger();
+    control<QAction>(&w, "exportAction")->trigger();
     QVERIFY(f.dialogs.errors.isEmpty());
     QCOMPARE(f.dialogs.infos, QStringList{QStringLiteral("Fertig Daten stehen in Datei Tabelle.txt")});
 
@@ -317,7 +318,7 @@ void TstFormTable::failedExportShowsError()
     f.setUp([&](BookingState &s) { fillRegister(s); });
     w.tabs->setCurrentIndex(2);
     QVERIFY(QDir::current().mkdir(QStringLiteral("Tabelle.txt")));
-    w.table->exportAction->trigger();
+    control<QAction>(&w, "exportAction")->trigger();
     QCOMPARE(f.dialogs.errors, QStringList{QStringLiteral("Dateizugriff verweigert.")});
     QVERIFY(f.dialogs.infos.isEmpty());
     QVERIFY(QFileInfo(QStringLiteral("Tabelle.txt")).isDir());
@@ -345,7 +346,7 @@ void TstFormTable::columnsFitOwnTexts()
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     w.tabs->setCurrentIndex(2);
-    QTableView *grid = w.table->grid;
+    QTableView *grid = control<QTableView>(&w, "grid");
     QHeaderView *headerView = grid->horizontalHeader();
     const QFontMetrics cells(grid->font());
     const QFontMetrics heads(headerView->font());
@@ -383,7 +384,7 @@ void TstFormTable::followsBookingsWhileShown()
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     w.tabs->setCurrentIndex(2);
-    QTableView *grid = w.table->grid;
+    QTableView *grid = control<QTableView>(&w, "grid");
     w.table->sortGrid(ColName);
     const QStringList byName{"234", "042", "003", "007"};
     QCOMPARE(idColumn(grid), byName);
@@ -426,7 +427,7 @@ void TstFormTable::catchesUpAfterChangesWhileHidden()
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     w.tabs->setCurrentIndex(2);
-    QTableView *grid = w.table->grid;
+    QTableView *grid = control<QTableView>(&w, "grid");
     QCOMPARE(cellText(grid, 1, ColSeats), QString());
 
     f.model.setCurrent(2); // shows "Verwaltung"

@@ -1,4 +1,5 @@
 // Ticket preview and printing, driven through the real window into PDF files.
+#include "windowcontrols.h"
 #include "formfixture.h"
 #include "workingdir.h"
 #include "testpdf.h"
@@ -62,33 +63,33 @@ void TstFormTickets::selectingPaintsPreview()
     FormFixture f;
     TFormMain &w = *f.form;
     QVERIFY(f.form->visitors->previewTicket().isNull());
-    QVERIFY(w.visitors->ticketPreview->pixmap().isNull());
+    QVERIFY(control<QLabel>(&w, "ticketPreview")->pixmap().isNull());
     const QImage blank(QStringLiteral("EKarteLeer.jpg"));
 
     f.newVisitor(QStringLiteral("Anna"));
     f.newVisitor(QStringLiteral("Bernd"));
     QVERIFY(f.dialogs.errors.isEmpty());
     QCOMPARE(f.form->visitors->previewTicket().size(), blank.size());
-    QVERIFY(!w.visitors->ticketPreview->pixmap().isNull());
+    QVERIFY(!control<QLabel>(&w, "ticketPreview")->pixmap().isNull());
 
     // Each selection paints the selected visitor's own ticket.
     f.setUp([&](BookingState &s) { s.seats[3].visitorId = 1; });
-    w.visitors->visitorNumberBox->setValue(1);
+    control<WholeNumberBox>(&w, "visitorNumberBox")->setValue(1);
     const QImage anna = f.form->visitors->previewTicket();
-    w.visitors->visitorNumberBox->setValue(2);
+    control<WholeNumberBox>(&w, "visitorNumberBox")->setValue(2);
     const QImage bernd = f.form->visitors->previewTicket();
     QVERIFY(anna != bernd);
     QVERIFY(anna != blank.convertToFormat(anna.format()));
     // The preview shows the whole ticket within the control's area, also
     // after the window has been resized.
-    QCOMPARE(w.visitors->ticketPreview->pixmap().size(), bernd.size().scaled(w.visitors->ticketPreview->size(), Qt::KeepAspectRatio));
+    QCOMPARE(control<QLabel>(&w, "ticketPreview")->pixmap().size(), bernd.size().scaled(control<QLabel>(&w, "ticketPreview")->size(), Qt::KeepAspectRatio));
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    const int before = w.visitors->ticketPreview->width();
+    const int before = control<QLabel>(&w, "ticketPreview")->width();
     w.resize(900, 700);
-    QTRY_VERIFY(w.visitors->ticketPreview->width() > before);
-    QCOMPARE(w.visitors->ticketPreview->pixmap().size(), bernd.size().scaled(w.visitors->ticketPreview->size(), Qt::KeepAspectRatio));
-    QCOMPARE(w.visitors->ticketPreview->pixmap().height(), w.visitors->ticketPreview->height());
+    QTRY_VERIFY(control<QLabel>(&w, "ticketPreview")->width() > before);
+    QCOMPARE(control<QLabel>(&w, "ticketPreview")->pixmap().size(), bernd.size().scaled(control<QLabel>(&w, "ticketPreview")->size(), Qt::KeepAspectRatio));
+    QCOMPARE(control<QLabel>(&w, "ticketPreview")->pixmap().height(), control<QLabel>(&w, "ticketPreview")->height());
 }
 
 void TstFormTickets::brokenTemplateKeepsTicket_data()
@@ -105,7 +106,7 @@ void TstFormTickets::brokenTemplateKeepsTicket()
     TFormMain &w = *f.form;
     f.newVisitor(QStringLiteral("Anna"));
     const QImage before = f.form->visitors->previewTicket();
-    const qint64 previewKey = w.visitors->ticketPreview->pixmap().cacheKey();
+    const qint64 previewKey = control<QLabel>(&w, "ticketPreview")->pixmap().cacheKey();
     QVERIFY(!before.isNull());
 
     const QString full = QDir::current().absoluteFilePath(QStringLiteral("EKarteLeer.jpg"));
@@ -123,18 +124,18 @@ void TstFormTickets::brokenTemplateKeepsTicket()
     QVERIFY(!f.dialogs.errors.isEmpty());
     QCOMPARE(f.dialogs.errors.first(), expected);
     QCOMPARE(f.form->visitors->previewTicket(), before);
-    QCOMPARE(w.visitors->ticketPreview->pixmap().cacheKey(), previewKey);
+    QCOMPARE(control<QLabel>(&w, "ticketPreview")->pixmap().cacheKey(), previewKey);
 
     // Reading a file paints the preview once; its failure is one error box.
-    QVERIFY(w.visitors->saveData());
+    QVERIFY(w.actions->saveData());
     f.dialogs.errors.clear();
-    QTest::mouseClick(w.visitors->readButton, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(&w, "readButton"), Qt::LeftButton);
     QCOMPARE(f.dialogs.errors, QStringList{expected});
 
     // The single ticket is not printed either.
     toPdf(w);
     f.dialogs.errors.clear();
-    QTest::mouseClick(w.visitors->printOneButton, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(&w, "printOneButton"), Qt::LeftButton);
     QCOMPARE(f.dialogs.errors, QStringList{expected});
     QVERIFY(!QFile::exists(m_pdf));
 }
@@ -146,7 +147,7 @@ void TstFormTickets::singleTicket()
     f.newVisitor(QStringLiteral("Anna"));
     f.setUp([&](BookingState &s) { s.seats[170].visitorId = 1; });
     toPdf(w);
-    QTest::mouseClick(w.visitors->printOneButton, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(&w, "printOneButton"), Qt::LeftButton);
     QVERIFY(f.dialogs.errors.isEmpty());
     QCOMPARE(f.dialogs.printDialogs, 0);
     QCOMPARE(pdfPageCount(m_pdf), 1);
@@ -162,7 +163,7 @@ void TstFormTickets::singleTicketWithoutVisitor()
     FormFixture f;
     TFormMain &w = *f.form;
     toPdf(w);
-    QTest::mouseClick(w.visitors->printOneButton, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(&w, "printOneButton"), Qt::LeftButton);
     QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("Kein Besucher ausgewählt."));
     QVERIFY(f.dialogs.errors.isEmpty());
     QVERIFY(!QFile::exists(m_pdf));
@@ -177,19 +178,19 @@ void TstFormTickets::noPrinterThenFile()
     // A printer that cannot start a job, as on a system without printers:
     // the operator is told and nothing is printed.
     printIntoPdf(w, QString());
-    QTest::mouseClick(w.visitors->printOneButton, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(&w, "printOneButton"), Qt::LeftButton);
     QCOMPARE(f.dialogs.errors, QStringList{QStringLiteral("Kein Drucker verfügbar.")});
-    QTest::mouseClick(w.visitors->printAllButton, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(&w, "printAllButton"), Qt::LeftButton);
     QCOMPARE(f.dialogs.errors.size(), 2);
     QCOMPARE(f.state.currentIndex, 1);
 
     // Then the print dialog's choice of a file takes effect.
     f.dialogs.errors.clear();
     toPdf(w);
-    QTest::mouseClick(w.visitors->printAllButton, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(&w, "printAllButton"), Qt::LeftButton);
     QVERIFY2(f.dialogs.errors.isEmpty(), qPrintable(f.dialogs.errors.join(u'|')));
     QCOMPARE(pdfPageCount(m_pdf), 1);
-    QTest::mouseClick(w.visitors->printOneButton, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(&w, "printOneButton"), Qt::LeftButton);
     QVERIFY(f.dialogs.errors.isEmpty());
     QCOMPARE(pdfPageCount(m_pdf), 1);
 }
@@ -208,7 +209,7 @@ void TstFormTickets::printersComeFromTheSeam()
     f.newVisitor(QStringLiteral("Anna"));
     QCOMPARE(f.printers.made, 0);
     // Unpointed, a printer from the tests' provider cannot start a job.
-    QTest::mouseClick(w.visitors->printOneButton, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(&w, "printOneButton"), Qt::LeftButton);
     QCOMPARE(f.dialogs.errors, QStringList{QStringLiteral("Kein Drucker verfügbar.")});
     QVERIFY(f.printers.made >= 1);
     const int made = f.printers.made;
@@ -237,7 +238,7 @@ void TstFormTickets::visitorBatchPages()
     for (int i = 0; i < visitors; ++i)
         f.newVisitor(QStringLiteral("Gast %1").arg(i + 1));
     toPdf(w);
-    QTest::mouseClick(w.visitors->printAllButton, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(&w, "printAllButton"), Qt::LeftButton);
     QVERIFY(f.dialogs.errors.isEmpty());
     QCOMPARE(f.dialogs.printDialogs, 1);
     QCOMPARE(pdfPageCount(m_pdf), pages);
@@ -251,13 +252,13 @@ void TstFormTickets::visitorBatchNameOrderAndState()
     f.newVisitor(QStringLiteral("Anna"));
     f.newVisitor(QStringLiteral("Muster"));
     f.setUp([&](BookingState &s) { s.seats[20].visitorId = 3; });
-    w.visitors->visitorNumberBox->setValue(1); // Zeder is current
+    control<WholeNumberBox>(&w, "visitorNumberBox")->setValue(1); // Zeder is current
     toPdf(w);
 
     // The fields show each visitor as its ticket is printed.
     QStringList shown;
-    QObject::connect(w.visitors->nameEdit, &QLineEdit::textChanged, &w, [&shown](const QString &t) { shown << t; });
-    QTest::mouseClick(w.visitors->printAllButton, Qt::LeftButton);
+    QObject::connect(control<QLineEdit>(&w, "nameEdit"), &QLineEdit::textChanged, &w, [&shown](const QString &t) { shown << t; });
+    QTest::mouseClick(control<QPushButton>(&w, "printAllButton"), Qt::LeftButton);
     QVERIFY(f.dialogs.errors.isEmpty());
     QCOMPARE(pdfPageCount(m_pdf), 1);
     QStringList printed = shown;
@@ -269,11 +270,11 @@ void TstFormTickets::visitorBatchNameOrderAndState()
     QCOMPARE(f.state.visitors[2].name, QStringLiteral("Anna"));
     QCOMPARE(f.state.visitors[3].name, QStringLiteral("Muster"));
     QCOMPARE(f.state.currentIndex, 1);
-    QCOMPARE(w.visitors->visitorNumberBox->value(), 1);
-    QCOMPARE(w.visitors->nameEdit->text(), QStringLiteral("Zeder"));
-    QCOMPARE(w.visitors->idBox->value(), 1);
-    QCOMPARE(w.visitors->seatListView->toPlainText(), QStringLiteral("Reihe Platz Kategorie  Preis €"));
-    w.visitors->remarkEdit->setText(QStringLiteral("danach"));
+    QCOMPARE(control<WholeNumberBox>(&w, "visitorNumberBox")->value(), 1);
+    QCOMPARE(control<QLineEdit>(&w, "nameEdit")->text(), QStringLiteral("Zeder"));
+    QCOMPARE(control<WholeNumberBox>(&w, "idBox")->value(), 1);
+    QCOMPARE(control<QPlainTextEdit>(&w, "seatListView")->toPlainText(), QStringLiteral("Reihe Platz Kategorie  Preis €"));
+    control<QLineEdit>(&w, "remarkEdit")->setText(QStringLiteral("danach"));
     QCOMPARE(f.state.visitors[1].remark, QStringLiteral("danach"));
     QVERIFY(f.state.visitors[2].remark.isEmpty() && f.state.visitors[3].remark.isEmpty());
 }
@@ -292,17 +293,17 @@ void TstFormTickets::cancelledDialogDoesNothing()
     TFormMain &w = *f.form;
     f.newVisitor(QStringLiteral("Zeder"));
     f.newVisitor(QStringLiteral("Anna"));
-    w.visitors->visitorNumberBox->setValue(1);
+    control<WholeNumberBox>(&w, "visitorNumberBox")->setValue(1);
     const QImage ticket = f.form->visitors->previewTicket();
     toPdf(w);
     f.dialogs.printAnswer = false;
-    QTest::mouseClick(remainder ? w.visitors->printRemainderButton : w.visitors->printAllButton, Qt::LeftButton);
+    QTest::mouseClick(remainder ? control<QPushButton>(&w, "printRemainderButton") : control<QPushButton>(&w, "printAllButton"), Qt::LeftButton);
     QCOMPARE(f.dialogs.printDialogs, 1);
     QVERIFY(!QFile::exists(m_pdf));
     QCOMPARE(f.state.visitors[1].name, QStringLiteral("Zeder"));
     QCOMPARE(f.state.visitors[2].name, QStringLiteral("Anna"));
     QCOMPARE(f.state.currentIndex, 1);
-    QCOMPARE(w.visitors->nameEdit->text(), QStringLiteral("Zeder"));
+    QCOMPARE(control<QLineEdit>(&w, "nameEdit")->text(), QStringLiteral("Zeder"));
     QCOMPARE(f.form->visitors->previewTicket(), ticket);
 }
 
@@ -325,7 +326,7 @@ void TstFormTickets::remainderTickets()
     QFETCH(int, pages);
     FormFixture f;
     TFormMain &w = *f.form;
-    w.plan->variantBox->setCurrentIndex(variant);
+    control<QComboBox>(&w, "variantBox")->setCurrentIndex(variant);
     // Book bench seats of row 1 onwards, which every variant offers.
     int done = 0;
     for (int i = 1; i <= 180 && done < booked; ++i) {
@@ -335,7 +336,7 @@ void TstFormTickets::remainderTickets()
         }
     }
     toPdf(w);
-    QTest::mouseClick(w.visitors->printRemainderButton, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(&w, "printRemainderButton"), Qt::LeftButton);
     QVERIFY(f.dialogs.errors.isEmpty());
     QCOMPARE(pdfPageCount(m_pdf), pages);
     // The preview keeps showing the current visitor (none here), not the
@@ -352,25 +353,25 @@ void TstFormTickets::seatPricesSurviveBatch()
     f.setUp([&](BookingState &s) { s.seats[10].visitorId = 1; });
     f.setUp([&](BookingState &s) { s.seats[11].visitorId = 2; });
     // Prices set for single seats through the price panel.
-    w.plan->seatPriceButton->click();
+    control<QPushButton>(&w, "seatPriceButton")->click();
     f.clickSeat(10);
-    w.plan->seatPriceBox->setValue(35);
+    control<PriceBox>(&w, "seatPriceBox")->setValue(35);
     f.clickSeat(11);
-    w.plan->seatPriceBox->setValue(8);
+    control<PriceBox>(&w, "seatPriceBox")->setValue(8);
     f.clickSeat(12);
-    w.plan->seatPriceBox->setValue(12);
-    w.plan->seatPriceButton->click();
+    control<PriceBox>(&w, "seatPriceBox")->setValue(12);
+    control<QPushButton>(&w, "seatPriceButton")->click();
     QCOMPARE(f.state.seats[10].price, 35.0f);
     QCOMPARE(f.state.seats[11].price, 8.0f);
-    w.visitors->visitorNumberBox->setValue(1);
+    control<WholeNumberBox>(&w, "visitorNumberBox")->setValue(1);
 
     toPdf(w);
-    QTest::mouseClick(w.visitors->printAllButton, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(&w, "printAllButton"), Qt::LeftButton);
     QCOMPARE(f.state.seats[10].price, 35.0f);
     QCOMPARE(f.state.seats[11].price, 8.0f);
     QCOMPARE(f.state.seats[12].price, 12.0f);
-    QVERIFY(w.visitors->seatListView->toPlainText().contains(QStringLiteral("35,00")));
-    QTest::mouseClick(w.visitors->printRemainderButton, Qt::LeftButton);
+    QVERIFY(control<QPlainTextEdit>(&w, "seatListView")->toPlainText().contains(QStringLiteral("35,00")));
+    QTest::mouseClick(control<QPushButton>(&w, "printRemainderButton"), Qt::LeftButton);
     QCOMPARE(f.state.seats[12].price, 12.0f);
     QVERIFY(f.dialogs.errors.isEmpty());
 }

@@ -2,6 +2,7 @@
 // act on the bookings wherever the focus is (a name field, a price box, the
 // plan), the status line names the step, and typing in a field is one step
 // until the field is left.
+#include "windowcontrols.h"
 #include "formfixture.h"
 #include "workingdir.h"
 
@@ -75,24 +76,24 @@ void TstFormUndo::keysWhereverTheFocusIs()
     switch (where) {
     case NameField:
         w.tabs->setCurrentWidget(w.visitors);
-        focus = w.visitors->nameEdit;
+        focus = control<QLineEdit>(&w, "nameEdit");
         focus->setFocus();
-        w.visitors->nameEdit->selectAll();
+        control<QLineEdit>(&w, "nameEdit")->selectAll();
         typeText(focus, QStringLiteral("Müller, Anna"));
         break;
     case PriceBoxField:
         w.tabs->setCurrentWidget(w.visitors);
-        focus = w.visitors->categoryPriceBox1;
+        focus = control<PriceBox>(&w, "categoryPriceBox1");
         focus->setFocus();
-        w.visitors->categoryPriceBox1->selectAll();
+        control<PriceBox>(&w, "categoryPriceBox1")->selectAll();
         QTest::keyClicks(focus, QStringLiteral("18,50"));
         QTest::keyClick(focus, Qt::Key_Return);
         break;
     case Plan:
-        QTest::mouseClick(w.visitors->reserveButton, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(&w, "reserveButton"), Qt::LeftButton);
         QCOMPARE(w.tabs->currentWidget(), w.plan);
         f.clickSeat(37);
-        focus = w.plan->planView;
+        focus = control<PlanView>(&w, "planView");
         focus->setFocus();
         break;
     }
@@ -115,8 +116,8 @@ void TstFormUndo::keysWhereverTheFocusIs()
 
     // The controls show what the model holds, not a text of their own.
     undoKey(focus);
-    QCOMPARE(w.visitors->nameEdit->text(), QStringLiteral("Gast"));
-    QCOMPARE(w.visitors->categoryPriceBox1->value(), 20.0);
+    QCOMPARE(control<QLineEdit>(&w, "nameEdit")->text(), QStringLiteral("Gast"));
+    QCOMPARE(control<PriceBox>(&w, "categoryPriceBox1")->value(), 20.0);
     QCOMPARE(f.state.seats[37].visitorId, 0);
 }
 
@@ -128,25 +129,25 @@ void TstFormUndo::deletedVisitorComesBack()
     QVERIFY(QTest::qWaitForWindowActive(&w));
     f.newVisitor(QStringLiteral("Müller, Anna"));
     f.model.endEditStep();
-    QTest::mouseClick(w.visitors->reserveButton, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(&w, "reserveButton"), Qt::LeftButton);
     f.clickSeat(12);
     f.clickSeat(13);
     const Booked before = booked(f.model);
 
     w.tabs->setCurrentWidget(w.visitors);
     f.dialogs.confirmAnswer = true;
-    QTest::mouseClick(w.visitors->deleteVisitorButton, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(&w, "deleteVisitorButton"), Qt::LeftButton);
     QCOMPARE(f.model.visitorCount(), 0);
     QCOMPARE(f.state.seats[12].visitorId, 0);
     const Booked after = booked(f.model);
 
-    w.visitors->remarkEdit->setFocus();
-    undoKey(w.visitors->remarkEdit);
+    control<QLineEdit>(&w, "remarkEdit")->setFocus();
+    undoKey(control<QLineEdit>(&w, "remarkEdit"));
     QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("Rückgängig: Besucher „Müller, Anna“ gelöscht"));
     QVERIFY(booked(f.model) == before);
-    QCOMPARE(w.visitors->nameEdit->text(), QStringLiteral("Müller, Anna"));
+    QCOMPARE(control<QLineEdit>(&w, "nameEdit")->text(), QStringLiteral("Müller, Anna"));
     QCOMPARE(f.state.seats[13].visitorId, f.state.visitors[1].id);
-    QTest::keyClick(w.visitors->remarkEdit, Qt::Key_Y, Qt::ControlModifier);
+    QTest::keyClick(control<QLineEdit>(&w, "remarkEdit"), Qt::Key_Y, Qt::ControlModifier);
     QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("Wiederholt: Besucher „Müller, Anna“ gelöscht"));
     QVERIFY(booked(f.model) == after);
 }
@@ -163,15 +164,15 @@ void TstFormUndo::typingIsOneStepUntilTheFieldIsLeft()
     QUndoStack *stack = f.model.undoStack();
     const int start = stack->index();
 
-    QLineEdit *name = w.visitors->nameEdit;
+    QLineEdit *name = control<QLineEdit>(&w, "nameEdit");
     name->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), name);
     QTest::keyClicks(name, QStringLiteral("Anna"));
     QCOMPARE(stack->index(), start + 1);
     // Leaving the field ends the step; typing again there is the next one.
-    w.visitors->placeEdit->setFocus();
-    QTRY_COMPARE(QApplication::focusWidget(), w.visitors->placeEdit);
-    QTest::keyClicks(w.visitors->placeEdit, QStringLiteral("Kiel"));
+    control<QLineEdit>(&w, "placeEdit")->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), control<QLineEdit>(&w, "placeEdit"));
+    QTest::keyClicks(control<QLineEdit>(&w, "placeEdit"), QStringLiteral("Kiel"));
     name->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), name);
     name->end(false);

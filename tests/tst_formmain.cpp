@@ -1,3 +1,4 @@
+#include "windowcontrols.h"
 #include "floorplanbits.h"
 #include "formfixture.h"
 
@@ -79,17 +80,17 @@ void TstFormMain::startupState()
     QCOMPARE(f.state.currentIndex, 0);
     for (int i = 1; i <= 180; ++i)
         QCOMPARE(f.state.seats[i].price, 20.0f);
-    QVERIFY(w.visitors->nameEdit->text().isEmpty());
-    QVERIFY(w.visitors->seatListView->toPlainText().isEmpty());
-    QCOMPARE(w.visitors->fileNameEdit->text(), QStringLiteral("Beispieldaten.csv"));
-    QCOMPARE(w.plan->variantBox->currentText(), QStringLiteral("Max. Bestuhlung"));
-    QCOMPARE(w.visitors->visitorNumberBox->maximum(), 200);
-    QCOMPARE(w.plan->seatPriceBox->maximum(), 1000);
-    QVERIFY(!w.plan->pricePanel->isVisible());
-    QCOMPARE(w.visitors->reserveButton->text(), QStringLiteral("Platz resevieren"));
-    QCOMPARE(w.visitors->reserveButton->toolTip(), QStringLiteral("Plaätze reservieren"));
-    QVERIFY(w.visitors->reserveButton->isCheckable());
-    QCOMPARE(w.table->grid->model()->rowCount(), 0);
+    QVERIFY(control<QLineEdit>(&w, "nameEdit")->text().isEmpty());
+    QVERIFY(control<QPlainTextEdit>(&w, "seatListView")->toPlainText().isEmpty());
+    QCOMPARE(control<QLineEdit>(&w, "fileNameEdit")->text(), QStringLiteral("Beispieldaten.csv"));
+    QCOMPARE(control<QComboBox>(&w, "variantBox")->currentText(), QStringLiteral("Max. Bestuhlung"));
+    QCOMPARE(control<WholeNumberBox>(&w, "visitorNumberBox")->maximum(), 200);
+    QCOMPARE(control<PriceBox>(&w, "seatPriceBox")->maximum(), 1000);
+    QVERIFY(!control<QFrame>(&w, "pricePanel")->isVisible());
+    QCOMPARE(control<QPushButton>(&w, "reserveButton")->text(), QStringLiteral("Platz resevieren"));
+    QCOMPARE(control<QPushButton>(&w, "reserveButton")->toolTip(), QStringLiteral("Plaätze reservieren"));
+    QVERIFY(control<QPushButton>(&w, "reserveButton")->isCheckable());
+    QCOMPARE(control<QTableView>(&w, "grid")->model()->rowCount(), 0);
 
     // Every seat is drawn green on the plan.
     const QImage &plan = w.plan->planImage();
@@ -116,17 +117,17 @@ void TstFormMain::variantChangeRenumbersAndRedraws()
 {
     FormFixture f;
     TFormMain &w = *f.form;
-    w.plan->variantBox->setCurrentIndex(hall::BenchesOnly);
+    control<QComboBox>(&w, "variantBox")->setCurrentIndex(hall::BenchesOnly);
     QCOMPARE(f.state.seats[9].number, 0);  // row 2's first chair
     QCOMPARE(f.state.seats[10].number, 1);
-    QCOMPARE(w.visitors->summaryView->toPlainText().split(u'\n').value(0), QStringLiteral(" 15 Reihen 112 Plätze insgesamt"));
+    QCOMPARE(control<QPlainTextEdit>(&w, "summaryView")->toPlainText().split(u'\n').value(0), QStringLiteral(" 15 Reihen 112 Plätze insgesamt"));
     // The chair is now tinted with white only and turns pale.
     for (int i = 0; i < 6; ++i)
         w.plan->redraw();
     const QRectF box = plangeo::seatBox(f.state.seats[9]);
     const QRgb c = w.plan->planImage().pixel(int(box.left() + 4), int(box.top() + 4));
     QVERIFY(qRed(c) > 230 && qGreen(c) > 230);
-    w.plan->variantBox->setCurrentIndex(hall::AllChairs);
+    control<QComboBox>(&w, "variantBox")->setCurrentIndex(hall::AllChairs);
     QCOMPARE(f.state.seats[9].number, 1);
 }
 
@@ -153,9 +154,9 @@ void TstFormMain::categoryBoxes()
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     w.tabs->setCurrentIndex(1);
     f.setUp([&](BookingState &s) { s.seats[3].price = 35.0f; }); // priced by hand, in category 1
-    typeInto(w.visitors->categoryPriceBox2, typed);
-    QCOMPARE(float(w.visitors->categoryPriceBox2->value()), price);
-    QCOMPARE(w.visitors->categoryPriceBox2->text(), QString::number(price, 'f', 2).replace(u'.', u','));
+    typeInto(control<PriceBox>(&w, "categoryPriceBox2"), typed);
+    QCOMPARE(float(control<PriceBox>(&w, "categoryPriceBox2")->value()), price);
+    QCOMPARE(control<PriceBox>(&w, "categoryPriceBox2")->text(), QString::number(price, 'f', 2).replace(u'.', u','));
     QCOMPARE(w.statusBar()->currentMessage(), status);
     QVERIFY(f.dialogs.questions.isEmpty()); // category 2 has no own prices
     for (int i = 1; i <= 180; ++i) {
@@ -184,7 +185,7 @@ void TstFormMain::categoryOwnPricesAsked()
     f.setUp([&](BookingState &s) { s.seats[141].visitorId = 1; });
     f.dialogs.confirmAnswer = yes;
     f.dialogs.questions.clear();
-    w.visitors->categoryPriceBox3->setValue(17.5);
+    control<PriceBox>(&w, "categoryPriceBox3")->setValue(17.5);
     QCOMPARE(f.dialogs.questions,
              QStringList{QStringLiteral("2 Plätze der Kategorie 3 haben einen eigenen Preis. Auch diese auf 17,50 € setzen?")});
     QCOMPARE(f.state.seats[140].price, yes ? 17.5f : 12.5f);
@@ -201,15 +202,15 @@ void TstFormMain::categoryBoxesShowReadPrices()
     QVERIFY(QFile::copy(QStringLiteral(PV_ASSETS_DIR "/Beispieldaten.csv"), file));
     FormFixture f;
     TFormMain &w = *f.form;
-    w.visitors->fileNameEdit->setText(file);
-    QVERIFY(w.visitors->readData());
-    QCOMPARE(w.visitors->categoryPriceBox1->text(), QStringLiteral("20,00"));
-    QCOMPARE(w.visitors->categoryPriceBox2->text(), QStringLiteral("20,00"));
-    QCOMPARE(w.visitors->categoryPriceBox3->text(), QStringLiteral("15,00"));
+    control<QLineEdit>(&w, "fileNameEdit")->setText(file);
+    QVERIFY(w.actions->readData());
+    QCOMPARE(control<PriceBox>(&w, "categoryPriceBox1")->text(), QStringLiteral("20,00"));
+    QCOMPARE(control<PriceBox>(&w, "categoryPriceBox2")->text(), QStringLiteral("20,00"));
+    QCOMPARE(control<PriceBox>(&w, "categoryPriceBox3")->text(), QStringLiteral("15,00"));
     QVERIFY(!w.model().hasUnsavedChanges());
     // Changing box 1 leaves category 3 at its own prices.
     f.dialogs.confirmAnswer = false;
-    w.visitors->categoryPriceBox1->setValue(22);
+    control<PriceBox>(&w, "categoryPriceBox1")->setValue(22);
     QCOMPARE(f.state.seats[180].price, 15.0f);
 }
 
@@ -222,14 +223,14 @@ void TstFormMain::titlesRemembered()
     {
         FormFixture f;
         TFormMain &w = *f.form;
-        QCOMPARE(w.visitors->titleEdit1->text(), QStringLiteral("Solvane Konzert"));
+        QCOMPARE(control<QLineEdit>(&w, "titleEdit1")->text(), QStringLiteral("Solvane Konzert"));
         w.show();
         QVERIFY(QTest::qWaitForWindowActive(&w));
-        w.visitors->titleEdit1->setFocus();
-        w.visitors->titleEdit1->selectAll();
-        QTest::keyClicks(w.visitors->titleEdit1, QStringLiteral("Adventskonzert"));
-        w.visitors->titleEdit2->setFocus(); // leaving the field keeps it
-        w.visitors->titleEdit2->setText(QStringLiteral("20.12.2026 17 Uhr"));
+        control<QLineEdit>(&w, "titleEdit1")->setFocus();
+        control<QLineEdit>(&w, "titleEdit1")->selectAll();
+        QTest::keyClicks(control<QLineEdit>(&w, "titleEdit1"), QStringLiteral("Adventskonzert"));
+        control<QLineEdit>(&w, "titleEdit2")->setFocus(); // leaving the field keeps it
+        control<QLineEdit>(&w, "titleEdit2")->setText(QStringLiteral("20.12.2026 17 Uhr"));
         QVERIFY(w.close());
     }
     ConcertDocument model;
@@ -237,8 +238,8 @@ void TstFormMain::titlesRemembered()
     TestPrinters printers;
     QTemporaryDir recovery;
     TFormMain next(model, &dialogs, &printers, recovery.path());
-    QCOMPARE(next.visitors->titleEdit1->text(), QStringLiteral("Adventskonzert"));
-    QCOMPARE(next.visitors->titleEdit2->text(), QStringLiteral("20.12.2026 17 Uhr"));
+    QCOMPARE(control<QLineEdit>(&next, "titleEdit1")->text(), QStringLiteral("Adventskonzert"));
+    QCOMPARE(control<QLineEdit>(&next, "titleEdit2")->text(), QStringLiteral("20.12.2026 17 Uhr"));
 }
 
 void TstFormMain::numberBoxTakesFocus()
@@ -248,15 +249,15 @@ void TstFormMain::numberBoxTakesFocus()
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
     w.tabs->setCurrentIndex(1);
-    w.visitors->categoryPriceBox1->setFocus();
-    QTest::mouseClick(w.visitors->idBox, Qt::LeftButton);
-    QVERIFY(w.visitors->idBox->hasFocus());
+    control<PriceBox>(&w, "categoryPriceBox1")->setFocus();
+    QTest::mouseClick(control<WholeNumberBox>(&w, "idBox"), Qt::LeftButton);
+    QVERIFY(control<WholeNumberBox>(&w, "idBox")->hasFocus());
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("55"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    QCOMPARE(w.visitors->categoryPriceBox1->value(), 20.0);
-    QCOMPARE(w.visitors->idBox->value(), 0);
+    QCOMPARE(control<PriceBox>(&w, "categoryPriceBox1")->value(), 20.0);
+    QCOMPARE(control<WholeNumberBox>(&w, "idBox")->value(), 0);
     QCOMPARE(f.state.seats[1].price, 20.0f);
-    QVERIFY(w.visitors->idBox->isReadOnly());
+    QVERIFY(control<WholeNumberBox>(&w, "idBox")->isReadOnly());
 }
 
 void TstFormMain::hitTestMatchesDrawnSquares()
@@ -280,7 +281,7 @@ void TstFormMain::hitTestMatchesDrawnSquares()
             const int hit = f.form->plan->selectedSeat();
             QVERIFY(hit != i);
             if (hit > 0) {
-                const QPointF layout = plangeo::controlToLayout(p, QSizeF(w.plan->planView->size()));
+                const QPointF layout = plangeo::controlToLayout(p, QSizeF(control<PlanView>(&w, "planView")->size()));
                 const Seat &n = f.state.seats[hit];
                 QVERIFY(layout.x() > n.x0 && layout.x() < n.x0 + 15.5 && layout.y() > n.y0
                         && layout.y() < n.y0 + 15.5);
@@ -299,23 +300,23 @@ void TstFormMain::newVisitorYesAndNo()
     FormFixture f;
     TFormMain &w = *f.form;
     f.dialogs.confirmAnswer = true;
-    w.visitors->newVisitor();
+    w.actions->newVisitor();
     QCOMPARE(f.dialogs.questions.value(0), QStringLiteral("Neuer Besucher ?"));
     QCOMPARE(f.state.visitors.size(), 2);
     QCOMPARE(f.state.visitors[1].id, 1);
     QCOMPARE(f.state.currentIndex, 1);
-    QCOMPARE(w.visitors->visitorNumberBox->value(), 1);
-    QCOMPARE(w.visitors->visitorNumberBox->minimum(), 1);
-    QCOMPARE(w.visitors->visitorNumberBox->maximum(), 1);
-    QCOMPARE(w.visitors->seatListView->toPlainText(), QStringLiteral("Reihe Platz Kategorie  Preis €"));
+    QCOMPARE(control<WholeNumberBox>(&w, "visitorNumberBox")->value(), 1);
+    QCOMPARE(control<WholeNumberBox>(&w, "visitorNumberBox")->minimum(), 1);
+    QCOMPARE(control<WholeNumberBox>(&w, "visitorNumberBox")->maximum(), 1);
+    QCOMPARE(control<QPlainTextEdit>(&w, "seatListView")->toPlainText(), QStringLiteral("Reihe Platz Kategorie  Preis €"));
     QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("Zu reservierende Plätze mit rechter Maustaste auswählen."));
     QCOMPARE(w.tabs->currentIndex(), 1);
 
     f.dialogs.confirmAnswer = false;
     w.statusBar()->clearMessage();
-    w.visitors->newVisitor();
+    w.actions->newVisitor();
     QCOMPARE(f.state.visitors.size(), 2);
-    QCOMPARE(f.state.currentIndex, w.visitors->visitorNumberBox->value());
+    QCOMPARE(f.state.currentIndex, control<WholeNumberBox>(&w, "visitorNumberBox")->value());
     QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("Zu reservierende Plätze mit rechter Maustaste auswählen."));
 }
 
@@ -326,17 +327,17 @@ void TstFormMain::spinBoxSelectsAndNests()
     f.newVisitor(QStringLiteral("Anna"));
     f.newVisitor(QStringLiteral("Bernd"));
     f.newVisitor(QStringLiteral("Carla"));
-    QCOMPARE(w.visitors->visitorNumberBox->maximum(), 3);
-    w.visitors->visitorNumberBox->setValue(1);
+    QCOMPARE(control<WholeNumberBox>(&w, "visitorNumberBox")->maximum(), 3);
+    control<WholeNumberBox>(&w, "visitorNumberBox")->setValue(1);
     QCOMPARE(f.state.currentIndex, 1);
-    QCOMPARE(w.visitors->nameEdit->text(), QStringLiteral("Anna"));
-    QCOMPARE(w.visitors->idBox->value(), 1);
+    QCOMPARE(control<QLineEdit>(&w, "nameEdit")->text(), QStringLiteral("Anna"));
+    QCOMPARE(control<WholeNumberBox>(&w, "idBox")->value(), 1);
     // The spin box never leaves the register's range.
-    w.visitors->visitorNumberBox->setValue(250);
-    QCOMPARE(w.visitors->visitorNumberBox->value(), 3);
-    QCOMPARE(w.visitors->nameEdit->text(), QStringLiteral("Carla"));
-    w.visitors->visitorNumberBox->setValue(0);
-    QCOMPARE(w.visitors->visitorNumberBox->value(), 1);
+    control<WholeNumberBox>(&w, "visitorNumberBox")->setValue(250);
+    QCOMPARE(control<WholeNumberBox>(&w, "visitorNumberBox")->value(), 3);
+    QCOMPARE(control<QLineEdit>(&w, "nameEdit")->text(), QStringLiteral("Carla"));
+    control<WholeNumberBox>(&w, "visitorNumberBox")->setValue(0);
+    QCOMPARE(control<WholeNumberBox>(&w, "visitorNumberBox")->value(), 1);
     QCOMPARE(f.state.currentIndex, 1);
 }
 
@@ -351,14 +352,14 @@ void TstFormMain::deleteInTheMiddleAndLast()
     f.setUp([&](BookingState &s) { s.seats[6].visitorId = 2; });
     f.setUp([&](BookingState &s) { s.seats[6].price = 12.5f; });
     f.setUp([&](BookingState &s) { s.seats[7].visitorId = 3; });
-    w.visitors->visitorNumberBox->setValue(2);
+    control<WholeNumberBox>(&w, "visitorNumberBox")->setValue(2);
     f.dialogs.confirmAnswer = false;
-    w.visitors->deleteVisitor();
+    w.actions->deleteVisitor();
     QCOMPARE(f.dialogs.questions.last(), QStringLiteral("Besucher löschen ?"));
     QCOMPARE(f.state.visitors.size(), 4);
 
     f.dialogs.confirmAnswer = true;
-    w.visitors->deleteVisitor();
+    w.actions->deleteVisitor();
     QCOMPARE(f.state.visitors.size(), 3);
     QCOMPARE(f.state.visitors[1].id, 1);
     QCOMPARE(f.state.visitors[2].id, 3);
@@ -367,17 +368,17 @@ void TstFormMain::deleteInTheMiddleAndLast()
     QCOMPARE(f.state.seats[6].price, 12.5f); // prices stay
     QCOMPARE(f.state.seats[7].visitorId, 3);
     QCOMPARE(f.state.currentIndex, 2);
-    QCOMPARE(w.visitors->nameEdit->text(), QStringLiteral("C"));
-    QVERIFY(w.visitors->summaryView->toPlainText().contains(QStringLiteral("  2 Besucher   1 Plätze belegt")));
+    QCOMPARE(control<QLineEdit>(&w, "nameEdit")->text(), QStringLiteral("C"));
+    QVERIFY(control<QPlainTextEdit>(&w, "summaryView")->toPlainText().contains(QStringLiteral("  2 Besucher   1 Plätze belegt")));
 
     // Deleting the rest: nothing shown belongs to a deleted visitor.
-    w.visitors->deleteVisitor();
-    w.visitors->deleteVisitor();
+    w.actions->deleteVisitor();
+    w.actions->deleteVisitor();
     QCOMPARE(f.state.visitors.size(), 1);
     QCOMPARE(f.state.currentIndex, 0);
-    QVERIFY(w.visitors->nameEdit->text().isEmpty());
-    QVERIFY(w.visitors->seatListView->toPlainText().isEmpty());
-    w.visitors->nameEdit->setText(QStringLiteral("typed afterwards"));
+    QVERIFY(control<QLineEdit>(&w, "nameEdit")->text().isEmpty());
+    QVERIFY(control<QPlainTextEdit>(&w, "seatListView")->toPlainText().isEmpty());
+    control<QLineEdit>(&w, "nameEdit")->setText(QStringLiteral("typed afterwards"));
     QVERIFY(f.state.visitors[0].name.isEmpty());
 }
 
@@ -385,13 +386,13 @@ void TstFormMain::deleteWithoutVisitorDeclines()
 {
     FormFixture f;
     TFormMain &w = *f.form;
-    w.visitors->deleteVisitor();
+    w.actions->deleteVisitor();
     QVERIFY(f.dialogs.questions.isEmpty());
     QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("Kein Besucher ausgewählt."));
     QCOMPARE(f.state.visitors.size(), 1);
     // The label "Dateiname " runs the same command.
     w.statusBar()->clearMessage();
-    QTest::mouseClick(w.visitors->fileNameLabel, Qt::LeftButton);
+    QTest::mouseClick(control<QLabel>(&w, "fileNameLabel"), Qt::LeftButton);
     QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("Kein Besucher ausgewählt."));
 }
 
@@ -402,7 +403,7 @@ void TstFormMain::fileNameLabelDeletesOnClickOnly()
     FormFixture f;
     TFormMain &w = *f.form;
     f.newVisitor(QStringLiteral("Anna"));
-    QLabel *label = w.visitors->fileNameLabel;
+    QLabel *label = control<QLabel>(&w, "fileNameLabel");
     const QPoint inside = label->rect().center();
     QTest::mouseRelease(label, Qt::LeftButton, Qt::NoModifier, inside);
     QVERIFY(f.dialogs.questions.filter(QStringLiteral("löschen")).isEmpty());
@@ -421,21 +422,21 @@ void TstFormMain::editsReachOnlyExistingVisitors()
 {
     FormFixture f;
     TFormMain &w = *f.form;
-    w.visitors->nameEdit->setText(QStringLiteral("Niemand"));
-    w.visitors->placeEdit->setText(QStringLiteral("Nirgends"));
+    control<QLineEdit>(&w, "nameEdit")->setText(QStringLiteral("Niemand"));
+    control<QLineEdit>(&w, "placeEdit")->setText(QStringLiteral("Nirgends"));
     QVERIFY(f.state.visitors[0].name.isEmpty());
     QVERIFY(f.state.visitors[0].place.isEmpty());
     f.newVisitor(QStringLiteral("Probe"));
-    w.visitors->remarkEdit->setText(QStringLiteral("Tel. 1"));
+    control<QLineEdit>(&w, "remarkEdit")->setText(QStringLiteral("Tel. 1"));
     QCOMPARE(f.state.visitors[1].name, QStringLiteral("Probe"));
     QCOMPARE(f.state.visitors[1].remark, QStringLiteral("Tel. 1"));
     // Typing a ';' into name or place is refused; the remark keeps it.
-    w.visitors->nameEdit->setFocus();
-    w.visitors->nameEdit->end(false);
-    QTest::keyClicks(w.visitors->nameEdit, QStringLiteral(";x"));
+    control<QLineEdit>(&w, "nameEdit")->setFocus();
+    control<QLineEdit>(&w, "nameEdit")->end(false);
+    QTest::keyClicks(control<QLineEdit>(&w, "nameEdit"), QStringLiteral(";x"));
     QCOMPARE(f.state.visitors[1].name, QStringLiteral("Probex"));
-    w.visitors->remarkEdit->setFocus();
-    QTest::keyClicks(w.visitors->remarkEdit, QStringLiteral(";2"));
+    control<QLineEdit>(&w, "remarkEdit")->setFocus();
+    QTest::keyClicks(control<QLineEdit>(&w, "remarkEdit"), QStringLiteral(";2"));
     QCOMPARE(f.state.visitors[1].remark, QStringLiteral("Tel. 1;2"));
 }
 
@@ -446,8 +447,8 @@ void TstFormMain::newVisitorNeverSharesNumber()
     f.newVisitor(QStringLiteral("A"));
     f.newVisitor(QStringLiteral("B"));
     f.newVisitor(QStringLiteral("C"));
-    w.visitors->visitorNumberBox->setValue(1);
-    w.visitors->deleteVisitor(); // A goes; B (Id 2) and C (Id 3) stay at 1 and 2
+    control<WholeNumberBox>(&w, "visitorNumberBox")->setValue(1);
+    w.actions->deleteVisitor(); // A goes; B (Id 2) and C (Id 3) stay at 1 and 2
     f.newVisitor(QStringLiteral("D"));
     QCOMPARE(f.state.visitors.size(), 4);
     QCOMPARE(f.state.visitors[3].id, 4); // index 3 is taken by C
@@ -466,7 +467,7 @@ void TstFormMain::statusTexts()
     f.move(f.seatPoint(1));
     QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("Sitz 1 Reihe 1 Platz 1 Gast Probe Preis 20,00€"));
     // A seat the variant does not offer shows number 0.
-    w.plan->variantBox->setCurrentIndex(hall::BenchesOnly);
+    control<QComboBox>(&w, "variantBox")->setCurrentIndex(hall::BenchesOnly);
     f.setUp([&](BookingState &s) { s.seats[9].price = 8.5f; });
     f.move(f.seatPoint(9));
     QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("Sitz 9 Reihe 2 Platz 0  Preis  8,50€ Frei"));
@@ -478,15 +479,15 @@ void TstFormMain::reserveFreeAndMove()
     TFormMain &w = *f.form;
     f.newVisitor(QStringLiteral("Anna"));
     f.newVisitor(QStringLiteral("Bernd"));
-    w.visitors->visitorNumberBox->setValue(1);
+    control<WholeNumberBox>(&w, "visitorNumberBox")->setValue(1);
 
     // No mode: only the status line changes.
     f.clickSeat(10);
     QCOMPARE(f.state.seats[10].visitorId, 0);
     QVERIFY(w.statusBar()->currentMessage().startsWith(QStringLiteral("Sitz 10 ")));
 
-    QTest::mouseClick(w.visitors->reserveButton, Qt::LeftButton);
-    QVERIFY(w.visitors->reserveButton->isChecked());
+    QTest::mouseClick(control<QPushButton>(&w, "reserveButton"), Qt::LeftButton);
+    QVERIFY(control<QPushButton>(&w, "reserveButton")->isChecked());
     f.clickSeat(10);
     f.clickSeat(11);
     QCOMPARE(f.state.seats[10].visitorId, 1);
@@ -499,20 +500,20 @@ void TstFormMain::reserveFreeAndMove()
     QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("Sitz 11 Reihe 2 Platz 3 Gast Anna Preis 20,00€"));
 
     // Another visitor cannot take a booked seat in reserve mode alone.
-    w.visitors->visitorNumberBox->setValue(2);
+    control<WholeNumberBox>(&w, "visitorNumberBox")->setValue(2);
     QVERIFY(qRed(seatTint()) > qGreen(seatTint()) + 60 && qRed(seatTint()) > qBlue(seatTint()) + 60);
     f.clickSeat(10);
     QCOMPARE(f.state.seats[10].visitorId, 1);
     QVERIFY(w.statusBar()->currentMessage().contains(QStringLiteral("Gast Anna")));
 
     // Free and reserve together move the seat to the current visitor.
-    w.plan->freeButton->click();
+    control<QPushButton>(&w, "freeButton")->click();
     f.clickSeat(10);
     QCOMPARE(f.state.seats[10].visitorId, 2);
 
     // Free alone frees whoever had it.
-    w.visitors->reserveButton->click();
-    QVERIFY(!w.visitors->reserveButton->isChecked());
+    control<QPushButton>(&w, "reserveButton")->click();
+    QVERIFY(!control<QPushButton>(&w, "reserveButton")->isChecked());
     f.clickSeat(11);
     QCOMPARE(f.state.seats[11].visitorId, 0);
     QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("Sitz 11 Reihe 2 Platz 3  Preis 20,00€ Frei"));
@@ -522,7 +523,7 @@ void TstFormMain::reserveWithoutVisitorKeepsSeatFree()
 {
     FormFixture f;
     TFormMain &w = *f.form;
-    w.visitors->reserveButton->click();
+    control<QPushButton>(&w, "reserveButton")->click();
     f.clickSeat(1);
     QCOMPARE(f.state.seats[1].visitorId, 0);
 }
@@ -534,17 +535,17 @@ void TstFormMain::leftClickSelectsSeatsVisitor()
     f.newVisitor(QStringLiteral("A"));
     f.newVisitor(QStringLiteral("B"));
     f.newVisitor(QStringLiteral("C"));
-    w.visitors->visitorNumberBox->setValue(1);
-    w.visitors->deleteVisitor(); // B (Id 2) at index 1, C (Id 3) at index 2
+    control<WholeNumberBox>(&w, "visitorNumberBox")->setValue(1);
+    w.actions->deleteVisitor(); // B (Id 2) at index 1, C (Id 3) at index 2
     f.setUp([&](BookingState &s) { s.seats[30].visitorId = 3; });
-    w.visitors->visitorNumberBox->setValue(1);
+    control<WholeNumberBox>(&w, "visitorNumberBox")->setValue(1);
     w.tabs->setCurrentIndex(0);
     f.clickSeat(30, Qt::LeftButton);
-    QCOMPARE(w.visitors->visitorNumberBox->value(), 2);
+    QCOMPARE(control<WholeNumberBox>(&w, "visitorNumberBox")->value(), 2);
     QCOMPARE(f.state.currentIndex, 2);
     QCOMPARE(w.tabs->currentIndex(), 1);
-    QCOMPARE(w.visitors->nameEdit->text(), QStringLiteral("C"));
-    QVERIFY(w.visitors->seatListView->toPlainText().contains(QStringLiteral(" 3     10       1       20,00")));
+    QCOMPARE(control<QLineEdit>(&w, "nameEdit")->text(), QStringLiteral("C"));
+    QVERIFY(control<QPlainTextEdit>(&w, "seatListView")->toPlainText().contains(QStringLiteral(" 3     10       1       20,00")));
     QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("Sitz 30 Reihe 3 Platz 10 Gast C Preis 20,00€"));
 }
 
@@ -567,21 +568,21 @@ void TstFormMain::showingVisitorKeepsSeatPrices()
     f.newVisitor(QStringLiteral("A"));
     f.newVisitor(QStringLiteral("B"));
     f.setUp([&](BookingState &s) { s.seats[4].price = 35.0f; });
-    w.visitors->visitorNumberBox->setValue(1);
-    w.visitors->visitorNumberBox->setValue(2);
+    control<WholeNumberBox>(&w, "visitorNumberBox")->setValue(1);
+    control<WholeNumberBox>(&w, "visitorNumberBox")->setValue(2);
     QCOMPARE(f.state.seats[4].price, 35.0f);
     // The number shown is the visitor's own, also above 100.
     f.setUp([&](BookingState &s) { s.visitors[2].id = 150; });
-    w.visitors->visitorNumberBox->setValue(1);
-    w.visitors->visitorNumberBox->setValue(2);
-    QCOMPARE(w.visitors->idBox->value(), 150);
+    control<WholeNumberBox>(&w, "visitorNumberBox")->setValue(1);
+    control<WholeNumberBox>(&w, "visitorNumberBox")->setValue(2);
+    QCOMPARE(control<WholeNumberBox>(&w, "idBox")->value(), 150);
     QCOMPARE(f.state.seats[4].price, 35.0f);
     // A category price reaches a seat of its own price only when agreed.
     f.dialogs.confirmAnswer = false;
-    w.visitors->categoryPriceBox1->setValue(30);
+    control<PriceBox>(&w, "categoryPriceBox1")->setValue(30);
     QCOMPARE(f.state.seats[4].price, 35.0f);
     f.dialogs.confirmAnswer = true;
-    w.visitors->categoryPriceBox1->setValue(31);
+    control<PriceBox>(&w, "categoryPriceBox1")->setValue(31);
     QCOMPARE(f.state.seats[4].price, 31.0f);
 }
 
@@ -591,41 +592,41 @@ void TstFormMain::pricePanel()
     TFormMain &w = *f.form;
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    w.plan->seatPriceButton->click();
-    QVERIFY(w.plan->pricePanel->isVisible());
+    control<QPushButton>(&w, "seatPriceButton")->click();
+    QVERIFY(control<QFrame>(&w, "pricePanel")->isVisible());
     QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("Platz mit rechter Maustaste auswählen und ändern."));
 
     f.clickSeat(5);
     QCOMPARE(f.form->plan->priceEditSeat(), 5);
-    QCOMPARE(w.plan->seatPriceBox->value(), 20.0);
-    QVERIFY(w.plan->seatPriceBox->hasFocus());
-    QTest::keyClick(w.plan->seatPriceBox, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(w.plan->seatPriceBox, QStringLiteral("35"));
+    QCOMPARE(control<PriceBox>(&w, "seatPriceBox")->value(), 20.0);
+    QVERIFY(control<PriceBox>(&w, "seatPriceBox")->hasFocus());
+    QTest::keyClick(control<PriceBox>(&w, "seatPriceBox"), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(control<PriceBox>(&w, "seatPriceBox"), QStringLiteral("35"));
     f.move(f.seatPoint(6)); // passing over another seat does not redirect the price
-    w.plan->variantBox->setFocus();
+    control<QComboBox>(&w, "variantBox")->setFocus();
     QCOMPARE(f.state.seats[5].price, 35.0f);
     QCOMPARE(f.state.seats[6].price, 20.0f);
-    QVERIFY(!w.plan->pricePanel->isVisible());
+    QVERIFY(!control<QFrame>(&w, "pricePanel")->isVisible());
     QCOMPARE(f.form->plan->priceEditSeat(), 0);
 
     f.clickSeat(7);
-    QTest::keyClick(w.plan->seatPriceBox, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(w.plan->seatPriceBox, QStringLiteral("1500"));
-    w.plan->variantBox->setFocus();
+    QTest::keyClick(control<PriceBox>(&w, "seatPriceBox"), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(control<PriceBox>(&w, "seatPriceBox"), QStringLiteral("1500"));
+    control<QComboBox>(&w, "variantBox")->setFocus();
     QCOMPARE(f.state.seats[7].price, 1000.0f);
     QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("Höchstpreis 1000,00 €"));
 
     // Another category's price leaves the hand-made price alone; its own
     // category's reaches it when the operator agrees.
-    w.visitors->categoryPriceBox3->setValue(21);
+    control<PriceBox>(&w, "categoryPriceBox3")->setValue(21);
     QCOMPARE(f.state.seats[5].price, 35.0f);
     f.dialogs.confirmAnswer = true;
-    w.visitors->categoryPriceBox1->setValue(21);
+    control<PriceBox>(&w, "categoryPriceBox1")->setValue(21);
     QCOMPARE(f.state.seats[5].price, 21.0f);
 
     // Releasing the mode hides the panel.
-    w.plan->seatPriceButton->click();
-    QVERIFY(!w.plan->pricePanel->isVisible());
+    control<QPushButton>(&w, "seatPriceButton")->click();
+    QVERIFY(!control<QFrame>(&w, "pricePanel")->isVisible());
 }
 
 void TstFormMain::pricePanelKeepsCents()
@@ -636,16 +637,16 @@ void TstFormMain::pricePanelKeepsCents()
     QVERIFY(QTest::qWaitForWindowActive(&w));
     f.setUp([&](BookingState &s) { s.seats[8].price = 12.5f; });
     f.setUp([&](BookingState &s) { s.seats[9].price = 13.5f; });
-    w.plan->seatPriceButton->click();
+    control<QPushButton>(&w, "seatPriceButton")->click();
     f.clickSeat(8);
-    QCOMPARE(w.plan->seatPriceBox->text(), QStringLiteral("12,50")); // euro and cent
-    w.plan->variantBox->setFocus();
+    QCOMPARE(control<PriceBox>(&w, "seatPriceBox")->text(), QStringLiteral("12,50")); // euro and cent
+    control<QComboBox>(&w, "variantBox")->setFocus();
     QCOMPARE(f.state.seats[8].price, 12.5f);
     f.clickSeat(9);
-    QCOMPARE(w.plan->seatPriceBox->value(), 13.5);
-    QTest::keyClick(w.plan->seatPriceBox, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(w.plan->seatPriceBox, QStringLiteral("7.25"));
-    w.plan->variantBox->setFocus();
+    QCOMPARE(control<PriceBox>(&w, "seatPriceBox")->value(), 13.5);
+    QTest::keyClick(control<PriceBox>(&w, "seatPriceBox"), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(control<PriceBox>(&w, "seatPriceBox"), QStringLiteral("7.25"));
+    control<QComboBox>(&w, "variantBox")->setFocus();
     QCOMPARE(f.state.seats[9].price, 7.25f);
 }
 
@@ -654,13 +655,13 @@ void TstFormMain::modeButtonsSwitchToPlan()
     FormFixture f;
     TFormMain &w = *f.form;
     w.tabs->setCurrentIndex(1);
-    w.visitors->reserveButton->click();
+    control<QPushButton>(&w, "reserveButton")->click();
     QCOMPARE(w.tabs->currentIndex(), 0);
     QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("Sitzplätze mit rechter Maustaste auswählen."));
     w.tabs->setCurrentIndex(1);
-    w.visitors->reserveButton->click(); // released: nothing
+    control<QPushButton>(&w, "reserveButton")->click(); // released: nothing
     QCOMPARE(w.tabs->currentIndex(), 1);
-    w.plan->freeButton->click();
+    control<QPushButton>(&w, "freeButton")->click();
     QCOMPARE(w.tabs->currentIndex(), 0);
     QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("Freizugebende Plätze mit rechter Maustaste auswählen."));
 }
@@ -671,10 +672,10 @@ void TstFormMain::closingWithOpenPricePanelRunsNoHandler()
     TFormMain &w = *f.form;
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    w.plan->seatPriceButton->click();
+    control<QPushButton>(&w, "seatPriceButton")->click();
     f.clickSeat(9);
-    QVERIFY(w.plan->seatPriceBox->hasFocus());
-    QTest::keyClicks(w.plan->seatPriceBox, QStringLiteral("7"));
+    QVERIFY(control<PriceBox>(&w, "seatPriceBox")->hasFocus());
+    QTest::keyClicks(control<PriceBox>(&w, "seatPriceBox"), QStringLiteral("7"));
     f.form.reset(); // the price box loses its focus while the window is destroyed
     // No handler took the typed price on the way out.
     QCOMPARE(f.state.seats[9].price, 20.0f);
@@ -686,18 +687,18 @@ void TstFormMain::leftClickAfterDeletionSelectsSeatsVisitor()
     TFormMain &w = *f.form;
     for (const char *name : {"A", "B", "C", "D"})
         f.newVisitor(QString::fromLatin1(name));
-    w.visitors->visitorNumberBox->setValue(3);
-    w.visitors->reserveButton->click();
+    control<WholeNumberBox>(&w, "visitorNumberBox")->setValue(3);
+    control<QPushButton>(&w, "reserveButton")->click();
     f.clickSeat(20); // seat 20 for C
-    w.visitors->reserveButton->click();
-    w.visitors->visitorNumberBox->setValue(2);
+    control<QPushButton>(&w, "reserveButton")->click();
+    control<WholeNumberBox>(&w, "visitorNumberBox")->setValue(2);
     f.dialogs.confirmAnswer = true;
-    w.visitors->deleteVisitor(); // B goes, C moves to index 2, D is current
+    w.actions->deleteVisitor(); // B goes, C moves to index 2, D is current
     QCOMPARE(f.state.currentIndex, 3);
-    QCOMPARE(w.visitors->visitorNumberBox->value(), 3);
+    QCOMPARE(control<WholeNumberBox>(&w, "visitorNumberBox")->value(), 3);
     f.clickSeat(20, Qt::LeftButton);
     QCOMPARE(f.state.currentIndex, 2);
-    QCOMPARE(w.visitors->nameEdit->text(), QStringLiteral("C"));
+    QCOMPARE(control<QLineEdit>(&w, "nameEdit")->text(), QStringLiteral("C"));
 }
 
 void TstFormMain::qtDialogsSpeakGerman()

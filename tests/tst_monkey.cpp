@@ -5,6 +5,7 @@
 // sense; at the end, undoing everything gives back the start, and redoing
 // everything the end. Steps and seed come
 // from PV_MONKEY_STEPS and PV_MONKEY_SEED; a failure names both.
+#include "windowcontrols.h"
 #include "formfixture.h"
 #include "robustnessenv.h"
 
@@ -80,8 +81,8 @@ void TstMonkey::randomUse()
     } while (0)
 
     for (step = 1; step <= steps; ++step) {
-        const QString memoBefore = w.visitors->summaryView->toPlainText();
-        const int spinBefore = w.visitors->visitorNumberBox->value();
+        const QString memoBefore = control<QPlainTextEdit>(&w, "summaryView")->toPlainText();
+        const int spinBefore = control<WholeNumberBox>(&w, "visitorNumberBox")->value();
         const qsizetype visitorsBefore = f.state.visitors.size();
         bool refreshes = false; // the step is one of the events that refresh the figures
         f.dialogs.confirmAnswer = chance(60);
@@ -92,7 +93,7 @@ void TstMonkey::randomUse()
             action = QStringLiteral("mouse");
             const int seat = 1 + pick(180);
             const QPointF pos = chance(80) ? f.seatPoint(seat, rng.generateDouble(), rng.generateDouble())
-                                           : QPointF(rng.bounded(w.plan->planView->width()), rng.bounded(w.plan->planView->height()));
+                                           : QPointF(rng.bounded(control<PlanView>(&w, "planView")->width()), rng.bounded(control<PlanView>(&w, "planView")->height()));
             if (chance(40)) {
                 f.move(pos);
             } else {
@@ -102,21 +103,21 @@ void TstMonkey::randomUse()
                 f.press(pos, b);
             }
         } else if (kind < 32) {
-            QPushButton *modes[] = {w.visitors->reserveButton, w.plan->freeButton, w.plan->seatPriceButton};
+            QPushButton *modes[] = {control<QPushButton>(&w, "reserveButton"), control<QPushButton>(&w, "freeButton"), control<QPushButton>(&w, "seatPriceButton")};
             QPushButton *b = modes[pick(3)];
             action = QStringLiteral("mode ") + b->text();
             QTest::mouseClick(b, Qt::LeftButton);
         } else if (kind < 40) {
             action = QStringLiteral("new visitor ") + (f.dialogs.confirmAnswer ? "yes" : "no");
-            QTest::mouseClick(w.visitors->newVisitorButton, Qt::LeftButton);
+            QTest::mouseClick(control<QPushButton>(&w, "newVisitorButton"), Qt::LeftButton);
         } else if (kind < 45) {
             action = QStringLiteral("delete ") + (f.dialogs.confirmAnswer ? "yes" : "no");
             if (chance(50))
-                QTest::mouseClick(w.visitors->deleteVisitorButton, Qt::LeftButton);
+                QTest::mouseClick(control<QPushButton>(&w, "deleteVisitorButton"), Qt::LeftButton);
             else
-                QTest::mouseClick(w.visitors->fileNameLabel, Qt::LeftButton);
+                QTest::mouseClick(control<QLabel>(&w, "fileNameLabel"), Qt::LeftButton);
         } else if (kind < 58) {
-            QLineEdit *edits[] = {w.visitors->nameEdit, w.visitors->placeEdit, w.visitors->remarkEdit, w.visitors->titleEdit1};
+            QLineEdit *edits[] = {control<QLineEdit>(&w, "nameEdit"), control<QLineEdit>(&w, "placeEdit"), control<QLineEdit>(&w, "remarkEdit"), control<QLineEdit>(&w, "titleEdit1")};
             QLineEdit *e = edits[pick(4)];
             action = QStringLiteral("type into ") + e->toolTip();
             if (chance(50))
@@ -124,17 +125,17 @@ void TstMonkey::randomUse()
             typeText(e, kTexts[pick(int(kTexts.size()))]);
         } else if (kind < 66) {
             action = QStringLiteral("spin box");
-            w.visitors->visitorNumberBox->setFocus();
+            control<WholeNumberBox>(&w, "visitorNumberBox")->setFocus();
             if (chance(50)) {
-                QTest::keyClick(w.visitors->visitorNumberBox, chance(50) ? Qt::Key_Up : Qt::Key_Down);
+                QTest::keyClick(control<WholeNumberBox>(&w, "visitorNumberBox"), chance(50) ? Qt::Key_Up : Qt::Key_Down);
             } else {
-                w.visitors->visitorNumberBox->selectAll();
-                QTest::keyClicks(w.visitors->visitorNumberBox, QString::number(pick(12)));
-                QTest::keyClick(w.visitors->visitorNumberBox, Qt::Key_Return);
+                control<WholeNumberBox>(&w, "visitorNumberBox")->selectAll();
+                QTest::keyClicks(control<WholeNumberBox>(&w, "visitorNumberBox"), QString::number(pick(12)));
+                QTest::keyClick(control<WholeNumberBox>(&w, "visitorNumberBox"), Qt::Key_Return);
             }
         } else if (kind < 71) {
-            PriceBox *boxes[] = {w.visitors->categoryPriceBox1, w.visitors->categoryPriceBox2,
-                                 w.visitors->categoryPriceBox3, w.plan->seatPriceBox};
+            PriceBox *boxes[] = {control<PriceBox>(&w, "categoryPriceBox1"), control<PriceBox>(&w, "categoryPriceBox2"),
+                                 control<PriceBox>(&w, "categoryPriceBox3"), control<PriceBox>(&w, "seatPriceBox")};
             PriceBox *box = boxes[pick(4)];
             action = QStringLiteral("price box ") + box->toolTip();
             box->setFocus();
@@ -145,21 +146,21 @@ void TstMonkey::randomUse()
             QTest::keyClicks(box, typed[pick(4)]);
             QTest::keyClick(box, Qt::Key_Return);
             if (chance(50))
-                w.plan->variantBox->setFocus(); // leaves the price box
+                control<QComboBox>(&w, "variantBox")->setFocus(); // leaves the price box
         } else if (kind < 77) {
             action = QStringLiteral("tab");
             w.tabs->setCurrentIndex(pick(3));
         } else if (kind < 81) {
             action = QStringLiteral("variant");
-            const int before = w.plan->variantBox->currentIndex();
-            w.plan->variantBox->setCurrentIndex(pick(3));
-            refreshes = w.plan->variantBox->currentIndex() != before;
+            const int before = control<QComboBox>(&w, "variantBox")->currentIndex();
+            control<QComboBox>(&w, "variantBox")->setCurrentIndex(pick(3));
+            refreshes = control<QComboBox>(&w, "variantBox")->currentIndex() != before;
         } else if (kind < 85) {
             const QString name = QStringLiteral("daten%1.%2").arg(pick(3)).arg(chance(80) ? "csv" : "txt");
             action = QStringLiteral("save ") + name;
-            w.visitors->fileNameEdit->setText(m_workDir.dir.filePath(name));
+            control<QLineEdit>(&w, "fileNameEdit")->setText(m_workDir.dir.filePath(name));
             const int errorsBefore = int(f.dialogs.errors.size());
-            QTest::mouseClick(w.visitors->saveButton, Qt::LeftButton);
+            QTest::mouseClick(control<QPushButton>(&w, "saveButton"), Qt::LeftButton);
             // Only a .csv name takes the data: any other would be read back
             // as a visitor list.
             const bool own = name.endsWith(QLatin1String(".csv"));
@@ -179,12 +180,12 @@ void TstMonkey::randomUse()
             action = QStringLiteral("read ") + name;
             const int errorsBefore = int(f.dialogs.errors.size());
             if (chance(50)) {
-                w.visitors->fileNameEdit->setText(m_workDir.dir.filePath(name));
-                QTest::mouseClick(w.visitors->readButton, Qt::LeftButton);
+                control<QLineEdit>(&w, "fileNameEdit")->setText(m_workDir.dir.filePath(name));
+                QTest::mouseClick(control<QPushButton>(&w, "readButton"), Qt::LeftButton);
             } else {
                 f.dialogs.openAnswer = chance(80) ? m_workDir.dir.filePath(name) : QString();
                 action += f.dialogs.openAnswer.isEmpty() ? QStringLiteral(" (cancelled)") : QString();
-                QTest::mouseDClick(w.visitors->fileNameEdit, Qt::LeftButton);
+                QTest::mouseDClick(control<QLineEdit>(&w, "fileNameEdit"), Qt::LeftButton);
             }
             const bool read = f.dialogs.errors.size() == errorsBefore && (name != QLatin1String("fehlt.csv"))
                               && !action.endsWith(QLatin1String("(cancelled)"));
@@ -194,7 +195,7 @@ void TstMonkey::randomUse()
         } else if (kind < 93) {
             action = QStringLiteral("sort");
             if (chance(50))
-                QTest::mouseDClick(w.visitors->nameEdit, Qt::LeftButton);
+                QTest::mouseDClick(control<QLineEdit>(&w, "nameEdit"), Qt::LeftButton);
             else
                 w.model().sortById();
         } else if (kind < 99) {
@@ -240,11 +241,11 @@ void TstMonkey::randomUse()
                 which = 0;
             action = QStringLiteral("print %1").arg(which);
             if (which == 0)
-                QTest::mouseClick(w.visitors->printOneButton, Qt::LeftButton);
+                QTest::mouseClick(control<QPushButton>(&w, "printOneButton"), Qt::LeftButton);
             else if (which == 1)
-                QTest::mouseClick(w.visitors->printAllButton, Qt::LeftButton);
+                QTest::mouseClick(control<QPushButton>(&w, "printAllButton"), Qt::LeftButton);
             else
-                QTest::mouseClick(w.visitors->printRemainderButton, Qt::LeftButton);
+                QTest::mouseClick(control<QPushButton>(&w, "printRemainderButton"), Qt::LeftButton);
         }
 
         // --- what must hold after every step ---
@@ -261,12 +262,12 @@ void TstMonkey::randomUse()
         MONKEY_CHECK(s.currentIndex >= 0 && s.currentIndex <= last,
                      QStringLiteral("CurrentGuest %1 of %2 visitors").arg(s.currentIndex).arg(last));
 
-        const int value = w.visitors->visitorNumberBox->value();
+        const int value = control<WholeNumberBox>(&w, "visitorNumberBox")->value();
         // Every visitor can be chosen in the box (a deletion may leave its
         // upper bound above the last index until the box next changes).
-        MONKEY_CHECK(w.visitors->visitorNumberBox->minimum() >= 0 && w.visitors->visitorNumberBox->minimum() <= 1 && w.visitors->visitorNumberBox->maximum() >= last,
+        MONKEY_CHECK(control<WholeNumberBox>(&w, "visitorNumberBox")->minimum() >= 0 && control<WholeNumberBox>(&w, "visitorNumberBox")->minimum() <= 1 && control<WholeNumberBox>(&w, "visitorNumberBox")->maximum() >= last,
                      QStringLiteral("spin box range %1..%2 for %3 visitors")
-                         .arg(w.visitors->visitorNumberBox->minimum()).arg(w.visitors->visitorNumberBox->maximum()).arg(last));
+                         .arg(control<WholeNumberBox>(&w, "visitorNumberBox")->minimum()).arg(control<WholeNumberBox>(&w, "visitorNumberBox")->maximum()).arg(last));
         // The box shows the current visitor's index, or a number that is no
         // visitor's when none is current.
         const int expected = value >= 1 && value <= last ? value : 0;
@@ -278,7 +279,7 @@ void TstMonkey::randomUse()
             refreshes = true;
 
         const QString fresh = bookingSummary(s.seats, s.visitors).join(u'\n');
-        const QString memo = w.visitors->summaryView->toPlainText();
+        const QString memo = control<QPlainTextEdit>(&w, "summaryView")->toPlainText();
         if (refreshes)
             MONKEY_CHECK(memo == fresh, QStringLiteral("figures '%1' instead of '%2'").arg(memo, fresh));
         else

@@ -1,5 +1,6 @@
 // The progress dialog of a batch print: counting, cancelling, and the
 // window staying alive while the tickets are printed.
+#include "windowcontrols.h"
 #include "formfixture.h"
 #include "workingdir.h"
 #include "testpdf.h"
@@ -152,7 +153,7 @@ void TstPrintProgress::countsAndCancels()
 
     const QImage before = f.form->visitors->previewTicket();
     f.dialogs.printAnswer = true;
-    QTest::mouseClick(visitors ? w.visitors->printAllButton : w.visitors->printRemainderButton, Qt::LeftButton);
+    QTest::mouseClick(visitors ? control<QPushButton>(&w, "printAllButton") : control<QPushButton>(&w, "printRemainderButton"), Qt::LeftButton);
 
     QVERIFY(clicked);
     QVERIFY2(labels.contains(QStringLiteral("Karte %1 von %2").arg(cancelAt).arg(total)),

@@ -1,6 +1,7 @@
 // Saving, reading and saving again gives the same bytes: for the sample
 // files through the window's commands, and for every fuzz seed file that
 // loads through the file functions.
+#include "windowcontrols.h"
 #include "formfixture.h"
 #include "testdata.h"
 #include "loadcheck.h"
@@ -48,13 +49,13 @@ void TstRoundTrip::samplesThroughWindow()
     FormFixture f;
     TFormMain &w = *f.form;
     const auto command = [&](QPushButton *button, const QString &file) {
-        w.visitors->fileNameEdit->setText(dir.filePath(file));
+        control<QLineEdit>(&w, "fileNameEdit")->setText(dir.filePath(file));
         QTest::mouseClick(button, Qt::LeftButton);
     };
-    command(w.visitors->readButton, name);
-    command(w.visitors->saveButton, QStringLiteral("eins.csv"));
-    command(w.visitors->readButton, QStringLiteral("eins.csv"));
-    command(w.visitors->saveButton, QStringLiteral("zwei.csv"));
+    command(control<QPushButton>(&w, "readButton"), name);
+    command(control<QPushButton>(&w, "saveButton"), QStringLiteral("eins.csv"));
+    command(control<QPushButton>(&w, "readButton"), QStringLiteral("eins.csv"));
+    command(control<QPushButton>(&w, "saveButton"), QStringLiteral("zwei.csv"));
     QCOMPARE(f.dialogs.errors, QStringList());
     const QByteArray first = fileBytes(dir.filePath(QStringLiteral("eins.csv")));
     QCOMPARE(fileBytes(dir.filePath(QStringLiteral("zwei.csv"))), first);

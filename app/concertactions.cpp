@@ -1,0 +1,157 @@
+#include "concertactions.h"
+
+#include "concertdocument.h"
+#include "datafile.h"
+#include "fieldvalidator.h"
+#include "fileerrors.h"
+#include "userdialogs.h"
+#include "visitornumbers.h"
+
+#include <QFileInfo>
+
+ConcertActions::ConcertActions(ConcertDocument &document, UserDialogs &dialogs, QWidget *dialogParent,
+                               std::function<QString()> typedName, std::function<void(const QString &)> showName,
+                               QObject *parent)
+    : QObject(parent)
+    , m_document(document)
+    , m_dialogs(dialogs)
+    , m_dialogParent(dialogParent)
+    , m_typedName(std::move(typedName))
+    , m_showName(std::move(showName))
+{
+}
+
+void ConcertActions::showError(const QString &message)
+{
+    m_dialogs.error(m_dialogParent, fileerrors::withFullStop(message));
+}
+
+void ConcertActions::newVisitor()
+{
+    if (m_dialogs.confirm(m_dialogParent, QStringLiteral("Neuer Besucher ?")))
+        m_document.newVisitor();
+    emit statusMessage(QStringLiteral("Zu reservierende Plätze mit rechter Maustaste auswählen."));
+}
+
+void ConcertActions::deleteVisitor()
+{
+    const int current = m_document.currentIndex();
+    if (!m_document.isVisitorIndex(current)) {
+        emit statusMessage(QStringLiteral("Kein Besucher ausgewählt."));
+        return;
+    }
+    if (!m_dialogs.confirm(m_dialogParent, QStringLiteral("Besucher löschen ?")))
+        return;
+    // Seats booked under a number two visitors share may be the other's.
+    if (visitornumbers::isShared(m_document.visitors(), current)
+        && !m_dialogs.confirm(m_dialogParent, visitornumbers::sharedNumberQuestion(m_document.visitors(), current)))
+        return;
+    m_document.deleteVisitor(current);
+}
+
+// Reading replaces what is shown; unsaved changes are offered for saving
+// first, into the concert's own file, never into the file about to be read.
+// False when the operator cancels or the save does not happen.
+bool ConcertActions::mayReplaceShownData(const QString &aboutToRead)
+{
+    if (!m_document.hasUnsavedChanges())
+        return true;
+    switch (m_dialogs.askSaveBeforeClose(m_dialogParent, QStringLiteral("Daten wurden geändert. Vor dem Lesen sichern?"))) {
+    case UserDialogs::Save: return saveConcert(aboutToRead);
+    case UserDialogs::Discard: return true;
+    case UserDialogs::Cancel: break;
+    }
+    return false;
+}
+
+bool ConcertActions::readData()
+{
+    const QString path = m_typedName();
+    return mayReplaceShownData(path) && readFile(path);
+}
+
+bool ConcertActions::readFile(const QString &path)
+{
+    QString error;
+    if (!m_document.read(path, &error)) {
+        showError(error); // nothing in memory has changed
+        return false;
+    }
+    // Numbers held twice or seats of no visitor are readable, but said.
+    const QString note = visitornumbers::readingNote(m_document.visitors(), m_document.seats());
+    if (!note.isEmpty())
+        emit statusMessage(note);
+    return true;
+}
+
+bool ConcertActions::saveData()
+{
+    return saveTo(m_typedName());
+}
+
+bool ConcertActions::saveConcert(const QString &aboutToRead)
+{
+    // A concert that has never been in a file goes to the name typed in
+    // "Dateiname", unless that is the very file about to be read: then the
+    // operator names one.
+    QString path = m_document.fileName();
+    if (path.isEmpty()) {
+        path = m_typedName();
+        if (path.trimmed().isEmpty()
+            || (!aboutToRead.isEmpty() && QFileInfo(path).absoluteFilePath() == QFileInfo(aboutToRead).absoluteFilePath()))
+            path = m_dialogs.saveFileName(m_dialogParent, QStringLiteral("CSV-Datei (*.csv)"));
+        if (path.isEmpty())
+            return false;
+    }
+    return saveTo(path);
+}
+
+// Saving never replaces a file this program has not read (or that changed
+// on disk since) and never turns characters into '?' without asking.
+bool ConcertActions::saveTo(const QString &path)
+{
+    const QString name = QFileInfo(path).fileName();
+    // Any other name would be read back as a visitor list, not as the concert.
+    if (!path.trimmed().isEmpty() && !isOwnDataFileName(path) && !QFileInfo(path).isDir()) {
+        showError(QStringLiteral("„%1“ würde beim Lesen als Besucherliste eingelesen; Daten werden nur in .csv-Dateien "
+                                 "gesichert")
+                      .arg(name));
+        return false;
+    }
+    if (m_document.wouldReplaceUnknownFile(path)) {
+        DataFileCounts counts;
+        const QString question = peekDataFile(path, m_document.seats().size() - 1, &counts)
+            ? QStringLiteral("Die Datei „%1“ enthält Daten, die nicht geladen sind (%2 Besucher, %3 belegte Plätze). "
+                             "Trotzdem überschreiben?")
+                  .arg(name)
+                  .arg(counts.visitors)
+                  .arg(counts.occupiedSeats)
+            : QStringLiteral("Die Datei „%1“ wurde nicht von diesem Programm gelesen. Trotzdem überschreiben?").arg(name);
+        if (!m_dialogs.confirm(m_dialogParent, question))
+            return false;
+    }
+    if (!confirmLosingCharacters(m_dialogParent, m_dialogs, unencodableInData(m_document.visitors())))
+        return false;
+    QString error;
+    if (!m_document.save(path, &error)) {
+        showError(error);
+        return false;
+    }
+    emit saved();
+    emit statusMessage(QStringLiteral("Gesichert: %1 (%2 Besucher, %3 belegte Plätze)")
+                           .arg(name)
+                           .arg(m_document.visitorCount())
+                           .arg(m_document.occupiedSeatCount()));
+    return true;
+}
+
+void ConcertActions::chooseAndReadFile()
+{
+    if (!mayReplaceShownData())
+        return;
+    const QString name = m_dialogs.openFileName(m_dialogParent, QStringLiteral("CSV-Datei (*.csv);;TXT-Datei (*.TXT)"));
+    if (name.isEmpty())
+        return;
+    m_showName(name);
+    readFile(name);
+}
