@@ -58,7 +58,7 @@ QWidget *buildLegend(QWidget *parent)
 
 } // namespace
 
-SeatPlanPage::SeatPlanPage(ConcertDocument &model, QWidget *parent)
+SeatPlanPage::SeatPlanPage(const ConcertDocument &model, QWidget *parent)
     : QWidget(parent)
     , m_model(model)
     , m_plan(floorPlan())
@@ -126,13 +126,13 @@ SeatPlanPage::SeatPlanPage(ConcertDocument &model, QWidget *parent)
 
     connect(planView, &PlanView::mousePressed, this, &SeatPlanPage::pressOnPlan);
     connect(planView, &PlanView::mouseMoved, this, &SeatPlanPage::moveOnPlan);
-    connect(variantBox, &QComboBox::currentIndexChanged, &m_model, &ConcertDocument::setVariant);
+    connect(variantBox, &QComboBox::currentIndexChanged, this, &SeatPlanPage::seatingChosen);
     connect(freeButton, &QPushButton::clicked, this, &SeatPlanPage::freeModeClicked);
     connect(seatPriceButton, &QPushButton::clicked, this, &SeatPlanPage::priceModeClicked);
     // The price box always edits the seat the panel was opened on; the seat
     // under the mouse may have changed meanwhile.
     connect(seatPriceBox, &PriceBox::valueChanged, this,
-            [this](double value) { m_model.setSeatPrice(m_priceEditSeat, value); });
+            [this](double value) { emit seatPriceTyped(m_priceEditSeat, value); });
     connect(seatPriceBox, &PriceBox::focusEntered, this, [this] {
         if (m_priceEditSeat > 0 && m_priceEditSeat < m_model.seats().size())
             seatPriceBox->setValue(m_model.seats()[m_priceEditSeat].price);
@@ -235,7 +235,12 @@ void SeatPlanPage::pressOnPlan(Qt::MouseButton button, const QPointF &pos)
     const int seat = m_selectedSeat;
     if (seat <= 0)
         return;
-    const ConcertDocument::SeatClick click = m_model.clickSeat(seat, button, modes());
+    emit seatClicked(seat, button, modes());
+    emit statusMessage(seatStatusText(seat));
+}
+
+void SeatPlanPage::followClick(int seat, const ConcertDocument::SeatClick &click)
+{
     if (click.editPrice) {
         showPricePanel();
         // A price typed for the seat the panel was open on is kept before the
@@ -248,20 +253,19 @@ void SeatPlanPage::pressOnPlan(Qt::MouseButton button, const QPointF &pos)
     }
     if (click.selectedVisitor > 0)
         emit visitorChosen(click.selectedVisitor);
-    emit statusMessage(seatStatusText(seat));
 }
 
 void SeatPlanPage::commitTypedPrice()
 {
     seatPriceBox->interpretText();
-    m_model.setSeatPrice(m_priceEditSeat, seatPriceBox->value());
+    emit seatPriceTyped(m_priceEditSeat, seatPriceBox->value());
 }
 
 void SeatPlanPage::priceBoxLeft()
 {
     const int seat = m_priceEditSeat;
     m_priceEditSeat = 0;
-    m_model.setSeatPrice(seat, seatPriceBox->value());
+    emit seatPriceTyped(seat, seatPriceBox->value());
     pricePanel->setVisible(false);
 }
 

@@ -20,7 +20,7 @@ class SeatPlanPage : public QWidget
 {
     Q_OBJECT
 public:
-    explicit SeatPlanPage(ConcertDocument &model, QWidget *parent = nullptr);
+    explicit SeatPlanPage(const ConcertDocument &model, QWidget *parent = nullptr);
 
     const QImage &planImage() const { return m_plan.image(); }
     int selectedSeat() const { return m_selectedSeat; }
@@ -28,6 +28,9 @@ public:
     void setReserveMode(bool on) { m_reserveMode = on; }
     // Draws the plan anew from the seats as they are.
     void redraw();
+    // What a click on the seat did, as the document answered seatClicked:
+    // a visitor chosen, or the seat's price to be edited.
+    void followClick(int seat, const ConcertDocument::SeatClick &click);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -38,6 +41,10 @@ signals:
     void showRequested();
     // A left click on a booked seat chose its visitor.
     void visitorChosen(int index);
+    // A click on a seat, with the modes pressed.
+    void seatClicked(int seat, Qt::MouseButton button, ConcertDocument::SeatModes modes);
+    void seatingChosen(int variant);
+    void seatPriceTyped(int seat, double euro);
 
 private:
     void placePricePanel();
@@ -62,7 +69,7 @@ private:
     // The colours of the plan, one line under it.
     QWidget *legend = nullptr;
 
-    ConcertDocument &m_model;
+    const ConcertDocument &m_model;
     SeatPlanCanvas m_plan;
     bool m_reserveMode = false;
     int m_selectedSeat = 0;  // last hit test, -1 = no seat

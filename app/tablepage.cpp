@@ -38,7 +38,7 @@ constexpr unsigned AllColumns = (1u << VisitorColumnCount) - 1;
 
 } // namespace
 
-TablePage::TablePage(ConcertDocument &model, UserDialogs &dialogs, QWidget *parent)
+TablePage::TablePage(const ConcertDocument &model, UserDialogs &dialogs, QWidget *parent)
     : QWidget(parent)
     , m_model(model)
     , m_dialogs(dialogs)

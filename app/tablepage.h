@@ -21,7 +21,7 @@ class TablePage : public QWidget
 {
     Q_OBJECT
 public:
-    TablePage(ConcertDocument &model, UserDialogs &dialogs, QWidget *parent = nullptr);
+    TablePage(const ConcertDocument &model, UserDialogs &dialogs, QWidget *parent = nullptr);
 
     // Shows the visitors as they are now, in their own order, and fits the
     // columns to their texts.
@@ -56,7 +56,7 @@ private:
     QAction *exportAction = nullptr;
     QAction *printSeatPlanAction = nullptr;
     QAction *printDoorListAction = nullptr;
-    ConcertDocument &m_model;
+    const ConcertDocument &m_model;
     UserDialogs &m_dialogs;
     VisitorTableModel *m_table = nullptr;
     VisitorTableSort *m_order = nullptr;

@@ -1,6 +1,7 @@
 #include "tformmain.h"
 
 #include "appsettings.h"
+#include "collation.h"
 #include "concertactions.h"
 #include "crashrecovery.h"
 #include "listprintjob.h"
@@ -134,6 +135,23 @@ void TFormMain::wirePages()
     connect(visitors, &VisitorPage::reserveModeRequested, this, showPlan);
     connect(visitors, &VisitorPage::reserveModeChanged, plan, &SeatPlanPage::setReserveMode);
     connect(plan, &SeatPlanPage::visitorChosen, &m_model, &ConcertDocument::setCurrent);
+    connect(plan, &SeatPlanPage::seatClicked, this,
+            [this](int seat, Qt::MouseButton button, ConcertDocument::SeatModes modes) {
+                plan->followClick(seat, m_model.clickSeat(seat, button, modes));
+            });
+    connect(plan, &SeatPlanPage::seatingChosen, &m_model, &ConcertDocument::setVariant);
+    connect(plan, &SeatPlanPage::seatPriceTyped, &m_model, &ConcertDocument::setSeatPrice);
+
+    connect(visitors, &VisitorPage::visitorChosen, &m_model, &ConcertDocument::setCurrent);
+    connect(visitors, &VisitorPage::sortByIdRequested, &m_model, &ConcertDocument::sortById);
+    connect(visitors, &VisitorPage::sortByNameRequested, this, [this] { m_model.sortByName(userCollator()); });
+    connect(visitors, &VisitorPage::nameTyped, &m_model, &ConcertDocument::setName);
+    connect(visitors, &VisitorPage::placeTyped, &m_model, &ConcertDocument::setPlace);
+    connect(visitors, &VisitorPage::remarkTyped, &m_model, &ConcertDocument::setRemark);
+    connect(visitors, &VisitorPage::title1Typed, &m_model, &ConcertDocument::setTitle1);
+    connect(visitors, &VisitorPage::title2Typed, &m_model, &ConcertDocument::setTitle2);
+    connect(visitors, &VisitorPage::fieldLeft, &m_model, &ConcertDocument::endEditStep);
+    connect(visitors, &VisitorPage::categoryPriceRequested, &m_model, &ConcertDocument::setCategoryPrice);
     connect(&m_model, &ConcertDocument::changed, this, &TFormMain::followModel);
 
     connect(visitors, &VisitorPage::newVisitorRequested, actions, &ConcertActions::newVisitor);

@@ -23,7 +23,7 @@
 
 #include <climits>
 
-VisitorPage::VisitorPage(ConcertDocument &model, UserDialogs &dialogs, QWidget *parent)
+VisitorPage::VisitorPage(const ConcertDocument &model, UserDialogs &dialogs, QWidget *parent)
     : QWidget(parent)
     , m_model(model)
     , m_dialogs(dialogs)
@@ -125,21 +125,21 @@ void VisitorPage::buildControls()
 void VisitorPage::connectControls()
 {
     connect(&m_model, &ConcertDocument::changed, this, &VisitorPage::onModelChanged);
-    connect(visitorNumberBox, &QSpinBox::valueChanged, &m_model, &ConcertDocument::setCurrent);
-    connect(visitorNumberBox, &WholeNumberBox::doubleClicked, &m_model, &ConcertDocument::sortById);
+    connect(visitorNumberBox, &QSpinBox::valueChanged, this, &VisitorPage::visitorChosen);
+    connect(visitorNumberBox, &WholeNumberBox::doubleClicked, this, &VisitorPage::sortByIdRequested);
     // Fields shown for another visitor than the current one (while a batch
     // prints) must not write into the current one.
     connect(nameEdit, &QLineEdit::textChanged, this, [this](const QString &t) {
         if (!m_showingOther)
-            m_model.setName(t);
+            emit nameTyped(t);
     });
     connect(placeEdit, &QLineEdit::textChanged, this, [this](const QString &t) {
         if (!m_showingOther)
-            m_model.setPlace(t);
+            emit placeTyped(t);
     });
     connect(remarkEdit, &QLineEdit::textChanged, this, [this](const QString &t) {
         if (!m_showingOther)
-            m_model.setRemark(t);
+            emit remarkTyped(t);
     });
     const PriceBox *boxes[] = {categoryPriceBox1, categoryPriceBox2, categoryPriceBox3};
     for (int k = 1; k <= 3; ++k) {
@@ -164,15 +164,15 @@ void VisitorPage::connectControls()
     });
     // Typing in one field is one step to undo until the field is left.
     for (QLineEdit *edit : {nameEdit, placeEdit, remarkEdit})
-        connect(edit, &QLineEdit::editingFinished, &m_model, &ConcertDocument::endEditStep);
+        connect(edit, &QLineEdit::editingFinished, this, &VisitorPage::fieldLeft);
     connect(readButton, &QPushButton::clicked, this, &VisitorPage::readRequested);
     connect(saveButton, &QPushButton::clicked, this, &VisitorPage::saveRequested);
     // The titles belong to the concert; typing in one is one step until
     // the field is left, like the visitor's fields.
-    connect(titleEdit1, &QLineEdit::textChanged, &m_model, &ConcertDocument::setTitle1);
-    connect(titleEdit2, &QLineEdit::textChanged, &m_model, &ConcertDocument::setTitle2);
+    connect(titleEdit1, &QLineEdit::textChanged, this, &VisitorPage::title1Typed);
+    connect(titleEdit2, &QLineEdit::textChanged, this, &VisitorPage::title2Typed);
     for (QLineEdit *title : {titleEdit1, titleEdit2})
-        connect(title, &QLineEdit::editingFinished, &m_model, &ConcertDocument::endEditStep);
+        connect(title, &QLineEdit::editingFinished, this, &VisitorPage::fieldLeft);
     fileNameEdit->installEventFilter(this);
     nameEdit->installEventFilter(this);
     fileNameLabel->installEventFilter(this);
@@ -187,7 +187,7 @@ bool VisitorPage::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
         if (watched == nameEdit)
-            m_model.sortByName(userCollator());
+            emit sortByNameRequested();
     }
     // A click on the file name label deletes the visitor, as the button does:
     // a press and a release on the label.
@@ -278,7 +278,7 @@ void VisitorPage::categoryPriceTyped(int category, double value)
                                        .arg(own)
                                        .arg(category)
                                        .arg(price::format(value)));
-    m_model.setCategoryPrice(category, value, alsoOwn);
+    emit categoryPriceRequested(category, value, alsoOwn);
 }
 
 void VisitorPage::showVisitorFields(int index)

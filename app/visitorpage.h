@@ -25,7 +25,7 @@ class VisitorPage : public QWidget
 public:
     using TicketPainter = std::function<bool(int nr, QImage *ticket, QString *error)>;
 
-    VisitorPage(ConcertDocument &model, UserDialogs &dialogs, QWidget *parent = nullptr);
+    VisitorPage(const ConcertDocument &model, UserDialogs &dialogs, QWidget *parent = nullptr);
 
     void setTicketPainter(TicketPainter painter) { m_paintTicket = std::move(painter); }
     // Shows the fields of the visitor at index without making it current
@@ -54,6 +54,21 @@ signals:
     void printCurrentRequested();
     void printAllRequested();
     void printRemainderRequested();
+    // The spin box chose a visitor.
+    void visitorChosen(int index);
+    // Double clicks on the spin box and the name field.
+    void sortByIdRequested();
+    void sortByNameRequested();
+    // The current visitor's fields and the titles as typed; a field left
+    // ends its typing step.
+    void nameTyped(const QString &text);
+    void placeTyped(const QString &text);
+    void remarkTyped(const QString &text);
+    void title1Typed(const QString &text);
+    void title2Typed(const QString &text);
+    void fieldLeft();
+    // A category's price, and whether seats of their own price follow it.
+    void categoryPriceRequested(int category, double euro, bool alsoOwnPrices);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -100,7 +115,7 @@ private:
     QPushButton *printRemainderButton = nullptr;
     QLabel *ticketPreview = nullptr;
 
-    ConcertDocument &m_model;
+    const ConcertDocument &m_model;
     UserDialogs &m_dialogs;
     TicketPainter m_paintTicket;
     TicketPreview *m_preview = nullptr;
