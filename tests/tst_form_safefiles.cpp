@@ -37,6 +37,8 @@ private slots:
     void undoneReadingThenSaveKeepsTheOtherFile();
     void saveBeforeReadingGoesToTheConcertsFile();
     void concertsFileOfferedAtNextStart();
+    void titleMarksUnsavedChanges_data();
+    void titleMarksUnsavedChanges();
 
 private:
     std::unique_ptr<WorkingDirWithTemplate> m_folder;
@@ -383,6 +385,49 @@ void TstFormSafeFiles::concertsFileOfferedAtNextStart()
     QTest::mouseClick(control<QPushButton>(&second, "readButton"), Qt::LeftButton);
     QCOMPARE(next.visitorCount(), 5);
     QVERIFY(second.windowTitle().startsWith(QStringLiteral("konzert.csv")));
+}
+
+void TstFormSafeFiles::titleMarksUnsavedChanges_data()
+{
+    QTest::addColumn<int>("change");
+    QTest::newRow("a seat reserved") << 0;
+    QTest::newRow("a seat's price") << 1;
+    QTest::newRow("the seating") << 3;
+    QTest::newRow("a name typed") << 4;
+}
+
+// The title's mark follows every change, its undo and redo, and the save:
+// not only changes of the file.
+void TstFormSafeFiles::titleMarksUnsavedChanges()
+{
+    QFETCH(int, change);
+    const QString mine = path(QStringLiteral("konzert.csv"));
+    QVERIFY(QFile::copy(example, mine));
+    FormFixture f;
+    TFormMain &w = *f.form;
+    control<QLineEdit>(&w, "fileNameEdit")->setText(mine);
+    QTest::mouseClick(control<QPushButton>(&w, "readButton"), Qt::LeftButton);
+    QVERIFY(!w.isWindowModified());
+    switch (change) {
+    case 0: {
+        int seat = 1;
+        while (f.model.seats()[seat].visitorId != 0)
+            ++seat;
+        f.model.clickSeat(seat, Qt::RightButton, ConcertDocument::ReserveMode);
+        break;
+    }
+    case 1: f.model.setSeatPrice(100, 3.5); break;
+    case 3: control<QComboBox>(&w, "variantBox")->setCurrentIndex(hall::FewChairs); break;
+    case 4: control<QLineEdit>(&w, "nameEdit")->setText(QStringLiteral("Neu, Name")); break;
+    }
+    QVERIFY(f.model.hasUnsavedChanges());
+    QVERIFY(w.isWindowModified());
+    w.undo();
+    QVERIFY(!w.isWindowModified());
+    w.redo();
+    QVERIFY(w.isWindowModified());
+    QTest::mouseClick(control<QPushButton>(&w, "saveButton"), Qt::LeftButton);
+    QVERIFY(!w.isWindowModified());
 }
 
 QTEST_MAIN(TstFormSafeFiles)
