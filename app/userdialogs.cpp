@@ -4,6 +4,7 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 
 bool MessageBoxDialogs::confirm(QWidget *parent, const QString &question)
 {
@@ -32,6 +33,24 @@ UserDialogs::SaveAnswer MessageBoxDialogs::askSaveBeforeClose(QWidget *parent, c
     if (answer == QMessageBox::No)
         return Discard;
     return Cancel;
+}
+
+int MessageBoxDialogs::choose(QWidget *parent, const QString &question, const QStringList &buttons,
+                              int defaultButton)
+{
+    QMessageBox box(QMessageBox::Question, QString(), question, QMessageBox::NoButton, parent);
+    QList<QAbstractButton *> made;
+    for (int i = 0; i < buttons.size(); ++i) {
+        const bool cancels = i == buttons.size() - 1;
+        made.append(box.addButton(buttons.at(i), cancels ? QMessageBox::RejectRole : QMessageBox::AcceptRole));
+    }
+    if (defaultButton >= 0 && defaultButton < made.size())
+        box.setDefaultButton(static_cast<QPushButton *>(made.at(defaultButton)));
+    if (!made.isEmpty())
+        box.setEscapeButton(made.last());
+    box.exec();
+    const int chosen = int(made.indexOf(box.clickedButton()));
+    return chosen < 0 ? int(buttons.size()) - 1 : chosen;
 }
 
 QString MessageBoxDialogs::openFileName(QWidget *parent, const QString &filter)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QPrinter;
 class QWidget;
@@ -19,6 +20,10 @@ public:
     virtual void error(QWidget *parent, const QString &message) = 0;
     virtual void information(QWidget *parent, const QString &message) = 0;
     virtual SaveAnswer askSaveBeforeClose(QWidget *parent, const QString &question) = 0;
+    // A question answered by one of the buttons, named in their order; the
+    // last one cancels (Escape and closing the box choose it). Returns the
+    // index of the button chosen.
+    virtual int choose(QWidget *parent, const QString &question, const QStringList &buttons, int defaultButton) = 0;
     // Open-file dialog; empty when cancelled.
     virtual QString openFileName(QWidget *parent, const QString &filter) = 0;
     // Save-file dialog; empty when cancelled.
@@ -35,6 +40,7 @@ public:
     void error(QWidget *parent, const QString &message) override;
     void information(QWidget *parent, const QString &message) override;
     SaveAnswer askSaveBeforeClose(QWidget *parent, const QString &question) override;
+    int choose(QWidget *parent, const QString &question, const QStringList &buttons, int defaultButton) override;
     QString openFileName(QWidget *parent, const QString &filter) override;
     QString saveFileName(QWidget *parent, const QString &filter) override;
     bool print(QWidget *parent, QPrinter *printer) override;

@@ -44,6 +44,7 @@ public:
     void error(QWidget *, const QString &) override { ++errors; }
     void information(QWidget *, const QString &) override {}
     SaveAnswer askSaveBeforeClose(QWidget *, const QString &) override { return Discard; }
+    int choose(QWidget *, const QString &, const QStringList &, int defaultButton) override { return defaultButton; }
     QString openFileName(QWidget *, const QString &) override { return QString(); }
     QString saveFileName(QWidget *, const QString &) override { return QString(); }
     bool print(QWidget *, QPrinter *) override { return true; }

@@ -13,6 +13,11 @@ public:
     QString openAnswer;
     QString saveAsAnswer;
     bool printAnswer = true;
+    // The index of the button a choice is answered with; the buttons
+    // offered last are kept.
+    int chooseAnswer = 0;
+    QStringList chooseButtons;
+    int chooseDefault = -1;
 
     QStringList questions;
     QStringList errors;
@@ -30,6 +35,13 @@ public:
     {
         questions << question;
         return saveAnswer;
+    }
+    int choose(QWidget *, const QString &question, const QStringList &buttons, int defaultButton) override
+    {
+        questions << question;
+        chooseButtons = buttons;
+        chooseDefault = defaultButton;
+        return chooseAnswer;
     }
     QString openFileName(QWidget *, const QString &) override { return openAnswer; }
     QString saveFileName(QWidget *, const QString &) override
