@@ -6,6 +6,7 @@
 #include "fingerprint.h"
 #include "price.h"
 #include "register.h"
+#include "seatname.h"
 #include "sorting.h"
 
 #include <QCollator>
@@ -88,12 +89,7 @@ double ConcertDocument::categoryPrice(int category) const
 
 QString ConcertDocument::seatName(int seat) const
 {
-    if (seat <= 0 || seat >= m_s.seats.size())
-        return QStringLiteral("Sitz %1").arg(seat);
-    const Seat &s = m_s.seats.at(seat);
-    if (s.number == 0)
-        return QStringLiteral("Reihe %1 Sitz %2").arg(s.row).arg(seat);
-    return QStringLiteral("Reihe %1 Platz %2").arg(s.row).arg(s.number);
+    return ::seatName(m_s.seats, seat);
 }
 
 void ConcertDocument::announce(const DocumentChange &change)
@@ -318,14 +314,13 @@ void ConcertDocument::setVariant(int variant)
 {
     if (variant < hall::BenchesOnly || variant > hall::AllChairs || variant == m_s.variant)
         return;
-    static const char *const names[] = {"Nur Bänke", "Min. Bestuhlung", "Max. Bestuhlung"};
     auto r = std::make_shared<StepRecord>(StepRecord::Variant);
     r->currentBefore = r->currentAfter = m_s.currentIndex;
     r->variantBefore = m_s.variant;
     r->variantAfter = variant;
     m_s.variant = variant;
     renumberSeats(m_s.seats, variant);
-    push(QStringLiteral("Bestuhlung „%1“ gewählt").arg(QString::fromUtf8(names[variant])), std::move(r));
+    push(QStringLiteral("Bestuhlung „%1“ gewählt").arg(hall::variantName(variant)), std::move(r));
 }
 
 // ---------------------------------------------------------------- visitors
