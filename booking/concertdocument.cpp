@@ -6,11 +6,15 @@
 #include "fingerprint.h"
 #include "price.h"
 #include "register.h"
+#include "safefile.h"
 #include "seatname.h"
 #include "sorting.h"
 
 #include <QCollator>
 #include <QFileInfo>
+#include <QSet>
+
+#include <limits>
 
 #include <utility>
 
@@ -501,6 +505,8 @@ void ConcertDocument::rememberFile(const QString &path, const QByteArray &finger
 
 bool ConcertDocument::read(const QString &path, QString *error)
 {
+    if (!isOwnDataFileName(path))
+        return importVisitors(path, ReplaceVisitors, error);
     auto before = std::make_shared<WholeConcert>(WholeConcert{m_s, m_fileName, m_savedFingerprint, m_knownFiles});
     BookingState next = m_s;
     QByteArray fingerprint;
@@ -509,20 +515,84 @@ bool ConcertDocument::read(const QString &path, QString *error)
     m_s = std::move(next);
     m_s.currentIndex = int(m_s.visitors.size()) - 1;
     seatsOfCategoryToPrices();
+    rememberFile(path, fingerprint);
+    m_fileName = path;
+    m_savedFingerprint = fingerprint::ofBytes(serialized());
+    pushWhole(QStringLiteral("Datei „%1“ gelesen").arg(QFileInfo(path).fileName()), std::move(before));
+    return true;
+}
+
+namespace {
+
+// Numbers for visitors appended after the list: each its index where no
+// visitor holds that number and no seat is booked under it, else one above
+// the highest in use, so no appended visitor ever gets a booking.
+void numberAppended(VisitorList &visitors, int first, const SeatTable &seats)
+{
+    QSet<qint32> used;
+    qint32 highest = 0;
+    const auto use = [&](qint32 id) {
+        used.insert(id);
+        highest = qMax(highest, id);
+    };
+    for (int i = 1; i < first; ++i)
+        use(visitors.at(i).id);
+    for (int i = 1; i < seats.size(); ++i)
+        use(seats.at(i).visitorId);
+    for (int i = first; i < visitors.size(); ++i) {
+        qint32 id = i;
+        if (used.contains(id)) {
+            id = highest < std::numeric_limits<qint32>::max() ? highest + 1 : 1;
+            while (used.contains(id))
+                ++id;
+        }
+        visitors[i].id = id;
+        use(id);
+    }
+}
+
+} // namespace
+
+bool ConcertDocument::importVisitors(const QString &path, ImportMode mode, QString *error)
+{
+    QByteArray bytes;
+    if (!readWholeFile(path, &bytes, error))
+        return false;
+    VisitorList imported = VisitorList(1);
+    SeatTable untouched;
+    if (!parseDataBytes(bytes, false, imported, untouched, error))
+        return false; // nothing has changed
+    auto before = std::make_shared<WholeConcert>(WholeConcert{m_s, m_fileName, m_savedFingerprint, m_knownFiles});
+    const QString name = QFileInfo(path).fileName();
+    QString text;
+    if (mode == AppendVisitors) {
+        const int first = int(m_s.visitors.size());
+        m_s.visitors.reserve(first + imported.size() - 1);
+        for (int i = 1; i < imported.size(); ++i)
+            m_s.visitors.append(imported.at(i));
+        numberAppended(m_s.visitors, first, m_s.seats);
+        text = QStringLiteral("Besucher aus „%1“ angehängt").arg(name);
+    } else {
+        m_s.visitors = std::move(imported);
+        for (int i = 1; i < m_s.seats.size(); ++i)
+            m_s.seats[i].visitorId = 0;
+        text = QStringLiteral("Datei „%1“ gelesen").arg(name);
+    }
+    m_s.currentIndex = int(m_s.visitors.size()) - 1;
     // A visitor list read in is not the concert's file: the concert stays
     // with its own file, and what was read is not saved anywhere yet.
-    if (isOwnDataFileName(path)) {
-        rememberFile(path, fingerprint);
-        m_fileName = path;
-        m_savedFingerprint = fingerprint::ofBytes(serialized());
-    }
+    pushWhole(text, std::move(before));
+    return true;
+}
+
+void ConcertDocument::pushWhole(const QString &text, std::shared_ptr<WholeConcert> before)
+{
     auto r = std::make_shared<StepRecord>(StepRecord::Whole);
     r->currentBefore = before->state.currentIndex;
     r->currentAfter = m_s.currentIndex;
     r->before = std::move(before);
     r->after = std::make_shared<WholeConcert>(WholeConcert{m_s, m_fileName, m_savedFingerprint, m_knownFiles});
-    push(QStringLiteral("Datei „%1“ gelesen").arg(QFileInfo(path).fileName()), std::move(r));
-    return true;
+    push(text, std::move(r));
 }
 
 void ConcertDocument::restore(const BookingState &state, const QString &title1, const QString &title2,

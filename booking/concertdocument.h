@@ -13,6 +13,7 @@
 
 class QCollator;
 struct StepRecord;
+struct WholeConcert;
 
 // The whole concert as the operator works on it: the bookings (seats,
 // visitors, the current visitor, category prices, seating), the two title
@@ -78,6 +79,8 @@ public:
     // only those still at the category's previous price. Other categories
     // keep theirs.
     void setCategoryPrice(int category, double euro, bool alsoOwnPrices);
+    // Switches the seating; booked seats it does not offer stay booked
+    // without a number ("Trotzdem umschalten").
     void setVariant(int variant);
 
     // --- visitors ---
@@ -111,8 +114,22 @@ public:
     QByteArray serialized() const;
     // Reads a data file or a visitor list; all or nothing. The last visitor
     // becomes current. Reading is a step: undoing it gives back the bookings,
-    // the concert's file and what was known of files before it.
+    // the concert's file and what was known of files before it. A visitor
+    // list (any name but .csv) is read as importVisitors(ReplaceVisitors)
+    // does, so no booking ever passes to someone who got its number.
     bool read(const QString &path, QString *error);
+
+    // How a visitor list read in meets the visitors already there.
+    enum ImportMode {
+        AppendVisitors, // "Anhängen": after them, with numbers nobody holds; every booking stays
+        ReplaceVisitors // "Ersetzen": instead of them; every booked seat is freed
+    };
+    // Reads the file as a visitor list "Name;Ort;Bemerkung;Karten", whatever
+    // its name; all or nothing, one step. The last visitor becomes current;
+    // the concert keeps its own file.
+    bool importVisitors(const QString &path, ImportMode mode, QString *error);
+    // The seats "Ersetzen" would free, for the question before it.
+    int seatsFreedByReplacing() const { return occupiedSeatCount(); }
     // Saves the data file, keeping the file's previous bytes as "<name>.bak";
     // the concert's file is then path.
     bool save(const QString &path, QString *error);
@@ -159,6 +176,7 @@ private:
     void sortVisitors(const QString &text, const std::function<void(VisitorList &, int *)> &sort);
     void seatsOfCategoryToPrices();
     void rememberFile(const QString &path, const QByteArray &fingerprint);
+    void pushWhole(const QString &text, std::shared_ptr<WholeConcert> before);
 
     BookingState m_s;
     QString m_title1, m_title2;
