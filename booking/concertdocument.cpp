@@ -6,6 +6,7 @@
 #include "fingerprint.h"
 #include "price.h"
 #include "register.h"
+#include "reseatquestion.h"
 #include "safefile.h"
 #include "seatname.h"
 #include "sorting.h"
@@ -325,6 +326,54 @@ void ConcertDocument::setVariant(int variant)
     m_s.variant = variant;
     renumberSeats(m_s.seats, variant);
     push(QStringLiteral("Bestuhlung „%1“ gewählt").arg(hall::variantName(variant)), std::move(r));
+}
+
+QString ConcertDocument::reseatQuestion(int variant) const
+{
+    return ::reseatQuestion(m_s.visitors, m_s.seats, variant);
+}
+
+reseat::Proposal ConcertDocument::proposeReseating(int variant) const
+{
+    return reseat::propose(m_s.seats, m_s.variant, variant);
+}
+
+bool ConcertDocument::setVariantWithMoves(const reseat::Proposal &proposal, QString *error)
+{
+    QString why = proposal.fromVariant != m_s.variant
+        ? QStringLiteral("Der Vorschlag gilt für „%1“, gewählt ist „%2“.")
+              .arg(hall::variantName(proposal.fromVariant), hall::variantName(m_s.variant))
+        : reseat::check(proposal, m_s.seats);
+    if (why.isEmpty() && proposal.toVariant == m_s.variant)
+        why = QStringLiteral("Die Bestuhlung „%1“ ist schon gewählt.").arg(hall::variantName(m_s.variant));
+    if (!why.isEmpty()) {
+        if (error)
+            *error = why;
+        return false;
+    }
+    auto r = std::make_shared<StepRecord>(StepRecord::Variant);
+    r->currentBefore = r->currentAfter = m_s.currentIndex;
+    r->variantBefore = m_s.variant;
+    r->variantAfter = proposal.toVariant;
+    for (const reseat::VisitorMoves &v : proposal.visitors) {
+        for (const reseat::Move &m : v.moves) {
+            if (m.to == 0)
+                continue;
+            const Seat &from = m_s.seats.at(m.from);
+            const Seat &to = m_s.seats.at(m.to);
+            r->seatEdits.append(SeatEdit{m.from, from.visitorId, 0, from.price, from.price});
+            r->seatEdits.append(SeatEdit{m.to, to.visitorId, from.visitorId, to.price, to.price});
+        }
+    }
+    reseat::apply(m_s.seats, proposal);
+    m_s.variant = proposal.toVariant;
+    const int moved = proposal.placedCount();
+    const QString text = moved == 1 ? QStringLiteral("Bestuhlung „%1“ gewählt, 1 Platz umgesetzt")
+                                    : QStringLiteral("Bestuhlung „%1“ gewählt, %2 Plätze umgesetzt");
+    push(moved == 1 ? text.arg(hall::variantName(proposal.toVariant))
+                    : text.arg(hall::variantName(proposal.toVariant)).arg(moved),
+         std::move(r));
+    return true;
 }
 
 // ---------------------------------------------------------------- visitors

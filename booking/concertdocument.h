@@ -2,6 +2,7 @@
 
 #include "bookingstate.h"
 #include "documentchange.h"
+#include "reseating.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -82,6 +83,17 @@ public:
     // Switches the seating; booked seats it does not offer stay booked
     // without a number ("Trotzdem umschalten").
     void setVariant(int variant);
+    // The question before switching to variant, empty when every booked
+    // seat keeps its number there (reseatQuestion).
+    QString reseatQuestion(int variant) const;
+    // Where the bookings the variant does not offer could go ("Umsetzen").
+    reseat::Proposal proposeReseating(int variant) const;
+    // Switches to the proposal's seating and moves its placed bookings, as
+    // one step; undoing it gives back the seating and the bookings. False,
+    // nothing changed and *error saying why, when the proposal does not fit
+    // the concert as it is (reseat::check, or another seating than the
+    // proposal was made from).
+    bool setVariantWithMoves(const reseat::Proposal &proposal, QString *error = nullptr);
 
     // --- visitors ---
     // Makes the visitor at index current; an index outside the list leaves
