@@ -6,10 +6,16 @@
 #include "fingerprint.h"
 #include "price.h"
 #include "register.h"
+#include "reseatquestion.h"
+#include "safefile.h"
+#include "seatname.h"
 #include "sorting.h"
 
 #include <QCollator>
 #include <QFileInfo>
+#include <QSet>
+
+#include <limits>
 
 #include <utility>
 
@@ -88,12 +94,7 @@ double ConcertDocument::categoryPrice(int category) const
 
 QString ConcertDocument::seatName(int seat) const
 {
-    if (seat <= 0 || seat >= m_s.seats.size())
-        return QStringLiteral("Sitz %1").arg(seat);
-    const Seat &s = m_s.seats.at(seat);
-    if (s.number == 0)
-        return QStringLiteral("Reihe %1 Sitz %2").arg(s.row).arg(seat);
-    return QStringLiteral("Reihe %1 Platz %2").arg(s.row).arg(s.number);
+    return ::seatName(m_s.seats, seat);
 }
 
 void ConcertDocument::announce(const DocumentChange &change)
@@ -318,14 +319,61 @@ void ConcertDocument::setVariant(int variant)
 {
     if (variant < hall::BenchesOnly || variant > hall::AllChairs || variant == m_s.variant)
         return;
-    static const char *const names[] = {"Nur Bänke", "Min. Bestuhlung", "Max. Bestuhlung"};
     auto r = std::make_shared<StepRecord>(StepRecord::Variant);
     r->currentBefore = r->currentAfter = m_s.currentIndex;
     r->variantBefore = m_s.variant;
     r->variantAfter = variant;
     m_s.variant = variant;
     renumberSeats(m_s.seats, variant);
-    push(QStringLiteral("Bestuhlung „%1“ gewählt").arg(QString::fromUtf8(names[variant])), std::move(r));
+    push(QStringLiteral("Bestuhlung „%1“ gewählt").arg(hall::variantName(variant)), std::move(r));
+}
+
+QString ConcertDocument::reseatQuestion(int variant) const
+{
+    return ::reseatQuestion(m_s.visitors, m_s.seats, variant);
+}
+
+reseat::Proposal ConcertDocument::proposeReseating(int variant) const
+{
+    return reseat::propose(m_s.seats, m_s.variant, variant);
+}
+
+bool ConcertDocument::setVariantWithMoves(const reseat::Proposal &proposal, QString *error)
+{
+    QString why = proposal.fromVariant != m_s.variant
+        ? QStringLiteral("Der Vorschlag gilt für „%1“, gewählt ist „%2“.")
+              .arg(hall::variantName(proposal.fromVariant), hall::variantName(m_s.variant))
+        : reseat::check(proposal, m_s.seats);
+    if (why.isEmpty() && proposal.toVariant == m_s.variant)
+        why = QStringLiteral("Die Bestuhlung „%1“ ist schon gewählt.").arg(hall::variantName(m_s.variant));
+    if (!why.isEmpty()) {
+        if (error)
+            *error = why;
+        return false;
+    }
+    auto r = std::make_shared<StepRecord>(StepRecord::Variant);
+    r->currentBefore = r->currentAfter = m_s.currentIndex;
+    r->variantBefore = m_s.variant;
+    r->variantAfter = proposal.toVariant;
+    for (const reseat::VisitorMoves &v : proposal.visitors) {
+        for (const reseat::Move &m : v.moves) {
+            if (m.to == 0)
+                continue;
+            const Seat &from = m_s.seats.at(m.from);
+            const Seat &to = m_s.seats.at(m.to);
+            r->seatEdits.append(SeatEdit{m.from, from.visitorId, 0, from.price, from.price});
+            r->seatEdits.append(SeatEdit{m.to, to.visitorId, from.visitorId, to.price, to.price});
+        }
+    }
+    reseat::apply(m_s.seats, proposal);
+    m_s.variant = proposal.toVariant;
+    const int moved = proposal.placedCount();
+    const QString text = moved == 1 ? QStringLiteral("Bestuhlung „%1“ gewählt, 1 Platz umgesetzt")
+                                    : QStringLiteral("Bestuhlung „%1“ gewählt, %2 Plätze umgesetzt");
+    push(moved == 1 ? text.arg(hall::variantName(proposal.toVariant))
+                    : text.arg(hall::variantName(proposal.toVariant)).arg(moved),
+         std::move(r));
+    return true;
 }
 
 // ---------------------------------------------------------------- visitors
@@ -506,6 +554,8 @@ void ConcertDocument::rememberFile(const QString &path, const QByteArray &finger
 
 bool ConcertDocument::read(const QString &path, QString *error)
 {
+    if (!isOwnDataFileName(path))
+        return importVisitors(path, ReplaceVisitors, error);
     auto before = std::make_shared<WholeConcert>(WholeConcert{m_s, m_fileName, m_savedFingerprint, m_knownFiles});
     BookingState next = m_s;
     QByteArray fingerprint;
@@ -514,20 +564,84 @@ bool ConcertDocument::read(const QString &path, QString *error)
     m_s = std::move(next);
     m_s.currentIndex = int(m_s.visitors.size()) - 1;
     seatsOfCategoryToPrices();
+    rememberFile(path, fingerprint);
+    m_fileName = path;
+    m_savedFingerprint = fingerprint::ofBytes(serialized());
+    pushWhole(QStringLiteral("Datei „%1“ gelesen").arg(QFileInfo(path).fileName()), std::move(before));
+    return true;
+}
+
+namespace {
+
+// Numbers for visitors appended after the list: each its index where no
+// visitor holds that number and no seat is booked under it, else one above
+// the highest in use, so no appended visitor ever gets a booking.
+void numberAppended(VisitorList &visitors, int first, const SeatTable &seats)
+{
+    QSet<qint32> used;
+    qint32 highest = 0;
+    const auto use = [&](qint32 id) {
+        used.insert(id);
+        highest = qMax(highest, id);
+    };
+    for (int i = 1; i < first; ++i)
+        use(visitors.at(i).id);
+    for (int i = 1; i < seats.size(); ++i)
+        use(seats.at(i).visitorId);
+    for (int i = first; i < visitors.size(); ++i) {
+        qint32 id = i;
+        if (used.contains(id)) {
+            id = highest < std::numeric_limits<qint32>::max() ? highest + 1 : 1;
+            while (used.contains(id))
+                ++id;
+        }
+        visitors[i].id = id;
+        use(id);
+    }
+}
+
+} // namespace
+
+bool ConcertDocument::importVisitors(const QString &path, ImportMode mode, QString *error)
+{
+    QByteArray bytes;
+    if (!readWholeFile(path, &bytes, error))
+        return false;
+    VisitorList imported = VisitorList(1);
+    SeatTable untouched;
+    if (!parseDataBytes(bytes, false, imported, untouched, error))
+        return false; // nothing has changed
+    auto before = std::make_shared<WholeConcert>(WholeConcert{m_s, m_fileName, m_savedFingerprint, m_knownFiles});
+    const QString name = QFileInfo(path).fileName();
+    QString text;
+    if (mode == AppendVisitors) {
+        const int first = int(m_s.visitors.size());
+        m_s.visitors.reserve(first + imported.size() - 1);
+        for (int i = 1; i < imported.size(); ++i)
+            m_s.visitors.append(imported.at(i));
+        numberAppended(m_s.visitors, first, m_s.seats);
+        text = QStringLiteral("Besucher aus „%1“ angehängt").arg(name);
+    } else {
+        m_s.visitors = std::move(imported);
+        for (int i = 1; i < m_s.seats.size(); ++i)
+            m_s.seats[i].visitorId = 0;
+        text = QStringLiteral("Datei „%1“ gelesen").arg(name);
+    }
+    m_s.currentIndex = int(m_s.visitors.size()) - 1;
     // A visitor list read in is not the concert's file: the concert stays
     // with its own file, and what was read is not saved anywhere yet.
-    if (isOwnDataFileName(path)) {
-        rememberFile(path, fingerprint);
-        m_fileName = path;
-        m_savedFingerprint = fingerprint::ofBytes(serialized());
-    }
+    pushWhole(text, std::move(before));
+    return true;
+}
+
+void ConcertDocument::pushWhole(const QString &text, std::shared_ptr<WholeConcert> before)
+{
     auto r = std::make_shared<StepRecord>(StepRecord::Whole);
     r->currentBefore = before->state.currentIndex;
     r->currentAfter = m_s.currentIndex;
     r->before = std::move(before);
     r->after = std::make_shared<WholeConcert>(WholeConcert{m_s, m_fileName, m_savedFingerprint, m_knownFiles});
-    push(QStringLiteral("Datei „%1“ gelesen").arg(QFileInfo(path).fileName()), std::move(r));
-    return true;
+    push(text, std::move(r));
 }
 
 void ConcertDocument::restore(const BookingState &state, const QString &title1, const QString &title2,

@@ -2,6 +2,7 @@
 
 #include "bookingstate.h"
 #include "documentchange.h"
+#include "reseating.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -13,6 +14,7 @@
 
 class QCollator;
 struct StepRecord;
+struct WholeConcert;
 
 // The whole concert as the operator works on it: the bookings (seats,
 // visitors, the current visitor, category prices, seating), the two title
@@ -78,7 +80,20 @@ public:
     // only those still at the category's previous price. Other categories
     // keep theirs.
     void setCategoryPrice(int category, double euro, bool alsoOwnPrices);
+    // Switches the seating; booked seats it does not offer stay booked
+    // without a number ("Trotzdem umschalten").
     void setVariant(int variant);
+    // The question before switching to variant, empty when every booked
+    // seat keeps its number there (reseatQuestion).
+    QString reseatQuestion(int variant) const;
+    // Where the bookings the variant does not offer could go ("Umsetzen").
+    reseat::Proposal proposeReseating(int variant) const;
+    // Switches to the proposal's seating and moves its placed bookings, as
+    // one step; undoing it gives back the seating and the bookings. False,
+    // nothing changed and *error saying why, when the proposal does not fit
+    // the concert as it is (reseat::check, or another seating than the
+    // proposal was made from).
+    bool setVariantWithMoves(const reseat::Proposal &proposal, QString *error = nullptr);
 
     // --- visitors ---
     // Makes the visitor at index current; an index outside the list leaves
@@ -111,8 +126,22 @@ public:
     QByteArray serialized() const;
     // Reads a data file or a visitor list; all or nothing. The last visitor
     // becomes current. Reading is a step: undoing it gives back the bookings,
-    // the concert's file and what was known of files before it.
+    // the concert's file and what was known of files before it. A visitor
+    // list (any name but .csv) is read as importVisitors(ReplaceVisitors)
+    // does, so no booking ever passes to someone who got its number.
     bool read(const QString &path, QString *error);
+
+    // How a visitor list read in meets the visitors already there.
+    enum ImportMode {
+        AppendVisitors, // "Anhängen": after them, with numbers nobody holds; every booking stays
+        ReplaceVisitors // "Ersetzen": instead of them; every booked seat is freed
+    };
+    // Reads the file as a visitor list "Name;Ort;Bemerkung;Karten", whatever
+    // its name; all or nothing, one step. The last visitor becomes current;
+    // the concert keeps its own file.
+    bool importVisitors(const QString &path, ImportMode mode, QString *error);
+    // The seats "Ersetzen" would free, for the question before it.
+    int seatsFreedByReplacing() const { return occupiedSeatCount(); }
     // Saves the data file, keeping the file's previous bytes as "<name>.bak";
     // the concert's file is then path.
     bool save(const QString &path, QString *error);
@@ -159,6 +188,7 @@ private:
     void sortVisitors(const QString &text, const std::function<void(VisitorList &, int *)> &sort);
     void seatsOfCategoryToPrices();
     void rememberFile(const QString &path, const QByteArray &fingerprint);
+    void pushWhole(const QString &text, std::shared_ptr<WholeConcert> before);
 
     BookingState m_s;
     QString m_title1, m_title2;

@@ -92,6 +92,16 @@ bool validRow(int row) { return row >= 1 && row <= RowCount; }
 
 } // namespace
 
+QString variantName(int variant)
+{
+    switch (variant) {
+    case BenchesOnly: return QStringLiteral("Nur Bänke");
+    case FewChairs: return QStringLiteral("Min. Bestuhlung");
+    case AllChairs: return QStringLiteral("Max. Bestuhlung");
+    default: return QString();
+    }
+}
+
 int rowSeatCount(int row) { return validRow(row) ? kRowSeatCount[row] : 0; }
 
 QPointF rowAnchor(int row)

@@ -13,6 +13,10 @@ constexpr int SeatCount = 180;
 
 enum Variant { BenchesOnly = 0, FewChairs = 1, AllChairs = 2 };
 
+// The seating as the window's choice names it: "Nur Bänke", "Min. Bestuhlung",
+// "Max. Bestuhlung"; empty for a number that is no seating.
+QString variantName(int variant);
+
 int rowSeatCount(int row);        // RowSeatCount, row 1..15 (0 for others)
 QPointF rowAnchor(int row);       // RowAnchor, layout units
 QString rowTypes(int row);        // RowTypes, "B B S ..."

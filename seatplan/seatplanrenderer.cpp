@@ -1,9 +1,11 @@
 #include "seatplanrenderer.h"
 
 #include "halllayout.h"
+#include "price.h"
 #include "sansface.h"
 
 #include <QPainter>
+#include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
@@ -179,6 +181,13 @@ const QColor kFree(0x00, 0x80, 0x00);
 const QColor kNotOffered(0xFF, 0xFF, 0xFF);
 const QColor kCurrent(0x00, 0x50, 0xFF);
 
+// The categories' edges: calm colours apart from the tints' green, red and
+// blue and from the black and red of the numbers.
+const QColor kCategory[3] = {QColor(0xC0, 0x8A, 0x00), QColor(0x7A, 0x4F, 0xA3), QColor(0x2F, 0x6F, 0x7F)};
+// Within the box's first three pixels, clear of the number and of the tint
+// in the box's middle.
+constexpr double kEdgeWidth = 2.5;
+
 // What a tint drawn at half strength over white shows.
 QColor overWhite(const QColor &tint)
 {
@@ -213,12 +222,30 @@ QColor SeatPlanCanvas::numberColor(const Seat &seat, qint32 currentVisitor)
     return bench ? QColor(Qt::black) : QColor(Qt::red);
 }
 
+QColor SeatPlanCanvas::categoryColor(int category)
+{
+    return category >= 1 && category <= 3 ? kCategory[category - 1] : QColor();
+}
+
 QVector<PlanLegendEntry> SeatPlanCanvas::legend()
 {
     return {{QStringLiteral("frei"), overWhite(kFree)},
             {QStringLiteral("belegt"), overWhite(kBooked)},
             {QStringLiteral("Plätze des Besuchers"), overWhite(kCurrent)},
             {QStringLiteral("nicht angeboten"), overWhite(kNotOffered)}};
+}
+
+PlanLegend planLegend(const std::array<double, 3> &categoryPrices)
+{
+    PlanLegend legend;
+    legend.states = SeatPlanCanvas::legend();
+    for (int k = 1; k <= 3; ++k)
+        legend.categories.append({QStringLiteral("Kat. %1: %2 €").arg(k).arg(price::format(categoryPrices[std::size_t(k - 1)])),
+                                  SeatPlanCanvas::categoryColor(k)});
+    legend.numbers = {{QStringLiteral("schwarze Nummer: Bank"), QColor(Qt::black)},
+                      {QStringLiteral("rote Nummer: Stuhl"), QColor(Qt::red)},
+                      {QStringLiteral("„-“: in dieser Bestuhlung kein Platz"), QColor(Qt::red)}};
+    return legend;
 }
 
 namespace {
@@ -243,6 +270,15 @@ void SeatPlanCanvas::drawSeat(QPainter &p, const Seat &seat, qint32 currentVisit
     fillInBands(p, box, Qt::white);
     fillInBands(p, box, stateColor(seat, currentVisitor));
     p.setOpacity(1.0);
+    // The category as a frame inside the box, on every seat that is offered
+    // or booked; a box the seating does not offer stays plain.
+    const QColor edge = categoryColor(seat.category);
+    if (edge.isValid() && (seat.number > 0 || seat.visitorId > 0)) {
+        QPainterPath frame;
+        frame.addRect(box);
+        frame.addRect(box.adjusted(kEdgeWidth, kEdgeWidth, -kEdgeWidth, -kEdgeWidth));
+        p.fillPath(frame, edge);
+    }
     drawCentred(p, box, text, numberColor(seat, currentVisitor), m_fontSize);
 }
 

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QVector>
 
+#include <array>
+
 class QPainter;
 
 // Geometry of the plan: layout units are drawn at PlanScale bitmap pixels,
@@ -58,6 +60,20 @@ struct PlanLegendEntry
     QColor colour;
 };
 
+// The whole legend the window shows beside the plan: what the tints of the
+// boxes mean (SeatPlanCanvas::legend), the price categories with the colour
+// of their edge and their price ("Kat. 1: 20,00 €"), and what the colours of
+// the seat numbers say.
+struct PlanLegend
+{
+    QVector<PlanLegendEntry> states;
+    QVector<PlanLegendEntry> categories;
+    QVector<PlanLegendEntry> numbers;
+};
+
+// The legend for the three category prices (euro, category 1 first).
+PlanLegend planLegend(const std::array<double, 3> &categoryPrices);
+
 // The bitmap of the seat plan. Every drawing starts from the clean floor
 // plan, so nothing of an earlier drawing (numbers of another seating
 // variant, row labels) shows through the half-transparent seat boxes.
@@ -88,6 +104,9 @@ public:
     // dark red on chairs) so it reads on the red tint; otherwise black on
     // benches and red on chairs and for "-".
     static QColor numberColor(const Seat &seat, qint32 currentVisitor = 0);
+    // The edge a seat box of the price category (1..3) gets; invalid for
+    // any other category, whose boxes get no edge.
+    static QColor categoryColor(int category);
     // The one-line legend: free, booked, the current visitor's seats, not
     // offered, each with the colour its box shows.
     static QVector<PlanLegendEntry> legend();

@@ -2,3 +2,9 @@
 pv_add_test(tst_bookingmodel tst_bookingmodel.cpp)
 target_link_libraries(tst_bookingmodel PRIVATE pv_booking)
 target_compile_definitions(tst_bookingmodel PRIVATE PV_ASSETS_DIR="${PROJECT_SOURCE_DIR}/assets")
+
+# Moving bookings when the seating changes, and reading visitor lists in.
+foreach(name tst_reseating tst_importvisitors)
+    pv_add_test(${name} ${name}.cpp)
+    target_link_libraries(${name} PRIVATE pv_booking)
+endforeach()

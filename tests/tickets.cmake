@@ -14,3 +14,6 @@ pv_add_test(tst_ticketdrawing tst_ticketdrawing.cpp)
 target_link_libraries(tst_ticketdrawing PRIVATE pv_tickets)
 target_compile_definitions(tst_ticketdrawing PRIVATE
     PV_TICKET_TEMPLATE="${CMAKE_CURRENT_LIST_DIR}/../assets/EKarteLeer.jpg")
+
+pv_add_test(tst_ticketseatcheck tst_ticketseatcheck.cpp)
+target_link_libraries(tst_ticketseatcheck PRIVATE pv_tickets)

@@ -57,6 +57,8 @@ private slots:
     void numbersReadOnEveryTint_data();
     void numbersReadOnEveryTint();
     void legendNamesEveryState();
+    void categoriesShowAsEdges();
+    void legendOfCategoriesAndNumbers();
     void notOfferedSeatsShowDash();
     void programPlanBitsMatchItsPicture();
     void brokenBitsAreRefused_data();
@@ -233,6 +235,61 @@ void TstSeatPlanRenderer::legendNamesEveryState()
     for (int i = 0; i < legend.size(); ++i)
         for (int j = i + 1; j < legend.size(); ++j)
             QVERIFY(channelDistance(legend[i].colour.rgb(), legend[j].colour.rgb()) > 60);
+}
+
+// Each category has its edge inside the box, clear of the tint and the
+// number; a box the seating does not offer has none.
+void TstSeatPlanRenderer::categoriesShowAsEdges()
+{
+    SeatTable seats;
+    placeSeats(seats, hall::BenchesOnly);
+    seats[1].visitorId = 3;
+    const int probes[] = {1, 2, 70, 125}; // row 1 booked and free, row 6, row 11
+    SeatPlanCanvas canvas(whitePlan());
+    canvas.drawAllSeats(seats);
+    const QImage &img = canvas.image();
+    for (int i : probes) {
+        const QRectF box = plangeo::seatBox(seats[i]);
+        const QRgb edge = img.pixel(int(box.left()) + 1, int(box.center().y()));
+        const QColor expected = SeatPlanCanvas::categoryColor(seats[i].category);
+        QVERIFY2(channelDistance(edge, expected.rgb()) <= 6, qPrintable(QString::number(i)));
+        const QRgb tint = img.pixel(tintProbe(seats[i]));
+        QVERIFY(channelDistance(tint, SeatPlanCanvas::legend().at(seats[i].visitorId > 0 ? 1 : 0).colour.rgb()) <= 6);
+    }
+    // Row 13 has no seat on benches: its boxes stay white to the edge.
+    const QRectF plain = plangeo::seatBox(seats[150]);
+    QVERIFY(channelDistance(img.pixel(int(plain.left()) + 1, int(plain.center().y())), qRgb(255, 255, 255)) <= 3);
+
+    // The three edges differ from each other and from the tints.
+    for (int a = 1; a <= 3; ++a) {
+        for (int b = a + 1; b <= 3; ++b)
+            QVERIFY(channelDistance(SeatPlanCanvas::categoryColor(a).rgb(), SeatPlanCanvas::categoryColor(b).rgb()) > 100);
+        for (const PlanLegendEntry &e : SeatPlanCanvas::legend())
+            QVERIFY(channelDistance(SeatPlanCanvas::categoryColor(a).rgb(), e.colour.rgb()) > 100);
+    }
+    QVERIFY(!SeatPlanCanvas::categoryColor(0).isValid());
+    QVERIFY(!SeatPlanCanvas::categoryColor(4).isValid());
+}
+
+void TstSeatPlanRenderer::legendOfCategoriesAndNumbers()
+{
+    const PlanLegend legend = planLegend({20.0, 12.5, 1000.0});
+    QCOMPARE(legend.states.size(), SeatPlanCanvas::legend().size());
+    QStringList categories;
+    for (int k = 0; k < legend.categories.size(); ++k) {
+        categories << legend.categories.at(k).text;
+        QCOMPARE(legend.categories.at(k).colour, SeatPlanCanvas::categoryColor(k + 1));
+    }
+    QCOMPARE(categories, QStringList({"Kat. 1: 20,00 €", "Kat. 2: 12,50 €", "Kat. 3: 1000,00 €"}));
+    // The numbers' colours as the plan draws them on free seats.
+    SeatTable seats;
+    placeSeats(seats, hall::BenchesOnly);
+    QCOMPARE(legend.numbers.size(), 3);
+    QCOMPARE(legend.numbers.at(0).colour, SeatPlanCanvas::numberColor(seats[1]));  // a bench
+    QCOMPARE(legend.numbers.at(1).colour, SeatPlanCanvas::numberColor(seats[9]));  // a chair
+    QCOMPARE(legend.numbers.at(2).colour, SeatPlanCanvas::numberColor(seats[21])); // not offered
+    QVERIFY(legend.numbers.at(0).text.contains(QStringLiteral("Bank")));
+    QVERIFY(legend.numbers.at(1).text.contains(QStringLiteral("Stuhl")));
 }
 
 void TstSeatPlanRenderer::notOfferedSeatsShowDash()
