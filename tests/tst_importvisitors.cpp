@@ -40,7 +40,7 @@ private slots:
     void init();
     void eachAnswerOnTheBytes_data();
     void eachAnswerOnTheBytes();
-    void readingAListNeverPassesBookingsOn();
+    void theConcertsFileReadsAsBefore();
     void aFailedReadingChangesNothing();
 
 private:
@@ -118,10 +118,9 @@ void TstImportVisitors::eachAnswerOnTheBytes()
     QCOMPARE(d.serialized(), after);
 }
 
-// Reading a list the old way (by its name) replaces the visitors and frees
-// the seats: a seat booked under number 1 never passes to the list's first
-// visitor. A data file (.csv) reads as it always did, bookings and all.
-void TstImportVisitors::readingAListNeverPassesBookingsOn()
+// After a list was read in, the concert's own file (.csv) reads as it
+// always did, bookings and all, and counts as saved again.
+void TstImportVisitors::theConcertsFileReadsAsBefore()
 {
     ConcertDocument d;
     setUpDocument(d, [](BookingState &s) { s = bookedConcert(); });
@@ -130,10 +129,11 @@ void TstImportVisitors::readingAListNeverPassesBookingsOn()
     QVERIFY(d.save(own, &error));
     const QByteArray saved = d.serialized();
 
-    QVERIFY2(d.read(m_list, &error), qPrintable(error));
+    QVERIFY2(d.importVisitors(m_list, ConcertDocument::ReplaceVisitors, &error), qPrintable(error));
     QCOMPARE(d.occupiedSeatCount(), 0);
     QCOMPARE(d.visitors().at(1).name, QStringLiteral("Meier, Anna"));
     QCOMPARE(d.fileName(), own);
+    QVERIFY(d.hasUnsavedChanges());
 
     QVERIFY2(d.read(own, &error), qPrintable(error));
     QCOMPARE(d.serialized(), saved);
