@@ -40,6 +40,8 @@ private slots:
     void init();
     void eachAnswerOnTheBytes_data();
     void eachAnswerOnTheBytes();
+    void appendedNumbers_data();
+    void appendedNumbers();
     void theConcertsFileReadsAsBefore();
     void aFailedReadingChangesNothing();
 
@@ -116,6 +118,45 @@ void TstImportVisitors::eachAnswerOnTheBytes()
     QCOMPARE(d.currentIndex(), 2);
     d.undoStack()->redo();
     QCOMPARE(d.serialized(), after);
+}
+
+// The numbers appended visitors get: their index where free, else above
+// the highest in use, and past the top number the lowest free one; never a
+// number a visitor or a booked seat holds.
+void TstImportVisitors::appendedNumbers_data()
+{
+    QTest::addColumn<QVector<int>>("ids");        // of the visitors there
+    QTest::addColumn<QVector<int>>("seatIds");    // booked seats 1, 2, ...
+    QTest::addColumn<QVector<int>>("appended");
+
+    QTest::newRow("no visitors yet") << QVector<int>{} << QVector<int>{} << QVector<int>{1, 2, 3};
+    QTest::newRow("no visitors, an old booking") << QVector<int>{} << QVector<int>{2} << QVector<int>{1, 3, 4};
+    QTest::newRow("numbers with gaps") << QVector<int>{1, 9} << QVector<int>{} << QVector<int>{3, 4, 5};
+    QTest::newRow("the top number in use")
+        << QVector<int>{1, 2147483647} << QVector<int>{3} << QVector<int>{2, 4, 5};
+}
+
+void TstImportVisitors::appendedNumbers()
+{
+    QFETCH(QVector<int>, ids);
+    QFETCH(QVector<int>, seatIds);
+    QFETCH(QVector<int>, appended);
+    ConcertDocument d;
+    setUpDocument(d, [&](BookingState &s) {
+        for (int id : ids)
+            s.visitors.append(person(id, QStringLiteral("Gast %1").arg(id)));
+        for (int k = 0; k < seatIds.size(); ++k)
+            s.seats[k + 1].visitorId = seatIds.at(k);
+    });
+    const int first = d.visitorCount() + 1;
+    QString error;
+    QVERIFY2(d.importVisitors(m_list, ConcertDocument::AppendVisitors, &error), qPrintable(error));
+    QVector<int> got;
+    for (int i = first; i <= d.visitorCount(); ++i)
+        got << d.visitors().at(i).id;
+    QCOMPARE(got, appended);
+    for (int k = 0; k < seatIds.size(); ++k)
+        QCOMPARE(d.seats().at(k + 1).visitorId, seatIds.at(k));
 }
 
 // After a list was read in, the concert's own file (.csv) reads as it
