@@ -554,8 +554,6 @@ void ConcertDocument::rememberFile(const QString &path, const QByteArray &finger
 
 bool ConcertDocument::read(const QString &path, QString *error)
 {
-    if (!isOwnDataFileName(path))
-        return importVisitors(path, ReplaceVisitors, error);
     auto before = std::make_shared<WholeConcert>(WholeConcert{m_s, m_fileName, m_savedFingerprint, m_knownFiles});
     BookingState next = m_s;
     QByteArray fingerprint;
@@ -564,9 +562,13 @@ bool ConcertDocument::read(const QString &path, QString *error)
     m_s = std::move(next);
     m_s.currentIndex = int(m_s.visitors.size()) - 1;
     seatsOfCategoryToPrices();
-    rememberFile(path, fingerprint);
-    m_fileName = path;
-    m_savedFingerprint = fingerprint::ofBytes(serialized());
+    // A visitor list read in is not the concert's file: the concert stays
+    // with its own file, and what was read is not saved anywhere yet.
+    if (isOwnDataFileName(path)) {
+        rememberFile(path, fingerprint);
+        m_fileName = path;
+        m_savedFingerprint = fingerprint::ofBytes(serialized());
+    }
     pushWhole(QStringLiteral("Datei „%1“ gelesen").arg(QFileInfo(path).fileName()), std::move(before));
     return true;
 }

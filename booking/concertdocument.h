@@ -127,8 +127,8 @@ public:
     // Reads a data file or a visitor list; all or nothing. The last visitor
     // becomes current. Reading is a step: undoing it gives back the bookings,
     // the concert's file and what was known of files before it. A visitor
-    // list (any name but .csv) is read as importVisitors(ReplaceVisitors)
-    // does, so no booking ever passes to someone who got its number.
+    // list (any name but .csv) replaces the visitors and leaves the seats
+    // booked under their numbers: use importVisitors for a list instead.
     bool read(const QString &path, QString *error);
 
     // How a visitor list read in meets the visitors already there.

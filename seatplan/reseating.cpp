@@ -91,6 +91,15 @@ struct Room
 {
     const SeatTable &seats;
     QVector<bool> open; // offered by the target, free, not yet given
+    // The rows where the party's visitor keeps seats of its category: a
+    // place there, beside them, beats a nearer one in another row.
+    QSet<int> homeRows;
+    static constexpr double AwayFromHome = 100.0; // layout units, about four rows
+
+    double away(int seat) const
+    {
+        return homeRows.isEmpty() || homeRows.contains(seats.at(seat).row) ? 0.0 : AwayFromHome;
+    }
 
     Room(const SeatTable &s, int targetVariant)
         : seats(s)
@@ -116,7 +125,7 @@ struct Room
             }
             if (!ok)
                 continue;
-            const double cost = distance(sum / k, at);
+            const double cost = distance(sum / k, at) + away(first);
             if (cost < bestCost) {
                 bestCost = cost;
                 best.clear();
@@ -133,7 +142,7 @@ struct Room
         if (candidates.size() < k)
             return {};
         std::stable_sort(candidates.begin(), candidates.end(), [&](int a, int b) {
-            return distance(centre(seats.at(a)), at) < distance(centre(seats.at(b)), at);
+            return distance(centre(seats.at(a)), at) + away(a) < distance(centre(seats.at(b)), at) + away(b);
         });
         candidates.resize(k);
         std::sort(candidates.begin(), candidates.end());
@@ -144,7 +153,7 @@ struct Room
     {
         double c = 0;
         for (int i : chosen)
-            c += distance(centre(seats.at(i)), at);
+            c += distance(centre(seats.at(i)), at) + away(i);
         return c;
     }
 
@@ -248,6 +257,13 @@ Proposal propose(const SeatTable &seats, int fromVariant, int targetVariant)
         for (int m : party.moves)
             at += centre(seats.at(moves.at(m).from));
         at /= k;
+        room.homeRows.clear();
+        const qint32 id = p.visitors.at(party.visitor).visitorId;
+        for (int i = 1; i < seats.size(); ++i) {
+            if (seats.at(i).visitorId == id && seats.at(i).category == party.category
+                && numberIn(seats, i, targetVariant) > 0)
+                room.homeRows.insert(seats.at(i).row);
+        }
         QVector<int> chosen = room.run(k, party.category, at);
         if (chosen.isEmpty())
             chosen = room.oneRow(k, party.category, at);

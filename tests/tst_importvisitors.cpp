@@ -40,7 +40,9 @@ private slots:
     void init();
     void eachAnswerOnTheBytes_data();
     void eachAnswerOnTheBytes();
-    void readingAListNeverPassesBookingsOn();
+    void appendedNumbers_data();
+    void appendedNumbers();
+    void theConcertsFileReadsAsBefore();
     void aFailedReadingChangesNothing();
 
 private:
@@ -118,10 +120,48 @@ void TstImportVisitors::eachAnswerOnTheBytes()
     QCOMPARE(d.serialized(), after);
 }
 
-// Reading a list the old way (by its name) replaces the visitors and frees
-// the seats: a seat booked under number 1 never passes to the list's first
-// visitor. A data file (.csv) reads as it always did, bookings and all.
-void TstImportVisitors::readingAListNeverPassesBookingsOn()
+// The numbers appended visitors get: their index where free, else above
+// the highest in use, and past the top number the lowest free one; never a
+// number a visitor or a booked seat holds.
+void TstImportVisitors::appendedNumbers_data()
+{
+    QTest::addColumn<QVector<int>>("ids");        // of the visitors there
+    QTest::addColumn<QVector<int>>("seatIds");    // booked seats 1, 2, ...
+    QTest::addColumn<QVector<int>>("appended");
+
+    QTest::newRow("no visitors yet") << QVector<int>{} << QVector<int>{} << QVector<int>{1, 2, 3};
+    QTest::newRow("no visitors, an old booking") << QVector<int>{} << QVector<int>{2} << QVector<int>{1, 3, 4};
+    QTest::newRow("numbers with gaps") << QVector<int>{1, 9} << QVector<int>{} << QVector<int>{3, 4, 5};
+    QTest::newRow("the top number in use")
+        << QVector<int>{1, 2147483647} << QVector<int>{3} << QVector<int>{2, 4, 5};
+}
+
+void TstImportVisitors::appendedNumbers()
+{
+    QFETCH(QVector<int>, ids);
+    QFETCH(QVector<int>, seatIds);
+    QFETCH(QVector<int>, appended);
+    ConcertDocument d;
+    setUpDocument(d, [&](BookingState &s) {
+        for (int id : ids)
+            s.visitors.append(person(id, QStringLiteral("Gast %1").arg(id)));
+        for (int k = 0; k < seatIds.size(); ++k)
+            s.seats[k + 1].visitorId = seatIds.at(k);
+    });
+    const int first = d.visitorCount() + 1;
+    QString error;
+    QVERIFY2(d.importVisitors(m_list, ConcertDocument::AppendVisitors, &error), qPrintable(error));
+    QVector<int> got;
+    for (int i = first; i <= d.visitorCount(); ++i)
+        got << d.visitors().at(i).id;
+    QCOMPARE(got, appended);
+    for (int k = 0; k < seatIds.size(); ++k)
+        QCOMPARE(d.seats().at(k + 1).visitorId, seatIds.at(k));
+}
+
+// After a list was read in, the concert's own file (.csv) reads as it
+// always did, bookings and all, and counts as saved again.
+void TstImportVisitors::theConcertsFileReadsAsBefore()
 {
     ConcertDocument d;
     setUpDocument(d, [](BookingState &s) { s = bookedConcert(); });
@@ -130,10 +170,11 @@ void TstImportVisitors::readingAListNeverPassesBookingsOn()
     QVERIFY(d.save(own, &error));
     const QByteArray saved = d.serialized();
 
-    QVERIFY2(d.read(m_list, &error), qPrintable(error));
+    QVERIFY2(d.importVisitors(m_list, ConcertDocument::ReplaceVisitors, &error), qPrintable(error));
     QCOMPARE(d.occupiedSeatCount(), 0);
     QCOMPARE(d.visitors().at(1).name, QStringLiteral("Meier, Anna"));
     QCOMPARE(d.fileName(), own);
+    QVERIFY(d.hasUnsavedChanges());
 
     QVERIFY2(d.read(own, &error), qPrintable(error));
     QCOMPARE(d.serialized(), saved);

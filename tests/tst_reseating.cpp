@@ -93,6 +93,7 @@ private slots:
     void question();
     void proposal_data();
     void proposal();
+    void besideTheSeatsKept();
     void changingTheProposal();
     void staleOrWrongProposalsAreRefused();
     void switchingWithMovesIsOneStep();
@@ -227,6 +228,29 @@ void TstReseating::proposal()
             QCOMPARE(after.at(i).visitorId, s.seats.at(i).visitorId);
         if (after.at(i).visitorId > 0 && after.at(i).number == 0)
             QVERIFY(notPlaced.contains(after.at(i).visitorId));
+    }
+}
+
+// A visitor who keeps some seats gets the others in the same row, beside
+// them, though a row in front is nearer to the seats lost; with the row
+// full, the nearest row is taken.
+void TstReseating::besideTheSeatsKept()
+{
+    // Row 3 on benches: positions 1, 2, 13 and 14 are chairs that go.
+    const BookingState s = stateWith({{1, 3, 1, 4}});
+    const reseat::Proposal p = reseat::propose(s.seats, hall::AllChairs, hall::BenchesOnly);
+    QCOMPARE(p.visitors.size(), 1);
+    QCOMPARE(p.visitors.at(0).moves,
+             (QVector<reseat::Move>{{seatAt(3, 1), seatAt(3, 5)}, {seatAt(3, 2), seatAt(3, 6)}}));
+
+    Bookings crowded{{1, 3, 1, 4}, {2, 3, 5, 8}};
+    const BookingState full = stateWith(crowded);
+    const reseat::Proposal q = reseat::propose(full.seats, hall::AllChairs, hall::BenchesOnly);
+    for (const reseat::VisitorMoves &v : q.visitors) {
+        if (v.visitorId != 1)
+            continue;
+        for (const reseat::Move &m : v.moves)
+            QVERIFY(qAbs(full.seats.at(m.to).row - 3) == 1);
     }
 }
 

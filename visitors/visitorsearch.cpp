@@ -5,6 +5,8 @@
 #include <QHash>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace visitorsearch {
 
 QString fold(const QString &text, bool expandUmlauts)
@@ -79,8 +81,13 @@ struct Folded
 
     explicit Folded(const QString &text)
         : plain(visitorsearch::fold(text))
-        , expanded(visitorsearch::fold(text, true))
     {
+        // Most texts hold no umlaut: the second form is the first, and
+        // searching 10,000 visitors as the operator types stays quick.
+        const bool umlaut = std::any_of(text.begin(), text.end(), [](QChar c) {
+            return QStringView(u"äöüÄÖÜ\u0308").contains(c);
+        });
+        expanded = umlaut ? visitorsearch::fold(text, true) : plain;
     }
 
     // "Müller" typed finds "Mueller" written, and the other way round.
