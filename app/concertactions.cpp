@@ -67,7 +67,48 @@ bool ConcertActions::mayReplaceShownData(const QString &aboutToRead)
 bool ConcertActions::readData()
 {
     const QString path = m_typedName();
+    if (isBookedListImport(path))
+        return importList(path, true);
     return mayReplaceShownData(path) && readFile(path);
+}
+
+bool ConcertActions::isBookedListImport(const QString &path) const
+{
+    return !isOwnDataFileName(path) && !path.endsWith(QStringLiteral(".bak"), Qt::CaseInsensitive)
+        && m_document.occupiedSeatCount() > 0;
+}
+
+// A visitor list read while seats are booked: the bookings stay with their
+// visitors ("Anhängen"), or every booked seat is freed ("Ersetzen"); never
+// do they pass to whoever gets their number. Appending replaces nothing, so
+// only replacing offers to save unsaved changes first.
+bool ConcertActions::importList(const QString &path, bool offerSave)
+{
+    const int booked = m_document.occupiedSeatCount();
+    const QString question =
+        QStringLiteral("„%1“ ist eine Besucherliste, und %2 gebucht.\n\n"
+                       "Anhängen: die Besucher der Liste kommen zu den vorhandenen dazu; jede Buchung bleibt bei "
+                       "ihrem Besucher.\n"
+                       "Ersetzen: die Besucherliste wird ersetzt, und alle %3 gebuchten Plätze werden frei.")
+            .arg(QFileInfo(path).fileName(),
+                 booked == 1 ? QStringLiteral("1 Platz ist") : QStringLiteral("%1 Plätze sind").arg(booked))
+            .arg(booked);
+    const int answer = m_dialogs.choose(
+        m_dialogParent, question,
+        {QStringLiteral("Anhängen"), QStringLiteral("Ersetzen"), QStringLiteral("Abbrechen")}, 0);
+    if (answer != 0 && answer != 1)
+        return false;
+    if (answer == 1 && offerSave && !mayReplaceShownData(path))
+        return false;
+    QString error;
+    const auto mode = answer == 0 ? ConcertDocument::AppendVisitors : ConcertDocument::ReplaceVisitors;
+    if (!m_document.importVisitors(path, mode, &error)) {
+        showError(error);
+        return false;
+    }
+    emit statusMessage(answer == 0 ? QStringLiteral("Besucher aus „%1“ angehängt").arg(QFileInfo(path).fileName())
+                                   : QStringLiteral("Besucherliste ersetzt, %1 Plätze frei").arg(booked));
+    return true;
 }
 
 bool ConcertActions::readFile(const QString &path)
@@ -153,5 +194,8 @@ void ConcertActions::chooseAndReadFile()
     if (name.isEmpty())
         return;
     m_showName(name);
-    readFile(name);
+    if (isBookedListImport(name))
+        importList(name, false);
+    else
+        readFile(name);
 }

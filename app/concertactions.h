@@ -41,6 +41,8 @@ signals:
 private:
     bool mayReplaceShownData(const QString &aboutToRead = QString());
     bool readFile(const QString &path);
+    bool isBookedListImport(const QString &path) const;
+    bool importList(const QString &path, bool offerSave);
     bool saveTo(const QString &path);
     void showError(const QString &message);
 

@@ -81,6 +81,12 @@ TablePage::TablePage(const ConcertDocument &model, UserDialogs &dialogs, QWidget
     connect(this, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { menu->popup(mapToGlobal(pos)); });
 
+    // A click on a row makes its visitor current; a double click sorts.
+    connect(grid, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
+        const int row = m_order->mapToSource(index).row();
+        if (row >= 0)
+            emit visitorChosen(m_table->visitorIndexOfRow(row));
+    });
     connect(grid, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex &index) { sortGrid(index.column()); });
     connect(sortByNameAction, &QAction::triggered, this, [this] { sortGrid(ColName); });

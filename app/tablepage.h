@@ -38,6 +38,8 @@ signals:
     // "Sitzplan drucken" and "Einlassliste drucken" in the menu.
     void seatPlanPrintRequested();
     void doorListPrintRequested();
+    // A click on a visitor's row.
+    void visitorChosen(int index);
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -175,6 +175,7 @@ void TFormMain::wirePages()
     connect(tickets, &TicketPrintJob::aboutToPrint, recovery, &CrashRecovery::flushNow);
     connect(actions, &ConcertActions::saved, recovery, &CrashRecovery::discard);
     // What is not saved yet is made safe before anything is printed.
+    connect(table, &TablePage::visitorChosen, &m_model, &ConcertDocument::setCurrent);
     connect(table, &TablePage::seatPlanPrintRequested, recovery, &CrashRecovery::flushNow);
     connect(table, &TablePage::doorListPrintRequested, recovery, &CrashRecovery::flushNow);
     connect(table, &TablePage::seatPlanPrintRequested, lists, &ListPrintJob::printSeatPlan);
@@ -197,7 +198,15 @@ void TFormMain::buildUndoActions()
     disconnect(m_redoAction, &QAction::triggered, nullptr, nullptr);
     connect(m_undoAction, &QAction::triggered, this, &TFormMain::undo);
     connect(m_redoAction, &QAction::triggered, this, &TFormMain::redo);
-    addActions({m_undoAction, m_redoAction});
+    // Ctrl+F from anywhere: "Suchen" on "Verwaltung".
+    auto *find = new QAction(QStringLiteral("Suchen"), this);
+    find->setShortcut(QKeySequence::Find);
+    find->setShortcutContext(Qt::WindowShortcut);
+    connect(find, &QAction::triggered, this, [this] {
+        tabs->setCurrentWidget(visitors);
+        visitors->focusSearch();
+    });
+    addActions({m_undoAction, m_redoAction, find});
     qApp->installEventFilter(this);
 }
 
@@ -243,7 +252,7 @@ void TFormMain::showFileInTitle()
     setWindowFilePath(file.isEmpty() ? QString() : QFileInfo(file).absoluteFilePath());
     setWindowTitle(file.isEmpty() ? QStringLiteral("Platzverwaltung Auenkapelle[*]")
                                   : QStringLiteral("%1[*] – Platzverwaltung Auenkapelle")
-                                        .arg(QFileInfo(file).fileName().replace(QStringLiteral("[*]"), QStringLiteral("[[*]]"))));
+                                        .arg(QFileInfo(file).fileName().replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"))));
     setWindowModified(m_model.hasUnsavedChanges());
 }
 
@@ -263,7 +272,9 @@ void TFormMain::tabChanged(int index)
 // one left after a deletion), "Verwaltung" shows it.
 void TFormMain::followModel(const DocumentChange &change)
 {
-    if (change.has(DocumentChange::Current) && m_model.isVisitorIndex(m_model.currentIndex()))
+    // A visitor chosen by a click on its row in "Tabelle" stays in the table.
+    if (change.has(DocumentChange::Current) && m_model.isVisitorIndex(m_model.currentIndex())
+        && tabs->currentWidget() != table)
         tabs->setCurrentWidget(visitors);
     if (change.has(DocumentChange::File)) {
         showFileInTitle();

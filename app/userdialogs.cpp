@@ -60,7 +60,16 @@ QString MessageBoxDialogs::openFileName(QWidget *parent, const QString &filter)
 
 QString MessageBoxDialogs::saveFileName(QWidget *parent, const QString &filter)
 {
-    return QFileDialog::getSaveFileName(parent, QString(), QString(), filter);
+    // A name typed without its ending gets the filter's (".csv"): saved
+    // under "neu" the data would read back as a visitor list.
+    QFileDialog dialog(parent, QString(), QString(), filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    const QString suffix = filter.section(QStringLiteral("*."), 1, 1).section(QLatin1Char(')'), 0, 0);
+    if (!suffix.isEmpty())
+        dialog.setDefaultSuffix(suffix);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
 }
 
 bool MessageBoxDialogs::print(QWidget *parent, QPrinter *printer)

@@ -8,12 +8,15 @@
 #include "price.h"
 #include "pricebox.h"
 #include "register.h"
+#include "searchfield.h"
+#include "visitorsearch.h"
 #include "summary.h"
 #include "ticketpreview.h"
 #include "userdialogs.h"
 #include "wholenumberbox.h"
 
 #include <QFrame>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -101,10 +104,18 @@ void VisitorPage::buildControls()
     printRemainderButton = button(p, QStringLiteral("Restkartendruck"), QStringLiteral("Druckt alle Restkarten"), 316,
                                   350, 100, 22);
 
+    // "Suchen" under the figures; what matches drops down over the preview.
+    searchLabel = label(p, QStringLiteral("Suchen"), 8, 386, 40, 17);
+    searchEdit = new SearchField(p);
+    searchEdit->setGeometry(52, 383, 256, 22);
+    searchEdit->setToolTip(QStringLiteral("Besucher suchen: Name, Ort, Bemerkung oder Platz (Strg+F)"));
+    searchEdit->setPlaceholderText(QStringLiteral("Name, Ort oder Platz"));
+    searchEdit->setClearButtonEnabled(true);
+
     // The ticket preview fills the lower part of the page.
     ticketPreview = new QLabel(p);
     ticketPreview->setAlignment(Qt::AlignCenter);
-    ticketPreview->setGeometry(0, 381, 424, 209);
+    ticketPreview->setGeometry(0, 408, 424, 182);
     m_preview = new TicketPreview(ticketPreview);
 
     // The controls are found by these names (the window's tests drive them).
@@ -117,7 +128,8 @@ void VisitorPage::buildControls()
         {fileNameLabel, "fileNameLabel"}, {readButton, "readButton"}, {fileNameEdit, "fileNameEdit"},
         {saveButton, "saveButton"}, {titleEdit1, "titleEdit1"}, {titleEdit2, "titleEdit2"},
         {printAllButton, "printAllButton"}, {summaryView, "summaryView"}, {printOneButton, "printOneButton"},
-        {printRemainderButton, "printRemainderButton"}, {ticketPreview, "ticketPreview"}};
+        {printRemainderButton, "printRemainderButton"}, {ticketPreview, "ticketPreview"},
+        {searchEdit, "searchEdit"}};
     for (const auto &[control, name] : names)
         control->setObjectName(QLatin1String(name));
 }
@@ -165,6 +177,34 @@ void VisitorPage::connectControls()
     // Typing in one field is one step to undo until the field is left.
     for (QLineEdit *edit : {nameEdit, placeEdit, remarkEdit})
         connect(edit, &QLineEdit::editingFinished, this, &VisitorPage::fieldLeft);
+    searchEdit->setFinder([this](const QString &typed) {
+        QVector<SearchField::Match> found;
+        const VisitorList &list = m_model.visitors();
+        const QVector<int> matches = searchVisitors(list, m_model.seats(), typed);
+        // The list is for choosing, not for reading: beyond a hundred the
+        // operator types on.
+        QHash<qint32, int> seatsOf;
+        if (!matches.isEmpty()) {
+            for (int seat = 1; seat < m_model.seats().size(); ++seat)
+                if (m_model.seats().at(seat).visitorId != 0)
+                    ++seatsOf[m_model.seats().at(seat).visitorId];
+        }
+        for (int index : matches.mid(0, 100)) {
+            const Visitor &v = list.at(index);
+            QString text = v.name.isEmpty() ? QStringLiteral("Nr. %1").arg(v.id) : v.name;
+            if (!v.place.isEmpty())
+                text += QStringLiteral(" (%1)").arg(v.place);
+            const int seats = seatsOf.value(v.id);
+            if (seats > 0)
+                text += seats == 1 ? QStringLiteral(" – 1 Platz") : QStringLiteral(" – %1 Plätze").arg(seats);
+            found.append({index, text});
+        }
+        return found;
+    });
+    connect(searchEdit, &SearchField::chosen, this, [this](int index) {
+        searchEdit->clear();
+        emit visitorChosen(index);
+    });
     connect(readButton, &QPushButton::clicked, this, &VisitorPage::readRequested);
     connect(saveButton, &QPushButton::clicked, this, &VisitorPage::saveRequested);
     // The titles belong to the concert; typing in one is one step until
@@ -207,7 +247,9 @@ bool VisitorPage::eventFilter(QObject *watched, QEvent *event)
     }
     if (watched == panel && event->type() == QEvent::Resize) {
         // The preview stays aligned to the bottom of the page, full width.
-        ticketPreview->setGeometry(0, panel->height() - 209, panel->width(), 209);
+        ticketPreview->setGeometry(0, panel->height() - 182, panel->width(), 182);
+        searchLabel->move(8, panel->height() - 204);
+        searchEdit->move(52, panel->height() - 207);
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -215,6 +257,8 @@ bool VisitorPage::eventFilter(QObject *watched, QEvent *event)
 void VisitorPage::onModelChanged(const DocumentChange &change)
 {
     const ConcertDocument::Changes what = change.what;
+    if (what & (ConcertDocument::VisitorsChanged | ConcertDocument::VisitorListChanged | ConcertDocument::SeatsChanged))
+        searchEdit->refresh();
     if (what & ConcertDocument::TitlesChanged) {
         const auto show = [](QLineEdit *edit, const QString &text) {
             if (edit->text() != text)
@@ -335,6 +379,12 @@ void VisitorPage::refreshPreview(bool reportFailure)
 const QImage &VisitorPage::previewTicket() const
 {
     return m_preview->ticket();
+}
+
+void VisitorPage::focusSearch()
+{
+    searchEdit->setFocus(Qt::ShortcutFocusReason);
+    searchEdit->selectAll();
 }
 
 QString VisitorPage::fileName() const { return fileNameEdit->text(); }

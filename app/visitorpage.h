@@ -12,6 +12,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class SearchField;
 class TicketPreview;
 class UserDialogs;
 class WholeNumberBox;
@@ -39,6 +40,8 @@ public:
     void setFileName(const QString &name);
     // The ticket the preview shows.
     const QImage &previewTicket() const;
+    // Puts the keyboard into "Suchen", its text chosen for typing over.
+    void focusSearch();
 
 signals:
     void statusMessage(const QString &text);
@@ -114,6 +117,8 @@ private:
     QPushButton *printOneButton = nullptr;
     QPushButton *printRemainderButton = nullptr;
     QLabel *ticketPreview = nullptr;
+    QLabel *searchLabel = nullptr;
+    SearchField *searchEdit = nullptr;
 
     const ConcertDocument &m_model;
     UserDialogs &m_dialogs;

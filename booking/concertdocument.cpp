@@ -554,11 +554,30 @@ void ConcertDocument::rememberFile(const QString &path, const QByteArray &finger
 
 bool ConcertDocument::read(const QString &path, QString *error)
 {
+    // The backup of a data file is a data file under another name: read as
+    // a visitor list it would give every line of bookings as a visitor.
+    if (path.endsWith(QStringLiteral(".bak"), Qt::CaseInsensitive)) {
+        if (error)
+            *error = QStringLiteral("„%1“ ist eine Sicherungskopie; zum Lesen bitte als .csv-Datei kopieren")
+                         .arg(QFileInfo(path).fileName());
+        return false;
+    }
+    if (!isOwnDataFileName(path))
+        return importVisitors(path, ReplaceVisitors, error);
     auto before = std::make_shared<WholeConcert>(WholeConcert{m_s, m_fileName, m_savedFingerprint, m_knownFiles});
     BookingState next = m_s;
     QByteArray fingerprint;
-    if (!readDataFile(path, next.visitors, next.seats, error, &fingerprint))
+    QVector<qint32> numbers;
+    if (!readDataFile(path, next.visitors, next.seats, error, &fingerprint, &numbers))
         return false; // nothing has changed
+    // The file was saved in the seating its seat numbers follow; read in
+    // another, every booked seat would carry another number than on the
+    // tickets already printed.
+    const int seating = seatingOfNumbers(numbers);
+    if (seating >= 0 && seating != next.variant) {
+        next.variant = seating;
+        renumberSeats(next.seats, seating);
+    }
     m_s = std::move(next);
     m_s.currentIndex = int(m_s.visitors.size()) - 1;
     seatsOfCategoryToPrices();

@@ -168,6 +168,24 @@ void renumberSeats(SeatTable &seats, int variant)
     }
 }
 
+int seatingOfNumbers(const QVector<qint32> &numbers)
+{
+    for (int variant : {hall::AllChairs, hall::FewChairs, hall::BenchesOnly}) {
+        bool same = true;
+        int k = 0;
+        for (int r = 1; r <= hall::RowCount && same; ++r) {
+            for (int j = 1; j <= hall::rowSeatCount(r) && same; ++j) {
+                if (k < numbers.size())
+                    same = numbers.at(k) == hall::seatNumber(variant, r, j);
+                ++k;
+            }
+        }
+        if (same && k == numbers.size())
+            return variant;
+    }
+    return -1;
+}
+
 void setCategoryPrices(SeatTable &seats, int euro1, int euro2, int euro3)
 {
     for (int i = 1; i < seats.size(); ++i) {

@@ -33,5 +33,9 @@ void placeSeats(SeatTable &seats, int variant);
 // Renumbers every seat for the variant; nothing else changes.
 void renumberSeats(SeatTable &seats, int variant);
 
+// The seating whose numbering gives seat i the number numbers[i - 1], for
+// every seat; -1 when none does.
+int seatingOfNumbers(const QVector<qint32> &numbers);
+
 // Copies the three category prices into the seats of categories 1..3.
 void setCategoryPrices(SeatTable &seats, int euro1, int euro2, int euro3);

@@ -39,6 +39,8 @@ public:
     const QString &text(int row, int column) const;
     // The five texts of a row in logical column order.
     QStringList rowTexts(int row) const;
+    // The visitor a row shows: its index in the visitor list.
+    static int visitorIndexOfRow(int row) { return row + 1; }
     // Hands the texts of the column to visit, for measuring them without
     // making the rows: every text at least once, but a text that many rows
     // show (a number's last three digits) maybe only once.

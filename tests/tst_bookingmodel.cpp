@@ -80,6 +80,9 @@ private slots:
     void typingIsOneStepUntilTheFieldIsLeft();
     void undoneSinceSavingIsUnsaved();
     void undoneReadingGivesBackTheFile();
+    void readingTakesTheFilesSeating_data();
+    void readingTakesTheFilesSeating();
+    void backupIsNotReadAsAList();
     void redoneReadingAfterASaveIsUnsaved();
     void importKeepsTheConcertsFile();
     void stepsHoldOnlyTheChange();
@@ -525,6 +528,67 @@ void TstConcertDocument::undoneReadingGivesBackTheFile()
     d.undoStack()->redo();
     QCOMPARE(d.fileName(), second);
     QVERIFY(!d.wouldReplaceUnknownFile(second));
+}
+
+void TstConcertDocument::readingTakesTheFilesSeating_data()
+{
+    QTest::addColumn<int>("saved");
+    QTest::addColumn<int>("shown");
+    const int all[] = {hall::BenchesOnly, hall::FewChairs, hall::AllChairs};
+    for (int saved : all)
+        for (int shown : all)
+            QTest::addRow("saved %d, shown %d", saved, shown) << saved << shown;
+}
+
+// A file saved in one seating and read while another is shown keeps the
+// numbers its tickets were printed with: reading takes the file's seating,
+// the concert is as its file holds it, and undo gives the seating back.
+void TstConcertDocument::readingTakesTheFilesSeating()
+{
+    QFETCH(int, saved);
+    QFETCH(int, shown);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("konzert.csv"));
+    QString error;
+    {
+        ConcertDocument writer;
+        writer.setVariant(saved);
+        writer.newVisitor();
+        // A seat every seating offers, and one only some do.
+        for (int seat : {1, 60, 120, 175})
+            writer.clickSeat(seat, Qt::RightButton, ConcertDocument::ReserveMode);
+        QVERIFY2(writer.save(file, &error), qPrintable(error));
+    }
+    QFile in(file);
+    QVERIFY(in.open(QIODevice::ReadOnly));
+    const QByteArray bytes = in.readAll();
+
+    ConcertDocument d;
+    d.setVariant(shown);
+    QVERIFY2(d.read(file, &error), qPrintable(error));
+    QCOMPARE(d.variant(), saved);
+    QCOMPARE(d.serialized(), bytes);
+    QVERIFY(!d.hasUnsavedChanges());
+    d.undoStack()->undo();
+    QCOMPARE(d.variant(), shown);
+}
+
+// A backup is refused for reading, with what to do instead, and nothing
+// changes: read as a visitor list it would make visitors of seat lines.
+void TstConcertDocument::backupIsNotReadAsAList()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("konzert.csv"));
+    QVERIFY(saveConcertOf(2, file));
+    QVERIFY(saveConcertOf(3, file)); // now konzert.csv.bak holds the first
+    ConcertDocument d;
+    QString error;
+    QVERIFY(d.read(file, &error));
+    const QByteArray before = d.serialized();
+    QVERIFY(!d.read(file + QStringLiteral(".bak"), &error));
+    QCOMPARE(error, QStringLiteral("„konzert.csv.bak“ ist eine Sicherungskopie; zum Lesen bitte als .csv-Datei kopieren"));
+    QCOMPARE(d.serialized(), before);
+    QCOMPARE(d.fileName(), file);
 }
 
 // A reading redone after a save since shows what the file held when it was

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QTemporaryDir>
+#include <QWindow>
 
 namespace {
 
@@ -39,6 +40,7 @@ private slots:
     void concertsFileOfferedAtNextStart();
     void titleMarksUnsavedChanges_data();
     void titleMarksUnsavedChanges();
+    void fileNameWithMarkShownAsItIs();
 
 private:
     std::unique_ptr<WorkingDirWithTemplate> m_folder;
@@ -428,6 +430,22 @@ void TstFormSafeFiles::titleMarksUnsavedChanges()
     QVERIFY(w.isWindowModified());
     QTest::mouseClick(control<QPushButton>(&w, "saveButton"), Qt::LeftButton);
     QVERIFY(!w.isWindowModified());
+}
+
+// "[*]" in a file's name is the name, not the place of the unsaved mark:
+// the title the desktop shows holds it as it is, changed or not.
+void TstFormSafeFiles::fileNameWithMarkShownAsItIs()
+{
+    const QString odd = path(QStringLiteral("Konzert [*] Mai.csv"));
+    QVERIFY(QFile::copy(example, odd));
+    FormFixture f;
+    TFormMain &w = *f.form;
+    w.winId(); // the title the desktop gets is the native window's
+    control<QLineEdit>(&w, "fileNameEdit")->setText(odd);
+    QTest::mouseClick(control<QPushButton>(&w, "readButton"), Qt::LeftButton);
+    QCOMPARE(w.windowHandle()->title(), QStringLiteral("Konzert [*] Mai.csv – Platzverwaltung Auenkapelle"));
+    f.newVisitor(QStringLiteral("Neu"));
+    QCOMPARE(w.windowHandle()->title(), QStringLiteral("Konzert [*] Mai.csv* – Platzverwaltung Auenkapelle"));
 }
 
 QTEST_MAIN(TstFormSafeFiles)

@@ -400,12 +400,12 @@ cp1252::Unencodable unencodableInData(const VisitorList &visitors)
 }
 
 bool parseDataBytes(const QByteArray &bytes, bool ownFormat, VisitorList &visitors,
-                    SeatTable &seats, QString *error)
+                    SeatTable &seats, QString *error, QVector<qint32> *seatNumbers)
 {
     QString text;
     if (!textdecode::decode(bytes, &text, error, true))
         return false;
-    return parseDataText(text, ownFormat, visitors, seats, error);
+    return parseDataText(text, ownFormat, visitors, seats, error, seatNumbers);
 }
 
 namespace {
@@ -425,7 +425,7 @@ bool tooManyVisitors(QString *error)
 } // namespace
 
 bool parseDataText(const QString &text, bool ownFormat, VisitorList &visitors, SeatTable &seats,
-                   QString *error)
+                   QString *error, QVector<qint32> *seatNumbers)
 {
     Cursor in{text};
 
@@ -484,6 +484,7 @@ bool parseDataText(const QString &text, bool ownFormat, VisitorList &visitors, S
     const qsizetype seatCount = qMax<qsizetype>(seats.size() - 1, 0);
     QVector<qint32> visitor(seatCount);
     QVector<float> euro(seatCount);
+    QVector<qint32> number(seatCount);
     const QChar *const begin = text.constData();
     const QChar *const end = begin + text.size();
     const QChar *p = begin + qMin(in.pos, text.size());
@@ -533,6 +534,7 @@ bool parseDataText(const QString &text, bool ownFormat, VisitorList &visitors, S
             return false;
         }
         visitor[i] = numbers[1];
+        number[i] = numbers[3];
         euro[i] = price;
     }
 
@@ -541,16 +543,18 @@ bool parseDataText(const QString &text, bool ownFormat, VisitorList &visitors, S
         seats[i + 1].visitorId = visitor.at(i);
         seats[i + 1].price = euro.at(i);
     }
+    if (seatNumbers)
+        *seatNumbers = std::move(number);
     return true;
 }
 
 bool readDataFile(const QString &path, VisitorList &visitors, SeatTable &seats, QString *error,
-              QByteArray *fingerprint)
+              QByteArray *fingerprint, QVector<qint32> *seatNumbers)
 {
     QByteArray bytes;
     if (!readWholeFile(path, &bytes, error))
         return false;
-    if (!parseDataBytes(bytes, isOwnDataFileName(path), visitors, seats, error))
+    if (!parseDataBytes(bytes, isOwnDataFileName(path), visitors, seats, error, seatNumbers))
         return false;
     if (fingerprint)
         *fingerprint = fingerprint::ofBytes(bytes);

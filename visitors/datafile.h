@@ -55,18 +55,20 @@ cp1252::Unencodable unencodableInData(const VisitorList &visitors);
 // visitors, and, for an own file, visitorId and Preis of the seats 1..last take
 // the values of their lines (nothing else of the seats changes; an import
 // leaves the seats alone). On failure nothing changes and *error says why.
+// *seatNumbers, when given, receives the seat number each seat line holds
+// (the numbering of the seating the file was saved in).
 bool parseDataBytes(const QByteArray &bytes, bool ownFormat, VisitorList &visitors,
-                    SeatTable &seats, QString *error);
+                    SeatTable &seats, QString *error, QVector<qint32> *seatNumbers = nullptr);
 
 // The same for text already decoded, with lines ending in LF alone.
 bool parseDataText(const QString &text, bool ownFormat, VisitorList &visitors, SeatTable &seats,
-                   QString *error);
+                   QString *error, QVector<qint32> *seatNumbers = nullptr);
 
 // Reads the named file, as own data file or as import by its name.
 // *fingerprint, when given, receives the fingerprint of the bytes read
 // (fingerprint::ofBytes) after a success and is left alone on failure.
 bool readDataFile(const QString &path, VisitorList &visitors, SeatTable &seats, QString *error,
-              QByteArray *fingerprint = nullptr);
+              QByteArray *fingerprint = nullptr, QVector<qint32> *seatNumbers = nullptr);
 
 // What a file holds, without touching any state: for the question before
 // a save replaces a file that was not read.
