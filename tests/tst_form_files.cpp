@@ -100,7 +100,7 @@ private slots:
     void saveAndReadRoundTrip();
     void readingPastSpinBoxBound_data();
     void readingPastSpinBoxBound();
-    void importKeepsSeats();
+    void importReplacingFreesSeats();
     void openDialogChoosesFile();
     void failedReadChangesNothing_data();
     void failedReadChangesNothing();
@@ -218,7 +218,7 @@ void TstFormFiles::readingPastSpinBoxBound()
     QCOMPARE(g.state.visitors[250].remark, QStringLiteral("neu"));
 }
 
-void TstFormFiles::importKeepsSeats()
+void TstFormFiles::importReplacingFreesSeats()
 {
     const QString file = path(QStringLiteral("liste.txt"));
     QVERIFY(writeFileBytes(file, "Muster;Dorf;Tel. 12;4\r\nM\xFCller;Au\r\n\r\nZeder;Berg;;2;x\n"));
@@ -229,6 +229,7 @@ void TstFormFiles::importKeepsSeats()
     f.setUp([&](BookingState &s) { s.seats[5].price = 11.0f; });
     control<QLineEdit>(&w, "fileNameEdit")->setText(file);
     f.dialogs.saveAnswer = UserDialogs::Discard; // the changes before the import
+    f.dialogs.chooseAnswer = 1;                  // "Ersetzen"
     QTest::mouseClick(control<QPushButton>(&w, "readButton"), Qt::LeftButton);
     QVERIFY(f.dialogs.errors.isEmpty());
     QCOMPARE(f.state.visitors.size(), 5);
@@ -240,8 +241,9 @@ void TstFormFiles::importKeepsSeats()
     QCOMPARE(f.state.visitors[4].remark, QStringLiteral(" : 2;x Karten"));
     for (int i = 1; i <= 4; ++i)
         QCOMPARE(f.state.visitors[i].id, i);
-    // The seats are not touched by an import.
-    QCOMPARE(f.state.seats[5].visitorId, 1);
+    // The booked seat is freed, not handed to the list's first visitor; its
+    // price stays.
+    QCOMPARE(f.state.seats[5].visitorId, 0);
     QCOMPARE(f.state.seats[5].price, 11.0f);
     QCOMPARE(f.state.currentIndex, 4);
     QCOMPARE(control<QLineEdit>(&w, "nameEdit")->text(), QStringLiteral("Zeder"));

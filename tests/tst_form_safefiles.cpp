@@ -348,6 +348,7 @@ void TstFormSafeFiles::saveBeforeReadingGoesToTheConcertsFile()
     f.newVisitor(QStringLiteral("Ungesichert"));
     QVERIFY(w.isWindowModified());
     control<QLineEdit>(&w, "fileNameEdit")->setText(list);
+    f.dialogs.chooseAnswer = 1; // "Ersetzen": the shown visitors go, so saving them is offered
     f.dialogs.saveAnswer = UserDialogs::Save;
     QTest::mouseClick(control<QPushButton>(&w, "readButton"), Qt::LeftButton);
     QCOMPARE(bytesOf(list), listBytes);

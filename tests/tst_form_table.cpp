@@ -430,8 +430,8 @@ void TstFormTable::catchesUpAfterChangesWhileHidden()
     QTableView *grid = control<QTableView>(&w, "grid");
     QCOMPARE(cellText(grid, 1, ColSeats), QString());
 
-    f.model.setCurrent(2); // shows "Verwaltung"
-    QVERIFY(w.tabs->currentIndex() != 2);
+    w.tabs->setCurrentIndex(1);
+    f.model.setCurrent(2);
     f.model.clickSeat(140, Qt::RightButton, ConcertDocument::ReserveMode);
     QVERIFY(w.table->exportTable());
     QVERIFY(fileBytes(QStringLiteral("Tabelle.txt")).contains("042 anna        Loge 12/ 7  \r\n"));
