@@ -2,3 +2,8 @@
 pv_add_test(tst_bookingmodel tst_bookingmodel.cpp)
 target_link_libraries(tst_bookingmodel PRIVATE pv_booking)
 target_compile_definitions(tst_bookingmodel PRIVATE PV_ASSETS_DIR="${PROJECT_SOURCE_DIR}/assets")
+
+# Admission at the door: results, journal, undo, desks merged, the identity.
+pv_add_test(tst_admission tst_admission.cpp documentsetup.h)
+target_link_libraries(tst_admission PRIVATE pv_booking pv_recovery)
+target_compile_definitions(tst_admission PRIVATE PV_ASSETS_DIR="${PROJECT_SOURCE_DIR}/assets")

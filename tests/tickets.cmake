@@ -14,3 +14,8 @@ pv_add_test(tst_ticketdrawing tst_ticketdrawing.cpp)
 target_link_libraries(tst_ticketdrawing PRIVATE pv_tickets)
 target_compile_definitions(tst_ticketdrawing PRIVATE
     PV_TICKET_TEMPLATE="${CMAKE_CURRENT_LIST_DIR}/../assets/EKarteLeer.jpg")
+
+pv_add_test(tst_groupticket tst_groupticket.cpp)
+target_link_libraries(tst_groupticket PRIVATE pv_tickets)
+target_compile_definitions(tst_groupticket PRIVATE
+    PV_TICKET_TEMPLATE="${CMAKE_CURRENT_LIST_DIR}/../assets/EKarteLeer.jpg")
