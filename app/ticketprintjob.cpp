@@ -96,6 +96,9 @@ QVector<QVector<TicketLine>> TicketPrintJob::ticketsOf(int nr) const
 
 bool TicketPrintJob::printCurrentTicket()
 {
+    // Printed tickets carry the concert's code; made first, so that what is
+    // made safe before printing holds it.
+    m_model.ensureConcertId();
     emit aboutToPrint();
     if (!m_model.isVisitorIndex(m_model.currentIndex())) {
         emit statusMessage(QStringLiteral("Kein Besucher ausgewählt."));
@@ -143,6 +146,7 @@ QString TicketPrintJob::notPrinted()
 
 bool TicketPrintJob::askBatchPrinter()
 {
+    m_model.ensureConcertId(); // as for a single ticket
     emit aboutToPrint();
     // A batch is printed once, in collated order, unless the operator
     // chooses otherwise in the dialog.

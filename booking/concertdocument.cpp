@@ -74,7 +74,6 @@ ConcertDocument::ConcertDocument(QObject *parent)
     for (int k = 1; k <= 3; ++k)
         categoryprice::apply(m_s.seats, k, categoryPrice(k), categoryPrice(k), categoryprice::AllSeats);
     m_s.visitors = VisitorList(1); // the placeholder
-    m_s.concertId = ticketcode::newConcertId();
     m_savedFingerprint = fingerprint::ofBytes(serialized());
 }
 
@@ -169,6 +168,7 @@ void ConcertDocument::apply(const StepRecord &r, bool forward)
         m_s = w.state;
         m_fileName = w.fileName;
         m_fileConcertId = w.fileConcertId;
+        takeMadeIdentity();
         // Files known then are known as they are now: a save since the
         // reading wrote other bytes than the reading found.
         m_knownFiles = w.knownFiles;
@@ -549,10 +549,11 @@ bool ConcertDocument::read(const QString &path, QString *error)
         rememberFile(path, fingerprint);
         m_fileName = path;
         m_fileConcertId = identity;
-        // A file without an identity gets one now; until it is saved the
-        // concert counts as changed, so its tickets' codes are not lost.
-        m_s.concertId = identity.isEmpty() ? ticketcode::newConcertId() : identity;
-        m_savedFingerprint = fingerprint::ofBytes(serializeData(m_s.visitors, m_s.seats, identity));
+        m_s.concertId = identity;
+        // The file has none yet: the one its tickets got in this run, if any
+        // (then the concert is not saved until the file holds it).
+        m_savedFingerprint = fingerprint::ofBytes(serialized());
+        takeMadeIdentity();
         m_s.admitted.clear();
         mergeJournals();
     }
@@ -587,7 +588,8 @@ void ConcertDocument::restore(const BookingState &state, const QString &title1, 
             m_fileConcertId = counts.concertId;
     }
     if (!ticketcode::isConcertId(m_s.concertId))
-        m_s.concertId = m_fileConcertId.isEmpty() ? ticketcode::newConcertId() : m_fileConcertId;
+        m_s.concertId = m_fileConcertId;
+    takeMadeIdentity();
     // The journals on the disk are what the door did; they win over a state
     // taken before the last admissions.
     m_journalProblems.clear();
@@ -607,12 +609,13 @@ void ConcertDocument::restore(const BookingState &state, const QString &title1, 
 
 bool ConcertDocument::save(const QString &path, QString *error)
 {
-    // The bytes written are also what later tells whether anything changed,
-    // so the list is put into its file form only once.
-    const QByteArray bytes = serialized();
+    // A concert saved gets its identity now at the latest; memory keeps it
+    // only once the file holds it.
+    const QString identity = m_s.concertId.isEmpty() ? ticketcode::newConcertId() : m_s.concertId;
     QByteArray fingerprint;
-    if (!saveDataFile(path, m_s.visitors, m_s.seats, error, &fingerprint, m_s.concertId))
+    if (!saveDataFile(path, m_s.visitors, m_s.seats, error, &fingerprint, identity))
         return false;
+    m_s.concertId = identity;
     m_savedFingerprint = fingerprint;
     m_fileConcertId = m_s.concertId;
     rememberFile(path, fingerprint);
@@ -641,6 +644,23 @@ bool ConcertDocument::hasUnsavedChanges() const
 }
 
 // ------------------------------------------------------------ the evening
+
+void ConcertDocument::ensureConcertId()
+{
+    if (!m_s.concertId.isEmpty())
+        return;
+    m_s.concertId = ticketcode::newConcertId();
+    if (!m_fileName.isEmpty())
+        m_madeIdentities.insert(absolute(m_fileName), m_s.concertId);
+    // Not in the file yet: the concert counts as changed until it is saved.
+    announce(DocumentChange(FileChanged));
+}
+
+void ConcertDocument::takeMadeIdentity()
+{
+    if (m_s.concertId.isEmpty() && !m_fileName.isEmpty())
+        m_s.concertId = m_madeIdentities.value(absolute(m_fileName));
+}
 
 QString ConcertDocument::ticketCode(int nr) const
 {
@@ -699,7 +719,7 @@ QString ConcertDocument::admissionRefusal() const
 {
     if (m_fileName.isEmpty())
         return QStringLiteral("Einlass nicht möglich: das Konzert ist noch in keiner Datei gesichert");
-    if (m_fileConcertId != m_s.concertId)
+    if (m_fileConcertId.isEmpty() || m_fileConcertId != m_s.concertId)
         return QStringLiteral("Einlass nicht möglich: erst „Daten sichern“, damit die Codes der Karten in der Datei "
                               "stehen");
     return QString();

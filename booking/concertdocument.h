@@ -137,11 +137,18 @@ public:
                  const QHash<QString, QByteArray> &knownFiles);
 
     // --- the evening: tickets' codes and admission at the door ---
-    // The concert's identity, made at random for a new concert and for a
-    // file that has none, kept in the data file.
+    // The concert's identity, kept in the data file. A new concert, or one
+    // read from a file without it, gets one made at random when its tickets
+    // are printed (ensureConcertId) or when it is saved; until then it has
+    // none and its tickets no code.
     QString concertId() const { return m_s.concertId; }
+    // Makes the identity if there is none: before tickets are printed. It
+    // is no step; the concert then counts as changed until it is saved, and
+    // reading the same file again in this run gives it back.
+    void ensureConcertId();
     // The code on ticket nr (as ticketLayout counts: a visitor's index, or
-    // minus a seat's index); empty for a visitor without a number.
+    // minus a seat's index); empty for a visitor without a number and for a
+    // concert without an identity.
     QString ticketCode(int nr) const;
     // Admits what a code read at the door names: all seats of the visitor
     // with the ticket's number, or the sold seat. Each admission is a step,
@@ -199,6 +206,7 @@ private:
     void seatsOfCategoryToPrices();
     void rememberFile(const QString &path, const QByteArray &fingerprint);
     void mergeJournals();
+    void takeMadeIdentity();
     QString admissionRefusal() const;
     bool writeJournal(const StepRecord &record, bool forward, QString *error);
     AdmissionResult admitSeats(const QString &code, const QString &name, const QVector<int> &seats);
@@ -211,6 +219,7 @@ private:
     QString m_fileName;
     QByteArray m_savedFingerprint; // of the data file as last saved or read
     QString m_fileConcertId;       // the identity the concert's file holds
+    QHash<QString, QString> m_madeIdentities; // absolute path -> identity made for its tickets in this run
     QString m_desk;
     QStringList m_journalProblems;
     std::function<QDateTime()> m_clock;

@@ -323,8 +323,12 @@ void TstAdmission::noAdmissionBeforeTheCodesAreSaved()
     ConcertDocument fresh;
     fresh.newVisitor();
     fresh.clickSeat(10, Qt::RightButton, ConcertDocument::ReserveMode);
+    QVERIFY(fresh.ticketCode(1).isEmpty()); // no identity before printing or saving
+    fresh.ensureConcertId();
     const QString code = fresh.ticketCode(1);
     QVERIFY(!code.isEmpty());
+    fresh.ensureConcertId(); // made once
+    QCOMPARE(fresh.ticketCode(1), code);
     QCOMPARE(int(fresh.admit(code).outcome), int(AdmissionResult::Refused));
 
     // Saved, it has.
@@ -443,13 +447,27 @@ void TstAdmission::oldFileGetsAnIdentity()
     ConcertDocument doc;
     QString error;
     QVERIFY2(doc.read(file, &error), qPrintable(error));
+    QVERIFY(doc.concertId().isEmpty());
+    QVERIFY(!doc.hasUnsavedChanges());
+
+    // Its tickets printed, it has an identity, not yet in the file.
+    doc.ensureConcertId();
     const QString id = doc.concertId();
     QVERIFY(ticketcode::isConcertId(id));
-    QVERIFY(doc.hasUnsavedChanges()); // the new identity is not in the file yet
+    QVERIFY(doc.hasUnsavedChanges());
     QCOMPARE(int(doc.admit(doc.ticketCode(1)).outcome), int(AdmissionResult::Refused));
+    // Read again in this run, the file gives back the identity its tickets got.
+    QVERIFY2(doc.read(file, &error), qPrintable(error));
+    QCOMPARE(doc.concertId(), id);
+    QVERIFY(doc.hasUnsavedChanges());
+    doc.undoStack()->undo();
+    doc.undoStack()->redo();
+    QCOMPARE(doc.concertId(), id);
+
     QVERIFY2(doc.save(file, &error), qPrintable(error));
     QCOMPARE(bytesOf(file), old + "Konzert;" + id.toLatin1() + "\r\n");
     QVERIFY(!doc.hasUnsavedChanges());
+    QVERIFY(doc.admit(doc.ticketCode(1)).admitted());
 }
 
 void TstAdmission::undoOfReadingGivesBackTheIdentity()
