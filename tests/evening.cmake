@@ -2,6 +2,9 @@
 pv_add_test(tst_ticketcode tst_ticketcode.cpp)
 target_link_libraries(tst_ticketcode PRIVATE pv_evening)
 
+pv_add_test(tst_admissionjournal tst_admissionjournal.cpp)
+target_link_libraries(tst_admissionjournal PRIVATE pv_evening)
+
 # The journal under SIGKILL: a child admitting tickets, killed and started again.
 add_executable(admissionchild admissionchild.cpp)
 target_link_libraries(admissionchild PRIVATE pv_booking)
