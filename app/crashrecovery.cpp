@@ -92,7 +92,7 @@ bool CrashRecovery::offerLeftovers()
         BookingState state;
         state.variant = snapshot.variant;
         state.categoryPrices = snapshot.prices;
-        if (!restoreSnapshotData(snapshot, state.visitors, state.seats, &error)) {
+        if (!restoreSnapshotData(snapshot, state.visitors, state.seats, &error, &state.concertId)) {
             QString ignored;
             m_store.keepAside(file, &kept, &ignored);
             m_dialogs.error(m_window, recoverytexts::damagedFile(error, QFileInfo(kept).fileName()));

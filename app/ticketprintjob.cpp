@@ -83,19 +83,22 @@ bool TicketPrintJob::paintTicket(int nr, QImage *ticket, QString *error)
 {
     if (!m_template)
         m_template = std::make_unique<TicketTemplate>(QStringLiteral("EKarteLeer.jpg"));
-    const QPair<QString, QString> titles = m_titles();
-    return paintTicketImage(*m_template, titles.first, titles.second, m_model.visitors(), m_model.seats(), nr,
-                               ticket, error);
+    // The preview shows the first of the entry's tickets, with its code.
+    return paintTicketLines(*m_template, ticketsOf(nr).value(0), ticket, error);
 }
 
-QVector<TicketLine> TicketPrintJob::linesOf(int nr) const
+QVector<QVector<TicketLine>> TicketPrintJob::ticketsOf(int nr) const
 {
     const QPair<QString, QString> titles = m_titles();
-    return ticketLayout(titles.first, titles.second, m_model.visitors(), m_model.seats(), nr);
+    return ticketLayouts(titles.first, titles.second, m_model.visitors(), m_model.seats(), nr,
+                         m_model.ticketCode(nr));
 }
 
 bool TicketPrintJob::printCurrentTicket()
 {
+    // Printed tickets carry the concert's code; made first, so that what is
+    // made safe before printing holds it.
+    m_model.ensureConcertId();
     emit aboutToPrint();
     if (!m_model.isVisitorIndex(m_model.currentIndex())) {
         emit statusMessage(QStringLiteral("Kein Besucher ausgewählt."));
@@ -111,13 +114,28 @@ bool TicketPrintJob::printCurrentTicket()
     }
     p->setResolution(600);
     QString error;
-    if (!printTicket(p, *m_template, linesOf(m_model.currentIndex()), &error)) {
+    // A visitor with more seats than one ticket lists gets all its tickets.
+    const QVector<QVector<TicketLine>> tickets = ticketsOf(m_model.currentIndex());
+    QVector<int> parts;
+    for (int i = 0; i < tickets.size(); ++i)
+        parts.append(i);
+    const bool ok = tickets.size() == 1
+        ? printTicket(p, *m_template, tickets.first(), &error)
+        : printTicketSheets(
+              p, *m_template, parts,
+              [&tickets](int part, QVector<TicketLine> *lines, QString *) {
+                  *lines = tickets.at(part);
+                  return true;
+              },
+              {}, &error, [p] { p->abort(); });
+    if (!ok) {
         renewStuckPrinter(m_printer, m_printers);
         showError(error);
         emit statusMessage(notPrinted());
         return false;
     }
-    emit statusMessage(PrintJob::sentText(PrintJob::pagesOfLastJob(), ticketsText(1), PrintJob::destinationOf(p)));
+    emit statusMessage(PrintJob::sentText(PrintJob::pagesOfLastJob(), ticketsText(int(tickets.size())),
+                                          PrintJob::destinationOf(p)));
     return true;
 }
 
@@ -128,6 +146,7 @@ QString TicketPrintJob::notPrinted()
 
 bool TicketPrintJob::askBatchPrinter()
 {
+    m_model.ensureConcertId(); // as for a single ticket
     emit aboutToPrint();
     // A batch is printed once, in collated order, unless the operator
     // chooses otherwise in the dialog.
@@ -140,17 +159,32 @@ bool TicketPrintJob::askBatchPrinter()
     return false;
 }
 
-bool TicketPrintJob::printBatch(const QVector<int> &nrs, bool showVisitors)
+bool TicketPrintJob::printBatch(const QVector<int> &entries, bool showVisitors)
 {
     QPrinter *p = printer();
     p->setResolution(600);
+    // Every ticket of every entry, in order: a visitor with many seats has
+    // several. The batch counts tickets.
+    QVector<int> owners;
+    QVector<int> parts;
+    for (int nr : entries) {
+        const qsizetype count = ticketsOf(nr).size();
+        for (int part = 0; part < count; ++part) {
+            owners.append(nr);
+            parts.append(part);
+        }
+    }
+    QVector<int> nrs;
+    for (int i = 0; i < owners.size(); ++i)
+        nrs.append(i);
     BatchProgress progress(m_window, QStringLiteral("Kartendruck"), QStringLiteral("Karte %1 von %2"),
                            int(nrs.size()));
     const auto onProgress = [&](int done, int total) { return progress.step(done, total); };
-    const auto lines = [this, showVisitors](int nr, QVector<TicketLine> *out, QString *) {
-        *out = linesOf(nr);
+    const auto lines = [&, showVisitors](int i, QVector<TicketLine> *out, QString *) {
+        const int nr = owners.at(i);
+        *out = ticketsOf(nr).value(parts.at(i));
         // Show the visitor being printed, as the operator would select it.
-        if (showVisitors)
+        if (showVisitors && parts.at(i) == 0)
             emit printingVisitor(nr);
         return true;
     };

@@ -65,7 +65,8 @@ signals:
 
 private:
     bool askBatchPrinter();
-    QVector<TicketLine> linesOf(int nr) const;
+    // The tickets of entry nr (ticketLayouts), each with the entry's code.
+    QVector<QVector<TicketLine>> ticketsOf(int nr) const;
     bool printBatch(const QVector<int> &nrs, bool showVisitors);
     void showError(const QString &message);
 

@@ -1,5 +1,6 @@
 #include "concertdocument.h"
 
+#include "admissionjournal.h"
 #include "categoryprices.h"
 #include "datafile.h"
 #include "documentstep.h"
@@ -10,6 +11,7 @@
 #include "safefile.h"
 #include "seatname.h"
 #include "sorting.h"
+#include "ticketcode.h"
 
 #include <QCollator>
 #include <QFileInfo>
@@ -17,6 +19,8 @@
 
 #include <limits>
 
+#include <algorithm>
+#include <map>
 #include <utility>
 
 namespace {
@@ -58,6 +62,11 @@ DocumentChange changeOf(const StepRecord &r)
         editedSeats();
         break;
     case StepRecord::Whole: change.what = DocumentChange::Everything; break;
+    case StepRecord::Admission:
+        change.what = DocumentChange::Admissions;
+        for (const SeatAdmission &a : r.admissions)
+            change.seats.append(a.seat);
+        break;
     }
     return change;
 }
@@ -159,6 +168,8 @@ void ConcertDocument::apply(const StepRecord &r, bool forward)
         const int currentBefore = m_s.currentIndex;
         m_s = w.state;
         m_fileName = w.fileName;
+        m_fileConcertId = w.fileConcertId;
+        takeMadeIdentity();
         // Files known then are known as they are now: a save since the
         // reading wrote other bytes than the reading found.
         m_knownFiles = w.knownFiles;
@@ -174,6 +185,22 @@ void ConcertDocument::apply(const StepRecord &r, bool forward)
             change.what |= CurrentChanged;
         announce(change);
         return;
+    }
+    case StepRecord::Admission: {
+        // On the disk first: what the journal does not hold does not count.
+        QString error;
+        if (!writeJournal(r, forward, &error)) {
+            emit notice(error);
+            return;
+        }
+        for (const SeatAdmission &a : r.admissions) {
+            const qint64 when = pick(a.before, a.after);
+            if (when != 0)
+                m_s.admitted.insert(a.seat, when);
+            else
+                m_s.admitted.remove(a.seat);
+        }
+        break;
     }
     case StepRecord::SeatEdits: break;
     }
@@ -543,7 +570,7 @@ void ConcertDocument::initTitles(const QString &title1, const QString &title2)
 
 QByteArray ConcertDocument::serialized() const
 {
-    return serializeData(m_s.visitors, m_s.seats);
+    return serializeData(m_s.visitors, m_s.seats, m_s.concertId);
 }
 
 void ConcertDocument::rememberFile(const QString &path, const QByteArray &fingerprint)
@@ -564,11 +591,13 @@ bool ConcertDocument::read(const QString &path, QString *error)
     }
     if (!isOwnDataFileName(path))
         return importVisitors(path, ReplaceVisitors, error);
-    auto before = std::make_shared<WholeConcert>(WholeConcert{m_s, m_fileName, m_savedFingerprint, m_knownFiles});
+    auto before = std::make_shared<WholeConcert>(
+        WholeConcert{m_s, m_fileName, m_savedFingerprint, m_knownFiles, m_fileConcertId});
     BookingState next = m_s;
     QByteArray fingerprint;
+    QString identity;
     QVector<qint32> numbers;
-    if (!readDataFile(path, next.visitors, next.seats, error, &fingerprint, &numbers))
+    if (!readDataFile(path, next.visitors, next.seats, error, &fingerprint, &identity, &numbers))
         return false; // nothing has changed
     // The file was saved in the seating its seat numbers follow; read in
     // another, every booked seat would carry another number than on the
@@ -586,7 +615,14 @@ bool ConcertDocument::read(const QString &path, QString *error)
     if (isOwnDataFileName(path)) {
         rememberFile(path, fingerprint);
         m_fileName = path;
+        m_fileConcertId = identity;
+        m_s.concertId = identity;
+        // The file has none yet: the one its tickets got in this run, if any
+        // (then the concert is not saved until the file holds it).
         m_savedFingerprint = fingerprint::ofBytes(serialized());
+        takeMadeIdentity();
+        m_s.admitted.clear();
+        mergeJournals();
     }
     pushWhole(QStringLiteral("Datei „%1“ gelesen").arg(QFileInfo(path).fileName()), std::move(before));
     return true;
@@ -632,7 +668,7 @@ bool ConcertDocument::importVisitors(const QString &path, ImportMode mode, QStri
     SeatTable untouched;
     if (!parseDataBytes(bytes, false, imported, untouched, error))
         return false; // nothing has changed
-    auto before = std::make_shared<WholeConcert>(WholeConcert{m_s, m_fileName, m_savedFingerprint, m_knownFiles});
+    auto before = std::make_shared<WholeConcert>(WholeConcert{m_s, m_fileName, m_savedFingerprint, m_knownFiles, m_fileConcertId});
     const QString name = QFileInfo(path).fileName();
     QString text;
     if (mode == AppendVisitors) {
@@ -661,7 +697,8 @@ void ConcertDocument::pushWhole(const QString &text, std::shared_ptr<WholeConcer
     r->currentBefore = before->state.currentIndex;
     r->currentAfter = m_s.currentIndex;
     r->before = std::move(before);
-    r->after = std::make_shared<WholeConcert>(WholeConcert{m_s, m_fileName, m_savedFingerprint, m_knownFiles});
+    r->after = std::make_shared<WholeConcert>(
+        WholeConcert{m_s, m_fileName, m_savedFingerprint, m_knownFiles, m_fileConcertId});
     push(text, std::move(r));
 }
 
@@ -677,6 +714,24 @@ void ConcertDocument::restore(const BookingState &state, const QString &title1, 
     m_title2 = title2;
     m_fileName = fileName;
     m_knownFiles = knownFiles;
+    // The identity the file holds; a state without one (restored from bytes
+    // read without it) takes the file's, or else a new one.
+    m_fileConcertId.clear();
+    if (!fileName.isEmpty()) {
+        DataFileCounts counts;
+        if (peekDataFile(fileName, m_s.seats.size() - 1, &counts))
+            m_fileConcertId = counts.concertId;
+    }
+    if (!ticketcode::isConcertId(m_s.concertId))
+        m_s.concertId = m_fileConcertId;
+    takeMadeIdentity();
+    // The journals on the disk are what the door did; they win over a state
+    // taken before the last admissions.
+    m_journalProblems.clear();
+    if (!fileName.isEmpty()) {
+        m_s.admitted.clear();
+        mergeJournals();
+    }
     // Saved only if the concert's file on disk still holds these bytes.
     const QByteArray bytes = serialized();
     const QByteArray known = fileName.isEmpty() ? QByteArray() : m_knownFiles.value(absolute(fileName));
@@ -689,13 +744,15 @@ void ConcertDocument::restore(const BookingState &state, const QString &title1, 
 
 bool ConcertDocument::save(const QString &path, QString *error)
 {
-    // The bytes written are also what later tells whether anything changed,
-    // so the list is put into its file form only once.
-    const QByteArray bytes = serialized();
+    // A concert saved gets its identity now at the latest; memory keeps it
+    // only once the file holds it.
+    const QString identity = m_s.concertId.isEmpty() ? ticketcode::newConcertId() : m_s.concertId;
     QByteArray fingerprint;
-    if (!saveDataFile(path, m_s.visitors, m_s.seats, error, &fingerprint))
+    if (!saveDataFile(path, m_s.visitors, m_s.seats, error, &fingerprint, identity))
         return false;
+    m_s.concertId = identity;
     m_savedFingerprint = fingerprint;
+    m_fileConcertId = m_s.concertId;
     rememberFile(path, fingerprint);
     m_fileName = path;
     announce(DocumentChange(FileChanged));
@@ -719,4 +776,342 @@ int ConcertDocument::occupiedSeatCount() const
 bool ConcertDocument::hasUnsavedChanges() const
 {
     return fingerprint::ofBytes(serialized()) != m_savedFingerprint;
+}
+
+// ------------------------------------------------------------ the evening
+
+void ConcertDocument::ensureConcertId()
+{
+    if (!m_s.concertId.isEmpty())
+        return;
+    m_s.concertId = ticketcode::newConcertId();
+    if (!m_fileName.isEmpty())
+        m_madeIdentities.insert(absolute(m_fileName), m_s.concertId);
+    // Not in the file yet: the concert counts as changed until it is saved.
+    announce(DocumentChange(FileChanged));
+}
+
+void ConcertDocument::takeMadeIdentity()
+{
+    if (m_s.concertId.isEmpty() && !m_fileName.isEmpty())
+        m_s.concertId = m_madeIdentities.value(absolute(m_fileName));
+}
+
+QString ConcertDocument::ticketCode(int nr) const
+{
+    if (nr >= 1)
+        return isVisitorIndex(nr) ? ticketcode::make(m_s.concertId, ticketcode::Kind::Visitor, m_s.visitors.at(nr).id)
+                                  : QString();
+    if (-qint64(nr) >= m_s.seats.size())
+        return QString();
+    return ticketcode::make(m_s.concertId, ticketcode::Kind::Seat, -qint64(nr));
+}
+
+bool ConcertDocument::setDesk(const QString &desk)
+{
+    if (!desk.isEmpty() && !admissionjournal::isDeskName(desk))
+        return false;
+    m_desk = desk;
+    return true;
+}
+
+QString ConcertDocument::journalPath() const
+{
+    return m_fileName.isEmpty() ? QString() : admissionjournal::pathFor(m_fileName, m_desk);
+}
+
+void ConcertDocument::mergeJournals()
+{
+    m_journalProblems.clear();
+    // Every desk's lines in the order of their times; lines of equal time in
+    // the order they were written.
+    std::multimap<qint64, AdmissionEvent> events;
+    for (const QString &path : admissionjournal::journalsOf(m_fileName)) {
+        admissionjournal::Contents contents;
+        QString error;
+        if (!admissionjournal::read(path, &contents, &error)) {
+            m_journalProblems.append(error);
+            continue;
+        }
+        m_journalProblems.append(contents.problems);
+        for (const AdmissionEvent &e : std::as_const(contents.events)) {
+            // A journal left by another concert under the same name is not this one's.
+            if (ticketcode::parse(e.code).concertId == m_s.concertId && e.seat < m_s.seats.size())
+                events.emplace(e.time.toMSecsSinceEpoch(), e);
+        }
+    }
+    for (const auto &[when, e] : events) {
+        if (e.action == AdmissionEvent::TakenBack)
+            m_s.admitted.remove(e.seat);
+        else if (!m_s.admitted.contains(e.seat))
+            m_s.admitted.insert(e.seat, when);
+    }
+    if (!m_journalProblems.isEmpty())
+        emit notice(m_journalProblems.join(QLatin1Char('\n')));
+}
+
+QString ConcertDocument::admissionRefusal() const
+{
+    if (m_fileName.isEmpty())
+        return QStringLiteral("Einlass nicht möglich: das Konzert ist noch in keiner Datei gesichert");
+    if (m_fileConcertId.isEmpty() || m_fileConcertId != m_s.concertId)
+        return QStringLiteral("Einlass nicht möglich: erst „Daten sichern“, damit die Codes der Karten in der Datei "
+                              "stehen");
+    return QString();
+}
+
+bool ConcertDocument::writeJournal(const StepRecord &r, bool forward, QString *error)
+{
+    const QString refusal = admissionRefusal();
+    if (!refusal.isEmpty()) {
+        *error = refusal;
+        return false;
+    }
+    const QDateTime now = m_clock ? m_clock() : QDateTime::currentDateTime();
+    QVector<AdmissionEvent> events;
+    for (const SeatAdmission &a : r.admissions) {
+        const qint64 target = forward ? a.after : a.before;
+        if ((target != 0) == m_s.admitted.contains(a.seat))
+            continue;
+        AdmissionEvent e;
+        // Stamped now, also when a step is redone: the merge replays the
+        // lines in the order of their times.
+        e.time = now;
+        e.code = r.code;
+        e.seat = a.seat;
+        e.visitor = a.visitor;
+        e.action = target != 0 ? AdmissionEvent::Admitted : AdmissionEvent::TakenBack;
+        events.append(e);
+    }
+    if (events.isEmpty())
+        return true;
+    QString writeError;
+    if (!admissionjournal::append(journalPath(), events, &writeError)) {
+        *error = QStringLiteral("Einlass nicht gespeichert, nichts gezählt. %1").arg(writeError);
+        return false;
+    }
+    return true;
+}
+
+QString ConcertDocument::seatsText(const QVector<int> &seats) const
+{
+    // "Reihe 3 Platz 5, 6; Reihe 4 Platz 1"
+    QStringList parts;
+    int row = -1;
+    for (int seat : seats) {
+        const Seat &s = m_s.seats.at(seat);
+        if (s.number == 0) {
+            parts.append(seatName(seat));
+            row = -1;
+        } else if (s.row == row) {
+            parts.last() += QStringLiteral(", %1").arg(s.number);
+        } else {
+            parts.append(QStringLiteral("Reihe %1 Platz %2").arg(s.row).arg(s.number));
+            row = s.row;
+        }
+    }
+    return parts.join(QStringLiteral("; "));
+}
+
+QVector<int> ConcertDocument::seatsOfNumber(qint32 id) const
+{
+    QVector<int> seats;
+    for (int i = 1; i < m_s.seats.size() && id > 0; ++i) {
+        if (m_s.seats.at(i).visitorId == id)
+            seats.append(i);
+    }
+    return seats;
+}
+
+AdmissionResult ConcertDocument::admitSeats(const QString &code, const QString &name, const QVector<int> &seats)
+{
+    AdmissionResult result;
+    result.name = name;
+    if (seats.isEmpty()) {
+        result.outcome = AdmissionResult::NoSeats;
+        result.headline = QStringLiteral("Keine Plätze gebucht");
+        return result;
+    }
+    QVector<int> pending;
+    qint64 first = 0;
+    for (int seat : seats) {
+        const qint64 when = m_s.admitted.value(seat);
+        if (when == 0)
+            pending.append(seat);
+        else if (first == 0 || when < first)
+            first = when;
+    }
+    if (pending.isEmpty()) {
+        result.outcome = AdmissionResult::AlreadyAdmitted;
+        result.headline = QStringLiteral("Schon eingelassen um %1")
+                              .arg(QDateTime::fromMSecsSinceEpoch(first).toLocalTime().toString(QStringLiteral("HH:mm")));
+        result.seats = seats;
+        result.seatsText = seatsText(seats);
+        return result;
+    }
+    const QDateTime now = m_clock ? m_clock() : QDateTime::currentDateTime();
+    auto r = std::make_shared<StepRecord>(StepRecord::Admission);
+    r->currentBefore = r->currentAfter = m_s.currentIndex;
+    r->code = code;
+    for (int seat : pending)
+        r->admissions.append(SeatAdmission{seat, m_s.seats.at(seat).visitorId, 0, now.toMSecsSinceEpoch()});
+    QString error;
+    if (!writeJournal(*r, true, &error)) {
+        result.outcome = AdmissionResult::Refused;
+        result.headline = error;
+        return result;
+    }
+    for (const SeatAdmission &a : std::as_const(r->admissions))
+        m_s.admitted.insert(a.seat, a.after);
+    result.outcome = AdmissionResult::Admitted;
+    result.headline = QStringLiteral("Eingelassen:");
+    result.seats = pending;
+    result.seatsText = seatsText(pending);
+    push(QStringLiteral("Eingelassen: %1").arg(name.isEmpty() ? result.seatsText : name), std::move(r));
+    return result;
+}
+
+AdmissionResult ConcertDocument::takeBackSeats(const QString &code, const QString &name, const QVector<int> &seats)
+{
+    AdmissionResult result;
+    result.name = name;
+    auto r = std::make_shared<StepRecord>(StepRecord::Admission);
+    r->currentBefore = r->currentAfter = m_s.currentIndex;
+    r->code = code;
+    for (int seat : seats) {
+        const qint64 when = m_s.admitted.value(seat);
+        if (when != 0) {
+            r->admissions.append(SeatAdmission{seat, m_s.seats.at(seat).visitorId, when, 0});
+            result.seats.append(seat);
+        }
+    }
+    if (r->admissions.isEmpty()) {
+        result.outcome = AdmissionResult::NotAdmitted;
+        result.headline = QStringLiteral("Nicht eingelassen");
+        return result;
+    }
+    QString error;
+    if (!writeJournal(*r, true, &error)) {
+        result.outcome = AdmissionResult::Refused;
+        result.headline = error;
+        result.seats.clear();
+        return result;
+    }
+    for (const SeatAdmission &a : std::as_const(r->admissions))
+        m_s.admitted.remove(a.seat);
+    result.outcome = AdmissionResult::TakenBack;
+    result.headline = QStringLiteral("Einlass zurückgenommen:");
+    result.seatsText = seatsText(result.seats);
+    push(QStringLiteral("Einlass zurückgenommen: %1").arg(name.isEmpty() ? result.seatsText : name), std::move(r));
+    return result;
+}
+
+AdmissionResult ConcertDocument::admit(const QString &codeText)
+{
+    const ticketcode::Parsed p = ticketcode::parse(codeText);
+    AdmissionResult refusal;
+    if (!p.valid) {
+        refusal.headline = QStringLiteral("Code ungültig");
+        return refusal;
+    }
+    if (p.concertId != m_s.concertId) {
+        refusal.outcome = AdmissionResult::OtherConcert;
+        refusal.headline = QStringLiteral("Karte für ein anderes Konzert");
+        return refusal;
+    }
+    if (p.kind == ticketcode::Kind::Seat) {
+        if (p.number >= m_s.seats.size()) {
+            refusal.headline = QStringLiteral("Code ungültig");
+            return refusal;
+        }
+        const int seat = int(p.number);
+        const qint32 id = m_s.seats.at(seat).visitorId;
+        if (id <= 0) {
+            refusal.outcome = AdmissionResult::SeatNotSold;
+            refusal.headline = QStringLiteral("Platz nicht verkauft");
+            refusal.seats = {seat};
+            refusal.seatsText = seatsText({seat});
+            return refusal;
+        }
+        const int index = visitorIndexById(m_s.visitors, id);
+        return admitSeats(p.code, isVisitorIndex(index) ? m_s.visitors.at(index).name : QString(), {seat});
+    }
+    int found = 0;
+    int index = 0;
+    for (int i = 1; i < m_s.visitors.size(); ++i) {
+        if (m_s.visitors.at(i).id == p.number) {
+            ++found;
+            index = i;
+        }
+    }
+    if (found == 0) {
+        refusal.outcome = AdmissionResult::NotFound;
+        refusal.headline = QStringLiteral("Besucher Nr. %1 nicht gefunden").arg(p.number);
+        return refusal;
+    }
+    if (found > 1) {
+        refusal.outcome = AdmissionResult::NumberTwice;
+        refusal.headline = QStringLiteral("Nummer doppelt vergeben – bitte mit dem Namen suchen");
+        return refusal;
+    }
+    return admitSeats(p.code, m_s.visitors.at(index).name, seatsOfNumber(qint32(p.number)));
+}
+
+AdmissionResult ConcertDocument::admitVisitor(int index)
+{
+    AdmissionResult refusal;
+    if (!isVisitorIndex(index)) {
+        refusal.outcome = AdmissionResult::NotFound;
+        refusal.headline = QStringLiteral("Kein Besucher ausgewählt");
+        return refusal;
+    }
+    const Visitor &v = m_s.visitors.at(index);
+    return admitSeats(ticketCode(index), v.name, seatsOfNumber(v.id));
+}
+
+AdmissionResult ConcertDocument::takeBack(const QString &codeText)
+{
+    const ticketcode::Parsed p = ticketcode::parse(codeText);
+    AdmissionResult refusal;
+    if (!p.valid || (p.kind == ticketcode::Kind::Seat && p.number >= m_s.seats.size())) {
+        refusal.headline = QStringLiteral("Code ungültig");
+        return refusal;
+    }
+    if (p.concertId != m_s.concertId) {
+        refusal.outcome = AdmissionResult::OtherConcert;
+        refusal.headline = QStringLiteral("Karte für ein anderes Konzert");
+        return refusal;
+    }
+    if (p.kind == ticketcode::Kind::Seat)
+        return takeBackSeats(p.code, QString(), {int(p.number)});
+    const int index = visitorIndexById(m_s.visitors, qint32(p.number));
+    return takeBackSeats(p.code, isVisitorIndex(index) ? m_s.visitors.at(index).name : QString(),
+                         seatsOfNumber(qint32(p.number)));
+}
+
+QDateTime ConcertDocument::admittedAt(int seat) const
+{
+    const qint64 when = m_s.admitted.value(seat);
+    return when == 0 ? QDateTime() : QDateTime::fromMSecsSinceEpoch(when);
+}
+
+int ConcertDocument::admittedSeatCount() const
+{
+    return int(m_s.admitted.size());
+}
+
+int ConcertDocument::expectedVisitorCount() const
+{
+    QSet<qint32> expected;
+    for (int i = 1; i < m_s.seats.size(); ++i) {
+        const qint32 id = m_s.seats.at(i).visitorId;
+        if (id > 0 && !m_s.admitted.contains(i))
+            expected.insert(id);
+    }
+    return int(expected.size());
+}
+
+QString ConcertDocument::admissionFiguresText() const
+{
+    return QStringLiteral("Eingelassen %1 von %2 Plätzen").arg(admittedSeatCount()).arg(occupiedSeatCount());
 }

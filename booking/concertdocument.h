@@ -1,11 +1,14 @@
 #pragma once
 
+#include "admissionresult.h"
 #include "bookingstate.h"
 #include "documentchange.h"
 #include "reseating.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QHash>
+#include <QStringList>
 #include <QObject>
 #include <QUndoStack>
 
@@ -36,6 +39,7 @@ public:
     static constexpr Change VariantChanged = DocumentChange::Variant;
     static constexpr Change TitlesChanged = DocumentChange::Titles;
     static constexpr Change FileChanged = DocumentChange::File;
+    static constexpr Change AdmissionsChanged = DocumentChange::Admissions;
     static constexpr Change EverythingChanged = DocumentChange::Everything;
 
     // The modes of the buttons that stay pressed; several may be on at once
@@ -161,6 +165,48 @@ public:
     void restore(const BookingState &state, const QString &title1, const QString &title2, const QString &fileName,
                  const QHash<QString, QByteArray> &knownFiles);
 
+    // --- the evening: tickets' codes and admission at the door ---
+    // The concert's identity, kept in the data file. A new concert, or one
+    // read from a file without it, gets one made at random when its tickets
+    // are printed (ensureConcertId) or when it is saved; until then it has
+    // none and its tickets no code.
+    QString concertId() const { return m_s.concertId; }
+    // Makes the identity if there is none: before tickets are printed. It
+    // is no step; the concert then counts as changed until it is saved, and
+    // reading the same file again in this run gives it back.
+    void ensureConcertId();
+    // The code on ticket nr (as ticketLayout counts: a visitor's index, or
+    // minus a seat's index); empty for a visitor without a number and for a
+    // concert without an identity.
+    QString ticketCode(int nr) const;
+    // Admits what a code read at the door names: all seats of the visitor
+    // with the ticket's number, or the sold seat. Each admission is a step,
+    // written to the journal (and onto the disk) before it counts; when the
+    // journal cannot be written nothing is admitted (outcome Refused).
+    AdmissionResult admit(const QString &codeText);
+    // Admits the visitor at index, chosen by name (the ticket left at home).
+    AdmissionResult admitVisitor(int index);
+    // Takes back the admission of what the code names (a step as well).
+    AdmissionResult takeBack(const QString &codeText);
+    // When the seat was admitted; invalid when it is not.
+    QDateTime admittedAt(int seat) const;
+    int admittedSeatCount() const;
+    // Visitors holding a seat not admitted yet.
+    int expectedVisitorCount() const;
+    // "Eingelassen 87 von 120 Plätzen".
+    QString admissionFiguresText() const;
+    // The desk's name, part of its journal's name ("tuer2"); empty for the
+    // main desk. False for a name that cannot be part of a file name.
+    bool setDesk(const QString &desk);
+    QString desk() const { return m_desk; }
+    // This desk's journal beside the concert's file; empty without a file.
+    QString journalPath() const;
+    // What the last reading found wrong in the journals (skipped lines,
+    // unreadable journals); also said through notice().
+    QStringList journalProblems() const { return m_journalProblems; }
+    // The clock admissions are stamped with (tests set their own).
+    void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
+
     // --- undo and redo ---
     // Every change above is a step; the stack's texts name them in German
     // ("Reihe 3 Platz 7 reserviert").
@@ -189,11 +235,24 @@ private:
     void seatsOfCategoryToPrices();
     void rememberFile(const QString &path, const QByteArray &fingerprint);
     void pushWhole(const QString &text, std::shared_ptr<WholeConcert> before);
+    void mergeJournals();
+    void takeMadeIdentity();
+    QString admissionRefusal() const;
+    bool writeJournal(const StepRecord &record, bool forward, QString *error);
+    AdmissionResult admitSeats(const QString &code, const QString &name, const QVector<int> &seats);
+    AdmissionResult takeBackSeats(const QString &code, const QString &name, const QVector<int> &seats);
+    QString seatsText(const QVector<int> &seats) const;
+    QVector<int> seatsOfNumber(qint32 id) const;
 
     BookingState m_s;
     QString m_title1, m_title2;
     QString m_fileName;
     QByteArray m_savedFingerprint; // of the data file as last saved or read
+    QString m_fileConcertId;       // the identity the concert's file holds
+    QHash<QString, QString> m_madeIdentities; // absolute path -> identity made for its tickets in this run
+    QString m_desk;
+    QStringList m_journalProblems;
+    std::function<QDateTime()> m_clock;
     QHash<QString, QByteArray> m_knownFiles; // absolute path -> fingerprint of the bytes last read or written
     // What this run last read from or wrote to each file, whatever was
     // undone since: undo gives back what was known, never what is on disk.

@@ -17,12 +17,14 @@ struct DocumentChange
         Variant = 0x20,     // the seating
         Titles = 0x40,      // the ticket's title lines
         File = 0x80,        // the concert's file, or whether it is saved
-        Everything = 0xff,
+        Admissions = 0x100, // seats admitted at the door or taken back
+        Everything = 0x1ff,
     };
     Q_DECLARE_FLAGS(Parts, Part)
 
     Parts what;
-    // With Seats: the indices of the seats touched; empty means every seat.
+    // With Seats or Admissions: the indices of the seats touched; empty
+    // means every seat.
     QVector<int> seats;
     // With Visitors: the indices of the visitors whose fields changed; empty
     // means every visitor.

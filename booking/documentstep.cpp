@@ -14,6 +14,7 @@ qint64 stateBytes(const BookingState &s)
     qint64 n = qint64(s.seats.capacity()) * qint64(sizeof(Seat)) + qint64(s.visitors.capacity()) * qint64(sizeof(Visitor));
     for (const Visitor &v : s.visitors)
         n += textBytes(v.name) + textBytes(v.place) + textBytes(v.remark);
+    n += qint64(s.admitted.size()) * 32 + textBytes(s.concertId);
     return n;
 }
 
@@ -34,6 +35,7 @@ qint64 StepRecord::bytes() const
     n += textBytes(textBefore) + textBytes(textAfter);
     n += textBytes(visitor.name) + textBytes(visitor.place) + textBytes(visitor.remark);
     n += qint64(order.capacity()) * qint64(sizeof(int));
+    n += qint64(admissions.capacity()) * qint64(sizeof(SeatAdmission)) + textBytes(code);
     // A reading counts both whole states, though they share much with each
     // other and with the present: the budget errs on the safe side.
     if (before)

@@ -21,6 +21,15 @@ struct SeatEdit
     float priceBefore = 0, priceAfter = 0;
 };
 
+// One seat's admission before and after a step: when it was admitted, in
+// ms since the epoch, 0 = not admitted.
+struct SeatAdmission
+{
+    int seat = 0;
+    qint32 visitor = 0;
+    qint64 before = 0, after = 0;
+};
+
 // The whole concert around a reading (or a restore): the bookings are
 // implicitly shared with the states before and after, so only what the
 // reading changed takes memory of its own.
@@ -30,12 +39,13 @@ struct WholeConcert
     QString fileName;
     QByteArray savedFingerprint;
     QHash<QString, QByteArray> knownFiles;
+    QString fileConcertId; // the identity the concert's file holds
 };
 
 // What one step changed, enough to take it back and to do it again.
 struct StepRecord
 {
-    enum Kind { SeatEdits, Field, Title, Insert, Remove, Order, Variant, Prices, Whole };
+    enum Kind { SeatEdits, Field, Title, Insert, Remove, Order, Variant, Prices, Whole, Admission };
     enum TextField { Name, Place, Remark };
 
     explicit StepRecord(Kind k)
@@ -55,6 +65,8 @@ struct StepRecord
     int category = 0;                            // Prices
     double priceBefore = 0, priceAfter = 0;      // Prices
     std::shared_ptr<const WholeConcert> before, after; // Whole
+    QVector<SeatAdmission> admissions;           // Admission
+    QString code;                                // Admission: the ticket's code
     int mergeKey = -1;                           // Field and Title: typing in one field is one step
     int editSession = 0;
 

@@ -197,15 +197,18 @@ bool parseSnapshot(const QByteArray &bytes, RecoverySnapshot *snapshot, QString 
 }
 
 bool restoreSnapshotData(const RecoverySnapshot &snapshot, VisitorList &visitors, SeatTable &seats,
-                         QString *error)
+                         QString *error, QString *concertId)
 {
     if (snapshot.variant < hall::BenchesOnly || snapshot.variant > hall::AllChairs)
         return fail(error, recoverytexts::damaged());
     SeatTable newSeats;
     placeSeats(newSeats, snapshot.variant);
     VisitorList newVisitors(1);
-    if (!parseDataBytes(snapshot.data, true, newVisitors, newSeats, error))
+    QString identity;
+    if (!parseDataBytes(snapshot.data, true, newVisitors, newSeats, error, &identity))
         return false;
+    if (concertId)
+        *concertId = identity;
     visitors = std::move(newVisitors);
     seats = std::move(newSeats);
     return true;

@@ -6,7 +6,8 @@ set -e
 # the window, the printed plan and the door list (Liberation Sans if DejaVu
 # is missing), Liberation Sans for the tickets (Arial's widths) and
 # Liberation Mono for the seat list and the booking figures on Verwaltung.
-PACKAGES="cmake make g++ qt6-base-dev qt6-translations-l10n libgl-dev fonts-dejavu-core fonts-liberation poppler-utils $EXTRA_PACKAGES"
+# libqrencode draws the code on every ticket; zbarimg reads them back in a test.
+PACKAGES="cmake make g++ qt6-base-dev qt6-translations-l10n libgl-dev fonts-dejavu-core fonts-liberation poppler-utils libqrencode-dev zbar-tools pkg-config $EXTRA_PACKAGES"
 # Extra for scripts/bench.sh only (it sets WITH_BENCH=1): Google Benchmark.
 [ -n "$WITH_BENCH" ] && PACKAGES="$PACKAGES libbenchmark-dev"
 missing=""

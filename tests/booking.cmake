@@ -8,3 +8,7 @@ foreach(name tst_reseating tst_importvisitors)
     pv_add_test(${name} ${name}.cpp)
     target_link_libraries(${name} PRIVATE pv_booking)
 endforeach()
+# Admission at the door: results, journal, undo, desks merged, the identity.
+pv_add_test(tst_admission tst_admission.cpp documentsetup.h)
+target_link_libraries(tst_admission PRIVATE pv_booking pv_recovery)
+target_compile_definitions(tst_admission PRIVATE PV_ASSETS_DIR="${PROJECT_SOURCE_DIR}/assets")

@@ -17,3 +17,7 @@ target_compile_definitions(tst_ticketdrawing PRIVATE
 
 pv_add_test(tst_ticketseatcheck tst_ticketseatcheck.cpp)
 target_link_libraries(tst_ticketseatcheck PRIVATE pv_tickets)
+pv_add_test(tst_groupticket tst_groupticket.cpp)
+target_link_libraries(tst_groupticket PRIVATE pv_tickets)
+target_compile_definitions(tst_groupticket PRIVATE
+    PV_TICKET_TEMPLATE="${CMAKE_CURRENT_LIST_DIR}/../assets/EKarteLeer.jpg")

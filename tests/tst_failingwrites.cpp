@@ -157,8 +157,9 @@ void TstFailingWrites::fullDiskAtEveryFreeSize()
         QCOMPARE(names, QStringList({QStringLiteral(".fueller"), QFileInfo(target).fileName()}));
         if (ok) {
             QVERIFY(f.dialogs.errors.isEmpty());
+            // With the identity the concert got when it was first saved.
             if (!table)
-                QCOMPARE(fileBytes(target), wanted);
+                QCOMPARE(fileBytes(target), wanted + "Konzert;" + w.model().concertId().toLatin1() + "\r\n");
             else
                 QCOMPARE(f.dialogs.infos, QStringList{tableDoneMessage()});
             break;

@@ -150,7 +150,8 @@ void TstFormFiles::saveAndReadRoundTrip()
         // cp1252 with CR LF: "ö" is 0xF6, "ß" 0xDF, "€" 0x80.
         QVERIFY(bytes.startsWith("1;J\xF6rg M\xFC\xDFig;\xD6hringen;zahlt 5 \x80\r\n2;Anna;;\r\n***\r\n"));
         QVERIFY(bytes.contains("\r\n17 1 2 9 1 20,00\r\n18 2 2 10 1  8,50\r\n"));
-        QVERIFY(bytes.endsWith("\r\n180 0 15 11 3 20,00\r\n"));
+        // The last seat, then the concert's identity on a line of its own.
+        QVERIFY(bytes.endsWith("\r\n180 0 15 11 3 20,00\r\nKonzert;" + f.form->model().concertId().toLatin1() + "\r\n"));
     }
 
     FormFixture f;

@@ -298,7 +298,14 @@ void TstMonkey::randomUse()
     const int undoSteps = stack->index();
     while (stack->canUndo())
         w.undo();
-    MONKEY_CHECK(w.model().serialized() == startBytes, QStringLiteral("undoing %1 steps does not give the start").arg(undoSteps));
+    // The concert's identity, made once its tickets are printed or it is
+    // saved, is kept: its codes are out.
+    const auto withoutIdentity = [](QByteArray bytes) {
+        const qsizetype at = bytes.indexOf("\r\nKonzert;");
+        return at < 0 ? bytes : bytes.left(at + 2);
+    };
+    MONKEY_CHECK(withoutIdentity(w.model().serialized()) == withoutIdentity(startBytes),
+                 QStringLiteral("undoing %1 steps does not give the start").arg(undoSteps));
     MONKEY_CHECK(f.state.categoryPrices == startPrices && f.state.variant == startVariant,
                  QStringLiteral("undoing everything leaves other prices or another variant"));
     action = QStringLiteral("redo everything");

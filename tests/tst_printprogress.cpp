@@ -151,6 +151,12 @@ void TstPrintProgress::countsAndCancels()
         },
         &w);
 
+    // Printed tickets carry the concert's code, which the preview then shows
+    // too: the concert gets its identity first, and the preview follows.
+    w.model().ensureConcertId();
+    const int current = w.model().currentIndex();
+    w.model().setCurrent(0);
+    w.model().setCurrent(current);
     const QImage before = f.form->visitors->previewTicket();
     f.dialogs.printAnswer = true;
     QTest::mouseClick(visitors ? control<QPushButton>(&w, "printAllButton") : control<QPushButton>(&w, "printRemainderButton"), Qt::LeftButton);

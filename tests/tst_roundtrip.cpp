@@ -59,8 +59,10 @@ void TstRoundTrip::samplesThroughWindow()
     QCOMPARE(f.dialogs.errors, QStringList());
     const QByteArray first = fileBytes(dir.filePath(QStringLiteral("eins.csv")));
     QCOMPARE(fileBytes(dir.filePath(QStringLiteral("zwei.csv"))), first);
+    // The same bytes, and after them the concert's identity the first save
+    // gave it (an older file has none).
     if (asWritten)
-        QCOMPARE(first, original);
+        QCOMPARE(first, original + "Konzert;" + w.model().concertId().toLatin1() + "\r\n");
 }
 
 void TstRoundTrip::corpusFilesThatLoad_data()

@@ -368,8 +368,12 @@ private slots:
         QVERIFY2(ok, qPrintable(error));
         QCOMPARE(pdfPageCount(file), 1);
         const QString text = pdfRawText(file);
-        if (!text.isEmpty())
-            QVERIFY(text.contains(QStringLiteral("Reihe 7 Platz 11 15,00€")));
+        // The first of the visitor's two tickets: ten seats, no sum.
+        if (!text.isEmpty()) {
+            QVERIFY(text.contains(QStringLiteral("Reihe 7 Platz 10 15,00€")));
+            QVERIFY(text.contains(QStringLiteral("Karte 1 von 2")));
+            QVERIFY(!text.contains(QStringLiteral("Platz 11")));
+        }
 
         TicketTemplate missing(m_dir.filePath(QStringLiteral("fehlt.jpg")));
         const QString none = m_dir.filePath(QStringLiteral("none.pdf"));

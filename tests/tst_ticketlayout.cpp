@@ -65,12 +65,13 @@ private slots:
         QTest::newRow("six seats")
             << 6 << Positions{{6, 2.5}, {7, 2.5}, {8, 2.5}, {9, 2.5}, {10, 2.5}, {6, 25}} << true
             << QPointF(7, 25);
-        // The eleventh line starts the second column again, over the sixth.
-        QTest::newRow("eleven seats")
-            << 11
+        // Ten fill the ticket; an eleventh goes on a ticket of its own
+        // (tst_groupticket).
+        QTest::newRow("ten seats")
+            << 10
             << Positions{{6, 2.5}, {7, 2.5}, {8, 2.5}, {9, 2.5}, {10, 2.5}, {6, 25},
-                         {7, 25},  {8, 25},  {9, 25},  {10, 25}, {6, 25}}
-            << true << QPointF(7, 25);
+                         {7, 25},  {8, 25},  {9, 25},  {10, 25}}
+            << true << QPointF(11, 25);
     }
 
     void visitorTicket()
@@ -175,7 +176,12 @@ private slots:
             seats[40 + i].price = 0.1f;
             single += 0.1f;
         }
-        QCOMPARE(layout(2).last().text, ticketSumText(single));
+        // On the last of the visitor's two tickets.
+        const QVector<QVector<TicketLine>> tickets =
+            ticketLayouts(QStringLiteral("Solvane Konzert"), QStringLiteral("8.9.2024 18 Uhr  Auenkapelle Brennholm"),
+                          visitors, seats, 2);
+        QCOMPARE(tickets.size(), 2);
+        QCOMPARE(tickets.last().last().text, ticketSumText(single));
     }
 
     void pricesZeroGiveNoSumLine()

@@ -1,6 +1,10 @@
 #include "ticketdraw.h"
 
+#include "qrsymbol.h"
+
 #include <QFontMetricsF>
+#include <QPainterPath>
+#include <QRegion>
 
 #include <algorithm>
 #include <cmath>
@@ -131,6 +135,129 @@ void drawLine(QPainter &p, const PlacedLine &line, QRgb color)
     p.restore();
 }
 
+namespace {
+
+// The stub of the program's template (see drawtickettemplate.cpp): the pale
+// band right of the perforation, and the word "EINTRITT" upright in its
+// middle from y = 206 to 574 of 780.
+constexpr qreal StubLeft = 1482.0;
+constexpr qreal StubRight = 1660.0;
+constexpr qreal TemplateHeight = 780.0;
+constexpr qreal SymbolTop = 40.0;      // the quiet zone's top; the word begins below 206
+constexpr qreal Module = 6.0;          // a module of the symbol: 8 dots of the printer, 0.34 mm
+constexpr int QuietModules = 2;        // white around the symbol; the pale band adds to it
+constexpr qreal LettersTop = 590.0;    // the word ends above 580
+constexpr int LetterSize = 40;
+constexpr qreal LetterRows = 46.0;
+constexpr int GroupLength = 5;
+
+qreal xScale(const QSize &ticket)
+{
+    return ticket.width() / TemplateWidth;
+}
+
+qreal yScale(const QSize &ticket)
+{
+    return ticket.height() / TemplateHeight;
+}
+
+} // namespace
+
+QString codeFontFamily()
+{
+    return QStringLiteral("Liberation Mono");
+}
+
+QRectF codeSymbolRect(const QSize &ticket)
+{
+    const qreal side = (21 + 2 * QuietModules) * Module * xScale(ticket);
+    const qreal centre = (StubLeft + StubRight) / 2 * xScale(ticket);
+    // Whole pixels, so that on the picture every module is whole too.
+    return QRectF(std::round(centre - side / 2), std::round(SymbolTop * yScale(ticket)), std::round(side),
+                  std::round(side));
+}
+
+QVector<PlacedLine> placeCodeText(const QString &code, const QSize &ticket)
+{
+    QVector<PlacedLine> lines;
+    QFont font(codeFontFamily());
+    font.setStyleHint(QFont::Monospace);
+    font.setBold(true);
+    font.setPixelSize(std::max(1, int(std::lround(LetterSize * xScale(ticket)))));
+    const QFontMetricsF fm(font, measuringDevice());
+    const qreal centre = (StubLeft + StubRight) / 2 * xScale(ticket);
+    for (int i = 0, row = 0; i < code.size(); i += GroupLength, ++row) {
+        const QString group = code.mid(i, GroupLength);
+        const qreal width = fm.horizontalAdvance(group);
+        const qreal top = (LettersTop + row * LetterRows) * yScale(ticket);
+        PlacedLine line;
+        line.font = font;
+        line.pieces.append({group, QPointF(centre - width / 2, top + fm.ascent())});
+        line.box = QRectF(centre - width / 2, top, width, fm.height());
+        lines.append(line);
+    }
+    return lines;
+}
+
+void drawCode(QPainter &p, const QString &code, const QSize &ticket)
+{
+    const QrSymbol symbol = QrSymbol::encode(code);
+    if (symbol.isNull())
+        return;
+    // Drawn in the device's own units: every module is a whole number of
+    // dots, and its edges lie on whole dots also at a half and a quarter of
+    // the device's resolution, so the symbol stays sharp however it is
+    // printed or shown.
+    const QRectF box = codeSymbolRect(ticket);
+    const QTransform toDevice = p.transform();
+    const qreal dotsPerPixel = std::hypot(toDevice.m11(), toDevice.m12());
+    const qreal idealModule = box.width() / (symbol.size + 2 * QuietModules) * dotsPerPixel;
+    const int module = std::max(1, int(std::lround(idealModule)));
+    const qreal grid = module % 4 == 0 ? 4 : module % 2 == 0 ? 2 : 1;
+    const QPointF corner = toDevice.map(box.center())
+        - QPointF(1, 1) * (module * (symbol.size + 2 * QuietModules) / 2.0);
+    const QPointF origin(std::round(corner.x() / grid) * grid, std::round(corner.y() / grid) * grid);
+    // One outline of all dark modules: no seams between neighbours when a
+    // reader renders it with smoothed edges.
+    QRegion dark;
+    const qreal scale = module; // the region counts in modules
+    for (int y = 0; y < symbol.size; ++y) {
+        for (int x = 0; x < symbol.size;) {
+            if (!symbol.isDark(x, y)) {
+                ++x;
+                continue;
+            }
+            int run = x;
+            while (run < symbol.size && symbol.isDark(run, y))
+                ++run;
+            dark += QRect(x, y, run - x, 1);
+            x = run;
+        }
+    }
+    QPainterPath path;
+    path.addRegion(dark);
+    p.save();
+    p.resetTransform();
+    p.setRenderHint(QPainter::Antialiasing, false);
+    const qreal side = module * (symbol.size + 2 * QuietModules);
+    p.fillRect(QRectF(origin, QSizeF(side, side)), Qt::white);
+    p.translate(origin + QPointF(QuietModules * module, QuietModules * module));
+    p.scale(scale, scale);
+    p.fillPath(path.simplified(), QColor::fromRgba(Ink));
+    p.restore();
+    for (const PlacedLine &line : placeCodeText(code, ticket))
+        drawLine(p, line, Ink);
+}
+
+void drawTicketLine(QPainter &p, const TicketLine &line, const QSize &ticket)
+{
+    if (line.kind == TicketLine::Code)
+        drawCode(p, line.text, ticket);
+    else
+        drawLine(p, placeLine(line.text, fontFamily(), line.size, line.row, line.column, textEnd(ticket.width())),
+                 Ink);
+}
+
 void drawTicket(QPainter &p, const QRectF &target, const QImage &ticketTemplate,
                 const QVector<TicketLine> &lines)
 {
@@ -141,10 +268,8 @@ void drawTicket(QPainter &p, const QRectF &target, const QImage &ticketTemplate,
     p.drawImage(target, ticketTemplate, QRectF(ticketTemplate.rect()));
     p.translate(target.topLeft());
     p.scale(target.width() / ticketTemplate.width(), target.height() / ticketTemplate.height());
-    const QString family = fontFamily();
-    const qreal end = textEnd(ticketTemplate.width());
     for (const TicketLine &line : lines)
-        drawLine(p, placeLine(line.text, family, line.size, line.row, line.column, end), Ink);
+        drawTicketLine(p, line, ticketTemplate.size());
     p.restore();
 }
 

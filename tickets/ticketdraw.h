@@ -56,6 +56,22 @@ PlacedLine placeLine(const QString &text, const QString &family, int size, float
 // Draws a placed line in the painter's current coordinates (ticket pixels).
 void drawLine(QPainter &p, const PlacedLine &line, QRgb color);
 
+// Draws a line of a ticket: text as placeLine places it, a Code line as drawCode.
+void drawTicketLine(QPainter &p, const TicketLine &line, const QSize &ticket);
+
+// The ticket's code on the stub of the program's template: the QR symbol
+// at the top, above the word "EINTRITT", its letters in three groups below
+// the word, in a fixed-width face. Other templates are taken to have their
+// stub at the same share of their size.
+QString codeFontFamily();
+// The symbol with its quiet zone, in ticket pixels.
+QRectF codeSymbolRect(const QSize &ticket);
+// The letters, one placed line per group.
+QVector<PlacedLine> placeCodeText(const QString &code, const QSize &ticket);
+// Draws the symbol (filled rectangles, so a printer gets them as sharp as
+// it prints) and the letters in the painter's coordinates (ticket pixels).
+void drawCode(QPainter &p, const QString &code, const QSize &ticket);
+
 // Draws one ticket into target (device coordinates of p): the template
 // scaled into it, the lines as text over it at the device's resolution.
 void drawTicket(QPainter &p, const QRectF &target, const QImage &ticketTemplate,

@@ -155,9 +155,19 @@ bool paintTicketImage(TicketTemplate &ticketTemplate, const QString &title1, con
                          const VisitorList &visitors, const SeatTable &seats, int Nr,
                          QImage *ticket, QString *error)
 {
+    return paintTicketLines(ticketTemplate, ticketLayout(title1, title2, visitors, seats, Nr), ticket, error);
+}
+
+bool paintTicketLines(TicketTemplate &ticketTemplate, const QVector<TicketLine> &lines, QImage *ticket,
+                      QString *error)
+{
     const QRgb black = ticketdraw::Ink;
     const QString font = ticketdraw::fontFamily();
-    const QVector<TicketLine> lines = ticketLayout(title1, title2, visitors, seats, Nr);
+    if (lines.size() < 2) {
+        if (error)
+            *error = QStringLiteral("Keine Eintrittskarte vorhanden.");
+        return false;
+    }
 
     // The first two lines are the titles, the same on every ticket.
     QImage picture;
@@ -167,7 +177,12 @@ bool paintTicketImage(TicketTemplate &ticketTemplate, const QString &title1, con
     picture = ticketTemplate.workingCopy(picture);
     for (int i = 2; i < lines.size(); ++i) {
         const TicketLine &line = lines.at(i);
-        textLine(picture, line.text, font, black, line.size, line.row, line.column);
+        if (line.kind == TicketLine::Code) {
+            QPainter p(&picture);
+            ticketdraw::drawCode(p, line.text, picture.size());
+        } else {
+            textLine(picture, line.text, font, black, line.size, line.row, line.column);
+        }
     }
 
     ticketTemplate.keepForReuse(picture);

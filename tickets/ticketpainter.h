@@ -91,3 +91,8 @@ private:
 bool paintTicketImage(TicketTemplate &ticketTemplate, const QString &title1, const QString &title2,
                          const VisitorList &visitors, const SeatTable &seats, int Nr,
                          QImage *ticket, QString *error);
+
+// Paints a ticket of the given lines (ticketLayouts; the first two are the
+// titles) onto a copy of the template, its code line too.
+bool paintTicketLines(TicketTemplate &ticketTemplate, const QVector<TicketLine> &lines, QImage *ticket,
+                      QString *error);

@@ -20,6 +20,7 @@
 namespace {
 
 const QLatin1String kSeparatorLine("***");
+const QLatin1String kConcertPrefix("Konzert;");
 
 bool isBlankOrControl(QChar c) { return c.unicode() <= 32; }
 
@@ -267,6 +268,20 @@ struct Cursor
     }
 };
 
+// The identity of a concert as the program writes it: five of the ticket
+// code's letters (capitals and digits; the code's rules check the rest).
+bool isConcertIdText(const QString &id)
+{
+    if (id.size() != 5)
+        return false;
+    for (QChar c : id) {
+        const char16_t u = c.unicode();
+        if (!((u >= '2' && u <= '9') || (u >= 'A' && u <= 'X' && u != 'I' && u != 'L' && u != 'O')))
+            return false;
+    }
+    return true;
+}
+
 void fail(QString *error, const QString &message)
 {
     if (error)
@@ -327,7 +342,7 @@ char *writeLatin1(char *d, const char *text)
 
 } // namespace
 
-QByteArray serializeData(const VisitorList &visitors, const SeatTable &seats)
+QByteArray serializeData(const VisitorList &visitors, const SeatTable &seats, const QString &concertId)
 {
     // The visitor lines are written straight into one buffer, grown only
     // when a line would not fit: saving a long list otherwise spends its time
@@ -373,13 +388,15 @@ QByteArray serializeData(const VisitorList &visitors, const SeatTable &seats)
         cp1252::appendEncoded(out, numformat::fixed(double(s.price), 5, 2));
         out += "\r\n";
     }
+    if (!concertId.isEmpty())
+        out += QByteArray(kConcertPrefix.data()) + concertId.toLatin1() + "\r\n";
     return out;
 }
 
 bool saveDataFile(const QString &path, const VisitorList &visitors, const SeatTable &seats,
-              QString *error, QByteArray *fingerprint)
+              QString *error, QByteArray *fingerprint, const QString &concertId)
 {
-    const QByteArray bytes = serializeData(visitors, seats);
+    const QByteArray bytes = serializeData(visitors, seats, concertId);
     if (!writeFileKeepingBackup(path, bytes, error))
         return false;
     if (fingerprint)
@@ -400,12 +417,12 @@ cp1252::Unencodable unencodableInData(const VisitorList &visitors)
 }
 
 bool parseDataBytes(const QByteArray &bytes, bool ownFormat, VisitorList &visitors,
-                    SeatTable &seats, QString *error, QVector<qint32> *seatNumbers)
+                    SeatTable &seats, QString *error, QString *concertId, QVector<qint32> *seatNumbers)
 {
     QString text;
     if (!textdecode::decode(bytes, &text, error, true))
         return false;
-    return parseDataText(text, ownFormat, visitors, seats, error, seatNumbers);
+    return parseDataText(text, ownFormat, visitors, seats, error, concertId, seatNumbers);
 }
 
 namespace {
@@ -425,7 +442,7 @@ bool tooManyVisitors(QString *error)
 } // namespace
 
 bool parseDataText(const QString &text, bool ownFormat, VisitorList &visitors, SeatTable &seats,
-                   QString *error, QVector<qint32> *seatNumbers)
+                   QString *error, QString *concertId, QVector<qint32> *seatNumbers)
 {
     Cursor in{text};
 
@@ -449,6 +466,8 @@ bool parseDataText(const QString &text, bool ownFormat, VisitorList &visitors, S
                 return tooManyVisitors(error);
         }
         visitors = std::move(read);
+        if (concertId)
+            concertId->clear();
         return true;
     }
 
@@ -538,6 +557,19 @@ bool parseDataText(const QString &text, bool ownFormat, VisitorList &visitors, S
         euro[i] = price;
     }
 
+    // After the seats: the concert's identity, on a line of its own. Anything
+    // else there is left alone, as it always was.
+    QString identity;
+    for (Cursor rest{text, p - begin}; !rest.atEnd();) {
+        const QStringView line = rest.readLineView().trimmed();
+        if (line.startsWith(kConcertPrefix)) {
+            const QString id = line.sliced(kConcertPrefix.size()).toString();
+            if (isConcertIdText(id))
+                identity = id;
+            break;
+        }
+    }
+
     visitors = std::move(read);
     for (qsizetype i = 0; i < seatCount; ++i) {
         seats[i + 1].visitorId = visitor.at(i);
@@ -545,16 +577,18 @@ bool parseDataText(const QString &text, bool ownFormat, VisitorList &visitors, S
     }
     if (seatNumbers)
         *seatNumbers = std::move(number);
+    if (concertId)
+        *concertId = identity;
     return true;
 }
 
 bool readDataFile(const QString &path, VisitorList &visitors, SeatTable &seats, QString *error,
-              QByteArray *fingerprint, QVector<qint32> *seatNumbers)
+              QByteArray *fingerprint, QString *concertId, QVector<qint32> *seatNumbers)
 {
     QByteArray bytes;
     if (!readWholeFile(path, &bytes, error))
         return false;
-    if (!parseDataBytes(bytes, isOwnDataFileName(path), visitors, seats, error, seatNumbers))
+    if (!parseDataBytes(bytes, isOwnDataFileName(path), visitors, seats, error, concertId, seatNumbers))
         return false;
     if (fingerprint)
         *fingerprint = fingerprint::ofBytes(bytes);
@@ -568,9 +602,9 @@ bool peekDataFile(const QString &path, qsizetype seatCount, DataFileCounts *coun
         return false;
     VisitorList visitors(1);
     SeatTable seats(qMax<qsizetype>(seatCount, 0) + 1);
-    if (!parseDataBytes(bytes, true, visitors, seats, error))
-        return false;
     DataFileCounts c;
+    if (!parseDataBytes(bytes, true, visitors, seats, error, &c.concertId))
+        return false;
     c.visitors = int(visitors.size() - 1);
     for (qsizetype i = 1; i < seats.size(); ++i)
         c.occupiedSeats += seats.at(i).visitorId > 0 ? 1 : 0;

@@ -9,7 +9,9 @@
 #include <QString>
 
 // The data file: visitor lines "Id;Name;Ort;Bem", the line "***", then one
-// line per seat "index GastNr Reihe PlatzNr Kategorie Preis". Files are
+// line per seat "index GastNr Reihe PlatzNr Kategorie Preis", and, when the
+// concert has an identity, the line "Konzert;<identity>" after the seats
+// (readers before it stop after the last seat and never see it). Files are
 // Windows-1252 with CR LF; a reader takes LF as the line end and drops CR.
 // A file whose name does not end in ".csv" (any case) is read as a plain
 // visitor list to import: "Name;Ort;Bem;tickets" per line.
@@ -32,8 +34,10 @@ qint32 nextIntField(QString &line, QChar sep);
 // after it) is ".csv" in any letter case: the program's own data file.
 bool isOwnDataFileName(const QString &name);
 
-// The whole own data file for the visitors 1..last and the seats 1..last.
-QByteArray serializeData(const VisitorList &visitors, const SeatTable &seats);
+// The whole own data file for the visitors 1..last and the seats 1..last,
+// with the concert's identity after the seats when one is given.
+QByteArray serializeData(const VisitorList &visitors, const SeatTable &seats,
+                         const QString &concertId = QString());
 
 // Writes the own data file, whatever the name's extension. The old file is
 // replaced only once the new one is complete, and its bytes are kept as
@@ -41,7 +45,7 @@ QByteArray serializeData(const VisitorList &visitors, const SeatTable &seats);
 // memory never changes. *fingerprint, when given, receives the fingerprint
 // of the bytes now in the file (fingerprint::ofBytes) after a success.
 bool saveDataFile(const QString &path, const VisitorList &visitors, const SeatTable &seats,
-              QString *error, QByteArray *fingerprint = nullptr);
+              QString *error, QByteArray *fingerprint = nullptr, const QString &concertId = QString());
 
 // What saving would write as '?': the characters of the visitor texts the
 // Windows-1252 code page cannot hold, and the first text holding one.
@@ -55,20 +59,24 @@ cp1252::Unencodable unencodableInData(const VisitorList &visitors);
 // visitors, and, for an own file, visitorId and Preis of the seats 1..last take
 // the values of their lines (nothing else of the seats changes; an import
 // leaves the seats alone). On failure nothing changes and *error says why.
-// *seatNumbers, when given, receives the seat number each seat line holds
-// (the numbering of the seating the file was saved in).
+// *concertId, when given, receives the concert's identity on success: the
+// one after the seats of an own file, empty for a file without one and for
+// an import. *seatNumbers, when given, receives the seat number each seat
+// line holds (the numbering of the seating the file was saved in).
 bool parseDataBytes(const QByteArray &bytes, bool ownFormat, VisitorList &visitors,
-                    SeatTable &seats, QString *error, QVector<qint32> *seatNumbers = nullptr);
+                    SeatTable &seats, QString *error, QString *concertId = nullptr,
+                    QVector<qint32> *seatNumbers = nullptr);
 
 // The same for text already decoded, with lines ending in LF alone.
 bool parseDataText(const QString &text, bool ownFormat, VisitorList &visitors, SeatTable &seats,
-                   QString *error, QVector<qint32> *seatNumbers = nullptr);
+                   QString *error, QString *concertId = nullptr, QVector<qint32> *seatNumbers = nullptr);
 
 // Reads the named file, as own data file or as import by its name.
 // *fingerprint, when given, receives the fingerprint of the bytes read
 // (fingerprint::ofBytes) after a success and is left alone on failure.
 bool readDataFile(const QString &path, VisitorList &visitors, SeatTable &seats, QString *error,
-              QByteArray *fingerprint = nullptr, QVector<qint32> *seatNumbers = nullptr);
+              QByteArray *fingerprint = nullptr, QString *concertId = nullptr,
+              QVector<qint32> *seatNumbers = nullptr);
 
 // What a file holds, without touching any state: for the question before
 // a save replaces a file that was not read.
@@ -76,6 +84,7 @@ struct DataFileCounts
 {
     int visitors = 0;      // visitor lines
     int occupiedSeats = 0; // seats 1..seatCount with visitorId > 0
+    QString concertId;     // the concert's identity, empty when it has none
 };
 
 // Reads path as an own data file (whatever its extension) onto a blank

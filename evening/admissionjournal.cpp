@@ -1,0 +1,224 @@
+#include "admissionjournal.h"
+
+#include "fileerrors.h"
+#include "safefile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace admissionjournal {
+
+namespace {
+
+const char kAdmitted[] = "eingelassen";
+const char kTakenBack[] = "zurückgenommen";
+const char kSuffix[] = ".einlass";
+
+QByteArray checkOf(QByteArrayView text)
+{
+    return QByteArray::number(qChecksum(text), 16).rightJustified(4, '0');
+}
+
+bool fail(QString *error, const QString &message)
+{
+    if (error)
+        *error = message;
+    return false;
+}
+
+QString journalMessage(const QString &path, const QString &reason)
+{
+    return QStringLiteral("Einlassdatei „%1“: %2").arg(QFileInfo(path).fileName(), reason);
+}
+
+bool writeAll(int fd, const QByteArray &bytes)
+{
+    const char *p = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, size_t(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = EIO;
+            return false;
+        }
+        p += n;
+        left -= n;
+    }
+    return true;
+}
+
+bool syncFolderOf(const QString &path)
+{
+    const QByteArray dir = QFile::encodeName(QFileInfo(path).absolutePath());
+    const int fd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+bool parseLine(QByteArrayView line, AdmissionEvent *event)
+{
+    const qsizetype lastSep = line.lastIndexOf(';');
+    if (lastSep < 0 || line.size() - lastSep - 1 != 4)
+        return false;
+    if (checkOf(line.first(lastSep)) != line.sliced(lastSep + 1))
+        return false;
+    const QList<QByteArray> fields = line.first(lastSep).toByteArray().split(';');
+    if (fields.size() != 5)
+        return false;
+    AdmissionEvent e;
+    e.time = QDateTime::fromString(QString::fromLatin1(fields.at(0)), Qt::ISODateWithMs);
+    e.code = QString::fromLatin1(fields.at(1));
+    bool seatOk = false, visitorOk = false;
+    e.seat = fields.at(2).toInt(&seatOk);
+    e.visitor = fields.at(3).toInt(&visitorOk);
+    if (fields.at(4) == kAdmitted)
+        e.action = AdmissionEvent::Admitted;
+    else if (fields.at(4) == QByteArray(kTakenBack))
+        e.action = AdmissionEvent::TakenBack;
+    else
+        return false;
+    if (!e.time.isValid() || !seatOk || !visitorOk || e.seat < 1)
+        return false;
+    *event = e;
+    return true;
+}
+
+} // namespace
+
+bool isDeskName(const QString &desk)
+{
+    if (desk.isEmpty() || desk.size() > 20)
+        return false;
+    for (QChar c : desk) {
+        const char16_t u = c.unicode();
+        if (!((u >= 'a' && u <= 'z') || (u >= '0' && u <= '9')))
+            return false;
+    }
+    return true;
+}
+
+QString pathFor(const QString &dataFile, const QString &desk)
+{
+    QString path = dataFile + QLatin1String(kSuffix);
+    if (!desk.isEmpty())
+        path += QLatin1Char('-') + desk;
+    return path;
+}
+
+QStringList journalsOf(const QString &dataFile)
+{
+    const QFileInfo info(dataFile);
+    const QString own = info.fileName() + QLatin1String(kSuffix);
+    QDir dir = info.absoluteDir();
+    // Pipes and devices are listed too: reading refuses them with a message
+    // instead of leaving them unseen.
+    const QStringList names = dir.entryList({own, own + QStringLiteral("-*")},
+                                            QDir::Files | QDir::System | QDir::Hidden, QDir::Name);
+    QStringList paths;
+    for (const QString &name : names) {
+        if (name == own || isDeskName(name.mid(own.size() + 1)))
+            paths.append(dir.filePath(name));
+    }
+    return paths;
+}
+
+QByteArray lineOf(const AdmissionEvent &e)
+{
+    QByteArray text = e.time.toString(Qt::ISODateWithMs).toLatin1();
+    text += ';' + e.code.toLatin1() + ';' + QByteArray::number(e.seat) + ';' + QByteArray::number(e.visitor) + ';';
+    text += e.action == AdmissionEvent::Admitted ? QByteArray(kAdmitted) : QByteArray(kTakenBack);
+    return text + ';' + checkOf(text) + '\n';
+}
+
+bool append(const QString &path, const QVector<AdmissionEvent> &events, QString *error)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st;
+    bool existed = false;
+    if (::lstat(name.constData(), &st) == 0) {
+        if (!S_ISREG(st.st_mode))
+            return fail(error, journalMessage(path, fileerrors::notRegularFile(QFileInfo(path).fileName())));
+        existed = true;
+    } else if (errno != ENOENT) {
+        return fail(error, journalMessage(path, fileerrors::fromErrno(errno)));
+    }
+    // No link is followed and no pipe waited on, should one appear after the look.
+    const int fd = ::open(name.constData(), O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return fail(error, journalMessage(path, fileerrors::fromErrno(errno)));
+    const auto closeFailing = [&](int err) {
+        ::close(fd);
+        return fail(error, journalMessage(path, fileerrors::fromErrno(err)));
+    };
+    if (::fstat(fd, &st) != 0)
+        return closeFailing(errno);
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return fail(error, journalMessage(path, fileerrors::notRegularFile(QFileInfo(path).fileName())));
+    }
+    QByteArray bytes;
+    if (st.st_size > 0) {
+        char last = '\n';
+        if (::pread(fd, &last, 1, st.st_size - 1) != 1)
+            return closeFailing(errno ? errno : EIO);
+        if (last != '\n')
+            bytes += '\n';
+    }
+    for (const AdmissionEvent &e : events)
+        bytes += lineOf(e);
+    if (!writeAll(fd, bytes))
+        return closeFailing(errno);
+    if (::fsync(fd) != 0)
+        return closeFailing(errno);
+    if (::close(fd) != 0)
+        return fail(error, journalMessage(path, fileerrors::fromErrno(errno)));
+    if (!existed && !syncFolderOf(path))
+        return fail(error, journalMessage(path, fileerrors::fromErrno(errno)));
+    return true;
+}
+
+bool read(const QString &path, Contents *contents, QString *error)
+{
+    QByteArray bytes;
+    QString readError;
+    if (!readWholeFile(path, &bytes, &readError, kMaxReadSize, Links::Refuse))
+        return fail(error, journalMessage(path, readError));
+    Contents c;
+    qsizetype pos = 0;
+    int lineNumber = 0;
+    while (pos < bytes.size()) {
+        ++lineNumber;
+        const qsizetype end = bytes.indexOf('\n', pos);
+        const bool whole = end >= 0;
+        const QByteArrayView line = QByteArrayView(bytes).sliced(pos, (whole ? end : bytes.size()) - pos);
+        pos = whole ? end + 1 : bytes.size();
+        if (line.isEmpty())
+            continue; // the end of a line cut short, closed by the next writer
+        AdmissionEvent e;
+        if (!whole) {
+            c.problems.append(journalMessage(path, QStringLiteral("Zeile %1 ist unvollständig und wird übersprungen")
+                                                       .arg(lineNumber)));
+        } else if (!parseLine(line, &e)) {
+            c.problems.append(journalMessage(path, QStringLiteral("Zeile %1 ist beschädigt und wird übersprungen")
+                                                       .arg(lineNumber)));
+        } else {
+            c.events.append(e);
+        }
+    }
+    *contents = std::move(c);
+    return true;
+}
+
+} // namespace admissionjournal
