@@ -60,6 +60,8 @@ int main(int argc, char **argv)
         QCoreApplication::setOrganizationName(QStringLiteral("Auenkapelle"));
     QCoreApplication::setApplicationName(QStringLiteral("Platzverwaltung"));
     QCoreApplication::setApplicationVersion(programVersion());
+    // The desktop matches the window to its menu entry and icon by this id.
+    QGuiApplication::setDesktopFileName(QStringLiteral("de.auenkapelle.Platzverwaltung"));
     installGermanQtTranslation(app);
     // The dialogs in the program's face too, at the desktop's size.
     QFont face = QApplication::font();
