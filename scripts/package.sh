@@ -24,7 +24,7 @@ dpkg-deb -x "$deb" "$check"
 desktop-file-validate "$check/usr/share/applications/$id.desktop"
 appstreamcli validate --no-net "$check/usr/share/metainfo/$id.metainfo.xml"
 echo "lintian:"
-lintian --tag-display-limit 0 "$deb" | tee build-package/lintian.txt
+lintian --display-info --tag-display-limit 0 "$deb" | tee build-package/lintian.txt
 if grep -q '^[EW]: ' build-package/lintian.txt; then
     echo "lintian reports errors or warnings" >&2
     exit 1

@@ -7,7 +7,7 @@ if(NOT PV_SANITIZE)
     pv_add_test(tst_package tst_package.cpp)
     add_dependencies(tst_package platzverwaltung pv_package_docs)
     target_compile_definitions(tst_package PRIVATE
-        PV_BUILD_DIR="${PROJECT_BINARY_DIR}" PV_CPACK="${CMAKE_CPACK_COMMAND}" PV_VERSION="${PROJECT_VERSION}"
+        PV_BUILD_DIR="${PROJECT_BINARY_DIR}" PV_INSTALL_PREFIX="${CMAKE_INSTALL_PREFIX}" PV_CPACK="${CMAKE_CPACK_COMMAND}" PV_VERSION="${PROJECT_VERSION}"
         PV_INSTALLED_DATA_DIR="${CMAKE_INSTALL_FULL_DATADIR}/platzverwaltung"
         PV_INSTALLED_PROGRAM="${CMAKE_INSTALL_FULL_BINDIR}/platzverwaltung")
     # Building the package and lintian take a while on two cores.

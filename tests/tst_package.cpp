@@ -70,6 +70,11 @@ private:
 void TstPackage::initTestCase()
 {
     QVERIFY(m_dir.isValid());
+    // A build tree configured before the prefix became /usr would make a
+    // package below /usr/local; scripts/package.sh configures its own.
+    if (QStringLiteral(PV_INSTALL_PREFIX) != QLatin1String("/usr"))
+        QSKIP("this build tree installs below " PV_INSTALL_PREFIX ", a package needs /usr "
+              "(configure with -DCMAKE_INSTALL_PREFIX=/usr)");
     for (const char *tool : {"dpkg-deb", "dpkg-shlibdeps"})
         if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
             QSKIP(qPrintable(QStringLiteral("%1 is not installed (scripts/deps.sh installs dpkg-dev)").arg(tool)));
