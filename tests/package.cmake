@@ -2,7 +2,9 @@ include(GNUInstallDirs)
 # The Debian package built from this build tree (cpack, into the test's own
 # folder): its files, their owners and modes, its dependencies, and what
 # lintian, desktop-file-validate and appstreamcli say where they are
-# installed. A sanitizer build makes no package worth checking.
+# installed. CPack's install step leaves its list of installed files
+# (install_manifest.txt) in the build tree, the one thing written outside the
+# test's folder. A sanitizer build makes no package worth checking.
 if(NOT PV_SANITIZE)
     pv_add_test(tst_package tst_package.cpp)
     add_dependencies(tst_package platzverwaltung pv_package_docs)
