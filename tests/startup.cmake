@@ -8,10 +8,11 @@ target_compile_definitions(tst_programfolders PRIVATE
     PV_BUILD_PROGRAM_DIR="${PROJECT_BINARY_DIR}/app"
     PV_SOURCE_ASSETS_DIR="${PROJECT_SOURCE_DIR}/assets")
 
-# The parser, and the real program answering --help and --version where no
-# display is.
+# The parser, and the real program: --help and --version where no display
+# is, and its first start making the working folder.
 pv_add_test(tst_commandline tst_commandline.cpp)
 target_link_libraries(tst_commandline PRIVATE pv_startup)
 add_dependencies(tst_commandline platzverwaltung)
 target_compile_definitions(tst_commandline PRIVATE
-    PV_VERSION="${PROJECT_VERSION}" PV_PROGRAM="$<TARGET_FILE:platzverwaltung>")
+    PV_VERSION="${PROJECT_VERSION}" PV_PROGRAM="$<TARGET_FILE:platzverwaltung>"
+    PV_ASSETS_DIR="${PROJECT_SOURCE_DIR}/assets")

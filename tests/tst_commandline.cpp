@@ -13,6 +13,8 @@ private slots:
     void programAnswersWithoutDisplay_data();
     void programAnswersWithoutDisplay();
     void programRefusesUnknownOption();
+    void firstStartMakesTheWorkingFolder_data();
+    void firstStartMakesTheWorkingFolder();
 };
 
 void TstCommandLine::parse_data()
@@ -107,6 +109,48 @@ void TstCommandLine::programRefusesUnknownOption()
     QCOMPARE(program.exitCode(), 2);
     QVERIFY(QString::fromUtf8(program.readAllStandardError()).startsWith("Unbekannte Option: --drucken\n"));
     QCOMPARE(program.readAllStandardOutput(), QByteArray());
+}
+
+void TstCommandLine::firstStartMakesTheWorkingFolder_data()
+{
+    QTest::addColumn<bool>("prepared");
+    QTest::newRow("started anywhere") << false;
+    QTest::newRow("started in a prepared folder") << true;
+}
+
+// The real program, shown once and ended (with Qt's own options, which are
+// not refused), in a home of the test's own.
+void TstCommandLine::firstStartMakesTheWorkingFolder()
+{
+    QFETCH(bool, prepared);
+    QTemporaryDir start, home;
+    QVERIFY(start.isValid() && home.isValid());
+    if (prepared)
+        QVERIFY(QFile::copy(QStringLiteral(PV_ASSETS_DIR "/Beispieldaten.csv"), start.filePath("Beispieldaten.csv")));
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", home.path());
+    env.insert("XDG_CONFIG_HOME", home.filePath(".config"));
+    env.insert("XDG_DATA_HOME", home.filePath(".local/share"));
+    env.insert("PV_QUIT_AFTER_FIRST_PAINT", "1");
+    program.setProcessEnvironment(env);
+    program.setWorkingDirectory(start.path());
+    program.start(QStringLiteral(PV_PROGRAM), {"-platform", "offscreen", "-reverse"});
+    QVERIFY(program.waitForFinished(60000));
+    QVERIFY2(program.exitCode() == 0, program.readAllStandardError());
+
+    // Without a settings file for the documents, they are ~/Documents.
+    const QString own = home.filePath("Documents/Platzverwaltung");
+    QCOMPARE(QFileInfo::exists(own), !prepared);
+    if (!prepared) {
+        // The build tree's program copies the example from the sources.
+        QFile copy(own + "/Beispieldaten.csv");
+        QFile example(QStringLiteral(PV_ASSETS_DIR "/Beispieldaten.csv"));
+        QVERIFY(copy.open(QIODevice::ReadOnly) && example.open(QIODevice::ReadOnly));
+        QCOMPARE(copy.readAll(), example.readAll());
+    }
+    QCOMPARE(QDir(start.path()).entryList(QDir::Files),
+             prepared ? QStringList{"Beispieldaten.csv"} : QStringList{});
 }
 
 QTEST_GUILESS_MAIN(TstCommandLine)
