@@ -5,6 +5,7 @@
 #include "fileerrors.h"
 #include "printjob.h"
 #include "printerprovider.h"
+#include "programdata.h"
 #include "sorting.h"
 #include "ticketlayout.h"
 #include "ticketpainter.h"
@@ -35,6 +36,16 @@ void renewStuckPrinter(std::unique_ptr<QPrinter> &printer, PrinterProvider &prin
     }
     fresh->setPageLayout(printer->pageLayout());
     printer = std::move(fresh);
+}
+
+// The template is looked for before each use (see currentTicketTemplate);
+// the picture stays cached while the file found is the same.
+void useCurrentTemplate(std::unique_ptr<TicketTemplate> &ticketTemplate)
+{
+    if (!ticketTemplate)
+        ticketTemplate = std::make_unique<TicketTemplate>(currentTicketTemplate());
+    else
+        ticketTemplate->setPath(currentTicketTemplate());
 }
 
 QString ticketsText(int count)
@@ -81,8 +92,7 @@ void TicketPrintJob::showError(const QString &message)
 
 bool TicketPrintJob::paintTicket(int nr, QImage *ticket, QString *error)
 {
-    if (!m_template)
-        m_template = std::make_unique<TicketTemplate>(QStringLiteral("EKarteLeer.jpg"));
+    useCurrentTemplate(m_template);
     // The preview shows the first of the entry's tickets, with its code.
     return paintTicketLines(*m_template, ticketsOf(nr).value(0), ticket, error);
 }
@@ -104,8 +114,7 @@ bool TicketPrintJob::printCurrentTicket()
         emit statusMessage(QStringLiteral("Kein Besucher ausgewählt."));
         return false;
     }
-    if (!m_template)
-        m_template = std::make_unique<TicketTemplate>(QStringLiteral("EKarteLeer.jpg"));
+    useCurrentTemplate(m_template);
     QPrinter *p = printer();
     // The printer keeps the file of the last printout: it is not replaced unasked.
     if (!confirmReplacingPrintFile(p, m_dialogs, m_window)) {
@@ -188,8 +197,7 @@ bool TicketPrintJob::printBatch(const QVector<int> &entries, bool showVisitors)
             emit printingVisitor(nr);
         return true;
     };
-    if (!m_template)
-        m_template = std::make_unique<TicketTemplate>(QStringLiteral("EKarteLeer.jpg"));
+    useCurrentTemplate(m_template);
     QString error;
     const bool ok = printTicketSheets(p, *m_template, nrs, lines, onProgress, &error, [p] { p->abort(); });
     if (ok) {
