@@ -5,6 +5,7 @@
 #include "benchvalues.h"
 #include "ticketpainter.h"
 #include "ticketprinter.h"
+#include "pictureprinting.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -7,6 +7,7 @@
 #include "ticketdraw.h"
 #include "ticketpainter.h"
 #include "ticketprinter.h"
+#include "pictureprinting.h"
 
 #include <QPageLayout>
 #include <QPdfWriter>

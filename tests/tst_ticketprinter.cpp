@@ -3,6 +3,7 @@
 #include "testpdf.h"
 #include "ticketpainter.h"
 #include "ticketprinter.h"
+#include "pictureprinting.h"
 
 #include <QPageLayout>
 #include <QPdfWriter>

@@ -37,27 +37,15 @@ void drawTicket(QPainter &p, int positionOnPage, const QImage &ticketTemplate, c
     ticketdraw::drawTicket(p, cellRect(positionOnPage, ticketTemplate.size()), ticketTemplate, lines);
 }
 
-void drawPicture(QPainter &p, int positionOnPage, const QImage &ticket)
-{
-    p.save();
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawImage(cellRect(positionOnPage, ticket.size()), ticket, QRectF(ticket.rect()));
-    p.restore();
-}
-
 } // namespace ticketprint
 
-namespace {
+namespace ticketprint {
 
-// The rules of every batch: one ticket after another in the order given,
-// twelve to a sheet, a new sheet only when a ticket is there to go on it,
-// progress told after each, and a failure or cancel dropping the job.
-// prepare gets an entry ready (and may fail), draw puts it on the page.
-bool runBatch(QPagedPaintDevice *printer, const QVector<int> &nrs,
-              const std::function<bool(int nr, QString *error)> &prepare,
-              const std::function<void(QPainter &p, int onPage)> &draw,
-              const std::function<bool(int done, int total)> &progress, QString *error,
-              const std::function<void()> &abortJob)
+bool printSheets(QPagedPaintDevice *printer, const QVector<int> &nrs,
+                 const std::function<bool(int nr, QString *error)> &prepare,
+                 const std::function<void(QPainter &p, int onPage)> &draw,
+                 const std::function<bool(int done, int total)> &progress, QString *error,
+                 const std::function<void()> &abortJob)
 {
     PrintJob job(printer, error, abortJob);
     if (!job.begin())
@@ -86,36 +74,7 @@ bool runBatch(QPagedPaintDevice *printer, const QVector<int> &nrs,
     return job.finish();
 }
 
-} // namespace
-
-bool printOneTicket(QPagedPaintDevice *printer, const QImage &ticket, QString *error)
-{
-    if (ticket.isNull()) {
-        setError(error, QStringLiteral("Keine Eintrittskarte vorhanden."));
-        return false;
-    }
-    PrintJob job(printer, error);
-    if (!job.begin())
-        return false;
-    ticketprint::drawPicture(job.painter(), 0, ticket);
-    return job.finish();
-}
-
-bool printTicketBatch(QPagedPaintDevice *printer, const QVector<int> &nrs,
-                      const std::function<bool(int nr, QImage *ticket, QString *error)> &paintTicket,
-                      const std::function<bool(int done, int total)> &progress, QString *error,
-                      const std::function<void()> &abortJob)
-{
-    QImage ticket;
-    return runBatch(
-        printer, nrs,
-        [&](int nr, QString *paintError) {
-            ticket = QImage();
-            return paintTicket && paintTicket(nr, &ticket, paintError);
-        },
-        [&](QPainter &p, int onPage) { ticketprint::drawPicture(p, onPage, ticket); }, progress, error,
-        abortJob);
-}
+} // namespace ticketprint
 
 bool printTicket(QPagedPaintDevice *printer, TicketTemplate &ticketTemplate, const QVector<TicketLine> &lines,
                  QString *error)
@@ -140,7 +99,7 @@ bool printTicketSheets(QPagedPaintDevice *printer, TicketTemplate &ticketTemplat
     if (!ticketTemplate.load(&picture, error))
         return false;
     QVector<TicketLine> lines;
-    return runBatch(
+    return ticketprint::printSheets(
         printer, nrs,
         [&](int nr, QString *linesError) {
             lines.clear();

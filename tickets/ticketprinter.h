@@ -16,8 +16,7 @@ class TicketTemplate;
 // Printing of tickets. The device must already be set to 600 dots per inch:
 // every size and position here is in dots of that resolution. A ticket is
 // drawn straight onto the page (the template picture under its lines as
-// text); printing ready ticket pictures is kept for the window until it has
-// moved over, and as the benchmark's floor.
+// text).
 namespace ticketprint {
 
 constexpr double Scale = 1.333;          // printer dots per ticket pixel
@@ -37,8 +36,18 @@ QRectF cellRect(int positionOnPage, const QSize &ticketSize);
 void drawTicket(QPainter &p, int positionOnPage, const QImage &ticketTemplate,
                 const QVector<TicketLine> &lines);
 
-// Draws a ready ticket picture at its place on the page.
-void drawPicture(QPainter &p, int positionOnPage, const QImage &ticket);
+// The rules of every batch of tickets: one after another in the order
+// given, twelve to a sheet, a new sheet only when a ticket is there to go on
+// it, progress told after each (returning false cancels: the function then
+// returns false with an empty error), and a failure or cancel dropping the
+// job (abortJob, may be empty, is called before the device is closed, so
+// that a printer can drop the job: QPrinter::abort). prepare gets an entry
+// ready and may fail with its message; draw puts it on the page.
+bool printSheets(QPagedPaintDevice *printer, const QVector<int> &nrs,
+                 const std::function<bool(int nr, QString *error)> &prepare,
+                 const std::function<void(QPainter &p, int onPage)> &draw,
+                 const std::function<bool(int done, int total)> &progress, QString *error,
+                 const std::function<void()> &abortJob = {});
 
 } // namespace ticketprint
 
@@ -53,25 +62,11 @@ bool printTicket(QPagedPaintDevice *printer, TicketTemplate &ticketTemplate, con
 // failure there ends the job and returns false with its message. The
 // template is read once before the job begins; should that fail, nothing is
 // begun and its message returned. progress and abortJob as for
-// printTicketBatch.
+// ticketprint::printSheets.
 bool printTicketSheets(QPagedPaintDevice *printer, TicketTemplate &ticketTemplate, const QVector<int> &nrs,
                        const std::function<bool(int nr, QVector<TicketLine> *lines, QString *error)> &ticketLines,
                        const std::function<bool(int done, int total)> &progress, QString *error,
                        const std::function<void()> &abortJob = {});
-
-// Prints the ticket picture alone, at the top-left corner of one page.
-bool printOneTicket(QPagedPaintDevice *printer, const QImage &ticket, QString *error);
-
-// Prints one ticket picture per entry of nrs, twelve to a sheet. paintTicket paints
-// the ticket for an entry; a failure there ends the job and returns false
-// with its message. progress (may be empty) is told after each ticket and
-// returns false to cancel; the function then returns false with an empty
-// error. abortJob (may be empty) is called before the device is closed on a
-// failure or cancel, so that a printer can drop the job (QPrinter::abort).
-bool printTicketBatch(QPagedPaintDevice *printer, const QVector<int> &nrs,
-                      const std::function<bool(int nr, QImage *ticket, QString *error)> &paintTicket,
-                      const std::function<bool(int done, int total)> &progress, QString *error,
-                      const std::function<void()> &abortJob = {});
 
 // Seats that get a remainder ticket: free and offered by the current
 // seating variant, in seat order.
