@@ -10,6 +10,7 @@ const QString geometryKey = QStringLiteral("Fenster/Geometrie");
 const QString lastFileKey = QStringLiteral("Daten/Datei");
 const QString title1Key = QStringLiteral("Karten/Titel1");
 const QString title2Key = QStringLiteral("Karten/Titel2");
+const QString deskKey = QStringLiteral("Einlass/Tuer");
 
 QString orDefault(const QString &name, const char *fallback)
 {
@@ -79,4 +80,14 @@ void AppSettings::setTitles(const QString &title1, const QString &title2)
 void AppSettings::clear()
 {
     m_settings->clear();
+}
+
+QString AppSettings::desk() const
+{
+    return m_settings->value(deskKey).toString();
+}
+
+void AppSettings::setDesk(const QString &desk)
+{
+    m_settings->setValue(deskKey, desk);
 }

@@ -34,6 +34,9 @@ public:
     // The two title lines; false when none were kept.
     bool titles(QString *title1, QString *title2) const;
     void setTitles(const QString &title1, const QString &title2);
+    // The name of this desk at the door ("tuer2"); empty for the main desk.
+    QString desk() const;
+    void setDesk(const QString &desk);
     // Forgets everything kept (tests start each window afresh).
     void clear();
 

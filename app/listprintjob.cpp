@@ -74,7 +74,7 @@ bool ListPrintJob::printDoorList()
     QPrinter *p = askPrinter();
     if (!p)
         return false;
-    const QVector<DoorListRow> rows = doorListRows(m_model.visitors(), m_model.seats(), userCollator());
+    const QVector<DoorListRow> rows = doorListRows(m_model.visitors(), m_model.seats(), userCollator(), m_model.state().admitted);
     const QPair<QString, QString> titles = m_titles();
     BatchProgress progress(m_window, QStringLiteral("Einlassliste"), QStringLiteral("Besucher %1 von %2"),
                            int(rows.size()));

@@ -1,5 +1,6 @@
 #include "tformmain.h"
 
+#include "admissionpage.h"
 #include "appsettings.h"
 #include "collation.h"
 #include "concertactions.h"
@@ -63,6 +64,7 @@ TFormMain::TFormMain(ConcertDocument &model, UserDialogs *dialogs, PrinterProvid
     tabs->setCurrentIndex(0);
     recovery = new CrashRecovery(m_model, *m_dialogs, recoveryFolder, this);
     wirePages();
+    buildAdmission();
     buildUndoActions();
     // The concert starts with the titles of the last run, and "Dateiname"
     // names the concert's file of the last run (it is not read by itself).
@@ -182,6 +184,40 @@ void TFormMain::wirePages()
     connect(table, &TablePage::doorListPrintRequested, lists, &ListPrintJob::printDoorList);
 }
 
+// "Einlass": codes and names in, the door's answer out. This desk's name
+// is kept between runs and names its journal.
+void TFormMain::buildAdmission()
+{
+    admission = new AdmissionPage(m_model, this);
+    tabs->addTab(admission, QStringLiteral("Einlass"));
+    const QString desk = AppSettings().desk();
+    if (m_model.setDesk(desk))
+        admission->setDesk(desk);
+    connect(admission, &AdmissionPage::codeEntered, this,
+            [this](const QString &text) { admission->showResult(m_model.admit(text), text); });
+    connect(admission, &AdmissionPage::visitorChosen, this, [this](int index) {
+        admission->showResult(m_model.admitVisitor(index), m_model.ticketCode(index));
+    });
+    connect(admission, &AdmissionPage::takeBackRequested, this,
+            [this](const QString &code) { admission->showResult(m_model.takeBack(code), QString()); });
+    connect(admission, &AdmissionPage::deskTyped, this, &TFormMain::changeDesk);
+    connect(&m_model, &ConcertDocument::changed, admission, [this] { admission->updateFigures(); });
+}
+
+void TFormMain::changeDesk(const QString &desk)
+{
+    if (desk == m_model.desk())
+        return;
+    if (!m_model.setDesk(desk)) {
+        showStatus(QStringLiteral("Dieser Name kann nicht Teil eines Dateinamens sein: %1").arg(desk));
+        admission->setDesk(m_model.desk());
+        return;
+    }
+    AppSettings().setDesk(desk);
+    showStatus(desk.isEmpty() ? QStringLiteral("Einlass an der Hauptkasse")
+                              : QStringLiteral("Einlass an: %1").arg(desk));
+}
+
 void TFormMain::buildUndoActions()
 {
     // Wherever the focus is in the window, these keys undo and redo the
@@ -266,6 +302,12 @@ void TFormMain::tabChanged(int index)
         visitors->showCurrent();
     else if (page == table)
         table->rebuild();
+    else if (page == admission) {
+        admission->focusCode();
+        // What reading the journals found wrong stays in view at the door.
+        if (!m_model.journalProblems().isEmpty())
+            showStatus(m_model.journalProblems().join(QLatin1Char(' ')));
+    }
 }
 
 // Whenever another visitor becomes current (chosen, created, read, or the

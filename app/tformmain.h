@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class AdmissionPage;
 class ConcertActions;
 class CrashRecovery;
 class ListPrintJob;
@@ -17,8 +18,8 @@ class TicketPrintJob;
 class UserDialogs;
 class VisitorPage;
 
-// The one window of the program: three tabs ("Sitzplan", "Verwaltung",
-// "Tabelle"), each a page of its own, and a status bar. The window wires the
+// The one window of the program: four tabs ("Sitzplan", "Verwaltung",
+// "Tabelle", "Einlass"), each a page of its own, and a status bar. The window wires the
 // pages to the concert document and to the print jobs, names the concert's
 // file in its title, and asks before closing with unsaved changes.
 class TFormMain : public QMainWindow
@@ -41,6 +42,7 @@ public:
     SeatPlanPage *plan = nullptr;
     VisitorPage *visitors = nullptr;
     TablePage *table = nullptr;
+    AdmissionPage *admission = nullptr;
     ConcertActions *actions = nullptr;
     TicketPrintJob *tickets = nullptr;
     CrashRecovery *recovery = nullptr;
@@ -54,6 +56,8 @@ private:
     void buildTabs();
     void buildUndoActions();
     void wirePages();
+    void buildAdmission();
+    void changeDesk(const QString &desk);
     void tabChanged(int index);
     void showStatus(const QString &text);
     void followModel(const DocumentChange &change);

@@ -28,13 +28,14 @@ double rowHeight(const DoorListRow &row)
 } // namespace doorlist
 
 QVector<DoorListRow> doorListRows(const VisitorList &visitors, const SeatTable &seats,
-                                  const QCollator &collator)
+                                  const QCollator &collator, const QHash<int, qint64> &admitted)
 {
     // One pass over the seats gathers every visitor's seats and money.
     struct Booked
     {
         QStringList pieces;
         double euro = 0.0;
+        int admitted = 0;
     };
     QHash<qint32, Booked> booked;
     for (int j = 1; j < seats.size(); ++j) {
@@ -44,6 +45,8 @@ QVector<DoorListRow> doorListRows(const VisitorList &visitors, const SeatTable &
         Booked &b = booked[s.visitorId];
         b.pieces << QString::number(s.row) + QLatin1Char('/') + QString::number(s.number);
         b.euro += double(s.price);
+        if (admitted.contains(j))
+            ++b.admitted;
     }
 
     VisitorList sorted = visitors;
@@ -63,11 +66,22 @@ QVector<DoorListRow> doorListRows(const VisitorList &visitors, const SeatTable &
                 row.seats = it->pieces;
                 row.tickets = int(it->pieces.size());
                 row.euro = it->euro;
+                row.admitted = it->admitted;
             }
         }
         rows.append(row);
     }
     return rows;
+}
+
+QString doorListRemark(const DoorListRow &row)
+{
+    if (row.admitted <= 0)
+        return row.remark;
+    const QString mark = row.admitted >= row.tickets
+                             ? QStringLiteral("eingelassen")
+                             : QStringLiteral("%1 von %2 eingelassen").arg(row.admitted).arg(row.tickets);
+    return row.remark.isEmpty() ? mark : mark + QStringLiteral("; ") + row.remark;
 }
 
 DoorListTotals doorListTotals(const QVector<DoorListRow> &rows)
@@ -252,8 +266,13 @@ public:
         const double edge = 3.6;
         m_p.setPen(QPen(Qt::black, 0.25 * m_k));
         m_p.setBrush(Qt::NoBrush);
-        m_p.drawRect(mm(columnLeft(ColTick) + (m_width[ColTick] - edge) / 2,
-                        textTop + (doorlist::LineHeight - edge) / 2, edge, edge));
+        const QRectF box = mm(columnLeft(ColTick) + (m_width[ColTick] - edge) / 2,
+                              textTop + (doorlist::LineHeight - edge) / 2, edge, edge);
+        m_p.drawRect(box);
+        if (r.tickets > 0 && r.admitted >= r.tickets) {
+            m_p.drawLine(box.topLeft(), box.bottomRight());
+            m_p.drawLine(box.topRight(), box.bottomLeft());
+        }
         m_p.setPen(Qt::black);
         cellText(ColName, textTop, r.name, Qt::AlignLeft, m_text);
         cellText(ColPlace, textTop, r.place, Qt::AlignLeft, m_text);
@@ -265,7 +284,7 @@ public:
         }
         cellText(ColTickets, textTop, QString::number(r.tickets), Qt::AlignRight, m_text);
         cellText(ColEuro, textTop, euroText(r.euro), Qt::AlignRight, m_text);
-        cellText(ColRemark, textTop, r.remark, Qt::AlignLeft, m_text);
+        cellText(ColRemark, textTop, doorListRemark(r), Qt::AlignLeft, m_text);
         const double bottom = top + doorlist::rowHeight(r);
         line(bottom, 0.1);
         return bottom;

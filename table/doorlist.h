@@ -4,6 +4,7 @@
 #include "seat.h"
 
 #include <QCollator>
+#include <QHash>
 #include <QPagedPaintDevice>
 #include <QString>
 #include <QVector>
@@ -11,7 +12,8 @@
 #include <functional>
 
 // The door list ("Einlassliste"): every visitor in name order with place,
-// seats, tickets, money and remark, and an empty box to tick at the door.
+// seats, tickets, money and remark, and a box to tick at the door: crossed
+// already, with "eingelassen" before the remark, for those admitted.
 // Building the rows and cutting them into pages needs no painting; the
 // print function paints the pages so cut.
 
@@ -23,6 +25,7 @@ struct DoorListRow
     int tickets = 0;   // booked seats
     double euro = 0.0; // sum of their prices
     QString remark;
+    int admitted = 0;  // of the tickets, those admitted at the door
 };
 
 struct DoorListTotals
@@ -65,9 +68,14 @@ double rowHeight(const DoorListRow &row);
 
 // The rows for the visitors 1..last in name order under the collator (the
 // order of the visitors' name sort); seats and money from the seat table.
-// A visitor without seats has 0 tickets and 0 euro.
+// A visitor without seats has 0 tickets and 0 euro. admitted holds the
+// seats admitted at the door (seat index -> when).
 QVector<DoorListRow> doorListRows(const VisitorList &visitors, const SeatTable &seats,
-                                  const QCollator &collator);
+                                  const QCollator &collator, const QHash<int, qint64> &admitted = {});
+
+// What the remark column shows: "eingelassen" (or "2 von 3 eingelassen")
+// before the remark, for a visitor admitted.
+QString doorListRemark(const DoorListRow &row);
 
 DoorListTotals doorListTotals(const QVector<DoorListRow> &rows);
 

@@ -68,6 +68,8 @@ private slots:
     void initTestCase();
     void rowsInNameOrderWithSeatsAndMoney();
     void totals();
+    void admittedMarked_data();
+    void admittedMarked();
     void pageBreaks_data();
     void pageBreaks();
     void mixedHeightsAndOversizeRows();
@@ -117,6 +119,41 @@ void TstDoorList::rowsInNameOrderWithSeatsAndMoney()
     QCOMPARE(euroText(rows[2].euro), QStringLiteral("0,00"));
     // Only the placeholder: no rows.
     QVERIFY(doorListRows(VisitorList{Visitor()}, seats, germanCollator()).isEmpty());
+}
+
+void TstDoorList::admittedMarked_data()
+{
+    QTest::addColumn<QList<int>>("admittedSeats");
+    QTest::addColumn<QString>("remark");
+    QTest::addColumn<int>("admitted");
+    QTest::newRow("nobody in") << QList<int>{} << "Loge" << 0;
+    QTest::newRow("all seats in") << QList<int>{3, 4, 5} << "eingelassen; Loge" << 3;
+    QTest::newRow("some seats in") << QList<int>{4} << "1 von 3 eingelassen; Loge" << 1;
+    // Another visitor's seat does not count for this one.
+    QTest::newRow("someone else in") << QList<int>{9} << "Loge" << 0;
+}
+
+// The door list made during the evening: each visitor's admitted seats are
+// counted, and the remark column says so before the remark.
+void TstDoorList::admittedMarked()
+{
+    QFETCH(QList<int>, admittedSeats);
+    QFETCH(QString, remark);
+    QFETCH(int, admitted);
+    VisitorList visitors{Visitor(), person(1, "Adler, Jan", "", "Loge"), person(2, "Bauer, Eva"),
+                         person(3, "Claus, Ida", "", "")};
+    SeatTable seats = pricedSeats(hall::AllChairs, 20, 20, 20);
+    for (int seat : {3, 4, 5})
+        seats[seat].visitorId = 1;
+    seats[9].visitorId = 2;
+    QHash<int, qint64> in;
+    for (int seat : admittedSeats)
+        in.insert(seat, 1700000000000);
+    const QVector<DoorListRow> rows = doorListRows(visitors, seats, germanCollator(), in);
+    QCOMPARE(rows[0].admitted, admitted);
+    QCOMPARE(doorListRemark(rows[0]), remark);
+    // Without seats nobody is marked, whatever is admitted.
+    QCOMPARE(doorListRemark(rows[2]), QString());
 }
 
 void TstDoorList::totals()
