@@ -12,9 +12,9 @@ ReseatPreview::ReseatPreview(reseat::Proposal proposal)
 {
 }
 
-QColor ReseatPreview::fromColor() { return QColor(255, 140, 0); }
-QColor ReseatPreview::toColor() { return QColor(0, 90, 255); }
-QColor ReseatPreview::notPlacedColor() { return QColor(200, 0, 200); }
+QColor ReseatPreview::fromColor() { return QColor(Qt::black); }
+QColor ReseatPreview::toColor() { return QColor(0, 70, 255); }
+QColor ReseatPreview::notPlacedColor() { return QColor(230, 0, 0); }
 
 SeatTable ReseatPreview::seatsAfter(const SeatTable &seatsNow) const
 {
@@ -66,7 +66,7 @@ QString ReseatPreview::click(const SeatTable &seatsNow, const VisitorList &visit
                  QStringLiteral("Kat. %1").arg(s.category));
     }
     if (!m_picked)
-        return QStringLiteral("Erst einen umzusetzenden Platz anklicken (orange umrandet).");
+        return QStringLiteral("Erst einen umzusetzenden Platz anklicken (schwarz gestrichelt).");
     QString why;
     if (!reseat::changeMove(m_proposal, seatsNow, m_picked, seat, &why))
         return why;
@@ -98,7 +98,9 @@ void ReseatPreview::paintMarks(QImage &plan, const SeatTable &seats) const
                 continue;
             }
             const QRectF toBox = plangeo::seatBox(seats[m.to]);
-            frame(fromBox, fromColor(), width);
+            // The old seat dashed: the category frames are solid.
+            p.setPen(QPen(fromColor(), width, Qt::DashLine));
+            p.drawRect(fromBox.adjusted(-width / 2, -width / 2, width / 2, width / 2));
             frame(toBox, toColor(), width);
             p.setPen(QPen(toColor(), width / 2, Qt::DashLine));
             p.drawLine(fromBox.center(), toBox.center());

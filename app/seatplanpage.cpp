@@ -22,6 +22,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QResource>
+#include <QShortcut>
 
 namespace {
 
@@ -238,6 +239,16 @@ SeatPlanPage::SeatPlanPage(const ConcertDocument &model, QWidget *parent)
         leaveReseating();
         emit statusMessage(QStringLiteral("Umsetzen abgebrochen, nichts geändert."));
     });
+    // Enter and Escape act on the proposal wherever the focus is in the
+    // window (the question box before it leaves the focus anywhere).
+    const auto shortcut = [this](QKeySequence key, QPushButton *button) {
+        auto *s = new QShortcut(key, this, button, &QPushButton::click, Qt::WindowShortcut);
+        s->setEnabled(false);
+        m_reseatShortcuts << s;
+    };
+    shortcut(QKeySequence(Qt::Key_Return), reseatApplyButton);
+    shortcut(QKeySequence(Qt::Key_Enter), reseatApplyButton);
+    shortcut(QKeySequence(Qt::Key_Escape), reseatCancelButton);
     connect(&m_model, &ConcertDocument::changed, this, &SeatPlanPage::onModelChanged);
     redraw();
 }
@@ -264,10 +275,11 @@ void SeatPlanPage::startReseating(const reseat::Proposal &proposal)
     seatPriceButton->setEnabled(false);
     reseatSummary->setText(m_preview->summary(m_model.visitors()));
     reseatPanel->setVisible(true);
+    for (QShortcut *s : m_reseatShortcuts)
+        s->setEnabled(true);
     reseatApplyButton->setFocus(Qt::OtherFocusReason);
     drawPreview();
-    emit statusMessage(QStringLiteral("Orange: bisheriger Platz, blau: neuer Platz. Einen orangen Platz und dann "
-                                      "einen freien Platz anklicken, um ihn zu ändern."));
+    emit statusMessage(QStringLiteral("Gestrichelt: alter Platz, blau: neuer. Ändern: alten, dann freien anklicken."));
 }
 
 void SeatPlanPage::leaveReseating()
@@ -275,6 +287,8 @@ void SeatPlanPage::leaveReseating()
     if (!m_preview)
         return;
     m_preview.reset();
+    for (QShortcut *s : m_reseatShortcuts)
+        s->setEnabled(false);
     m_previewImage = QImage();
     planView->setImage(&m_plan.image());
     reseatPanel->setVisible(false);

@@ -14,6 +14,7 @@ class QComboBox;
 class QFrame;
 class QLabel;
 class QPushButton;
+class QShortcut;
 class QVBoxLayout;
 class WholeNumberBox;
 
@@ -100,6 +101,7 @@ private:
     QPushButton *reseatApplyButton = nullptr;
     QPushButton *reseatPrintButton = nullptr;
     QPushButton *reseatCancelButton = nullptr;
+    QVector<QShortcut *> m_reseatShortcuts; // Enter and Escape, on only while reseating
 
     const ConcertDocument &m_model;
     SeatPlanCanvas m_plan;
