@@ -6,6 +6,7 @@
 #include "fileerrors.h"
 #include "planprint.h"
 #include "printjob.h"
+#include "reseatlist.h"
 #include "ticketprintjob.h"
 #include "userdialogs.h"
 
@@ -88,4 +89,24 @@ bool ListPrintJob::printDoorList()
     else
         giveUp(p, error);
     return ok;
+}
+
+bool ListPrintJob::printReseatList(const reseat::Proposal &proposal)
+{
+    // The rows are taken before the dialog: the old seats name where each
+    // visitor sat.
+    const QVector<ReseatListRow> rows = reseatListRows(m_model.visitors(), m_model.seats(), proposal, userCollator());
+    QPrinter *p = askPrinter();
+    if (!p)
+        return false;
+    const QPair<QString, QString> titles = m_titles();
+    QString error;
+    if (!::printReseatList(p, rows, proposal.fromVariant, proposal.toVariant, titles.first, titles.second, &error,
+                           [p] { p->abort(); })) {
+        giveUp(p, error);
+        return false;
+    }
+    emit statusMessage(PrintJob::sentText(PrintJob::pagesOfLastJob(), QStringLiteral("Umsetzungsliste"),
+                                          PrintJob::destinationOf(p)));
+    return true;
 }

@@ -30,6 +30,9 @@ public:
     // "Einlassliste drucken": false when the dialog or the progress was
     // cancelled or printing failed.
     bool printDoorList();
+    // "Umsetzungsliste drucken": whose seats the proposal moves, made on the
+    // seats as they are before the seating is switched.
+    bool printReseatList(const reseat::Proposal &proposal);
 
 signals:
     // After every printout what went where ("2 Seiten Einlassliste an

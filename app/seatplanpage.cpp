@@ -7,6 +7,7 @@
 #include "planview.h"
 #include "price.h"
 #include "pricebox.h"
+#include "reseatpreview.h"
 #include "register.h"
 #include "seathittest.h"
 #include "wholenumberbox.h"
@@ -15,11 +16,13 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QResource>
+#include <QShortcut>
 
 namespace {
 
@@ -28,35 +31,95 @@ QImage floorPlan()
     return floorplanbits::read(QResource(QStringLiteral(":/floorplan.pbm")).uncompressedData());
 }
 
-// The one-line legend under the plan: a small box in each colour a seat
-// shows, with its text.
-QWidget *buildLegend(QWidget *parent)
+// One entry of the legend: a small box in the colour it names (filled for
+// a seat's state, framed for a category), or for a number's colour the text
+// itself in that colour.
+enum class Swatch { Filled, Framed, None };
+
+QWidget *legendEntry(QWidget *parent, const PlanLegendEntry &entry, Swatch swatch)
 {
-    auto *row = new QWidget(parent);
-    auto *layout = new QHBoxLayout(row);
+    auto *item = new QWidget(parent);
+    auto *layout = new QHBoxLayout(item);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(4);
-    layout->addStretch(1);
-    const QVector<PlanLegendEntry> entries = SeatPlanCanvas::legend();
-    for (int i = 0; i < entries.size(); ++i) {
-        if (i > 0)
-            layout->addSpacing(10);
+    layout->setSpacing(3);
+    if (swatch != Swatch::None) {
         QPixmap box(11, 11);
-        box.fill(entries[i].colour);
+        box.fill(swatch == Swatch::Filled ? entry.colour : QColor(Qt::white));
         QPainter p(&box);
-        p.setPen(Qt::darkGray);
-        p.drawRect(0, 0, box.width() - 1, box.height() - 1);
+        if (swatch == Swatch::Filled) {
+            p.setPen(Qt::darkGray);
+            p.drawRect(0, 0, box.width() - 1, box.height() - 1);
+        } else {
+            p.setPen(QPen(entry.colour, 2));
+            p.drawRect(QRectF(1, 1, box.width() - 2, box.height() - 2));
+        }
         p.end();
-        auto *swatch = new QLabel(row);
-        swatch->setPixmap(box);
-        layout->addWidget(swatch);
-        layout->addWidget(new QLabel(entries[i].text, row));
+        auto *boxLabel = new QLabel(item);
+        boxLabel->setPixmap(box);
+        layout->addWidget(boxLabel);
     }
-    layout->addStretch(1);
-    return row;
+    auto *text = new QLabel(entry.text, item);
+    if (swatch == Swatch::None) {
+        QPalette pal = text->palette();
+        pal.setColor(QPalette::WindowText, entry.colour);
+        text->setPalette(pal);
+    }
+    layout->addWidget(text);
+    return item;
 }
 
+// The width the legend's lines are filled to: the page at the window's
+// smallest size, so that every line fits whatever the window's size.
+constexpr int LegendWidth = 418;
+
 } // namespace
+
+void SeatPlanPage::rebuildLegend()
+{
+    for (QWidget *old : legend->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        delete old;
+    delete legend->layout();
+    auto *lines = new QVBoxLayout(legend);
+    lines->setContentsMargins(0, 0, 0, 0);
+    lines->setSpacing(0);
+    // A size smaller than the window's keeps the plan large.
+    QFont small = font();
+    small.setPixelSize(10);
+    legend->setFont(small);
+    const PlanLegend entries = planLegend(m_model.state().categoryPrices);
+    QVector<QWidget *> items;
+    for (const PlanLegendEntry &e : entries.states)
+        items << legendEntry(legend, e, Swatch::Filled);
+    for (const PlanLegendEntry &e : entries.categories)
+        items << legendEntry(legend, e, Swatch::Framed);
+    for (const PlanLegendEntry &e : entries.numbers)
+        items << legendEntry(legend, e, Swatch::None);
+    // The entries run on in lines as long as the narrowest page allows,
+    // each line centred.
+    constexpr int gap = 8;
+    QHBoxLayout *line = nullptr;
+    int used = 0;
+    for (QWidget *item : items) {
+        const int width = item->sizeHint().width();
+        if (!line || used + gap + width > LegendWidth) {
+            if (line)
+                line->addStretch(1);
+            line = new QHBoxLayout;
+            line->setSpacing(0);
+            line->addStretch(1);
+            lines->addLayout(line);
+            used = 0;
+        } else {
+            line->addSpacing(gap);
+            used += gap;
+        }
+        line->addWidget(item);
+        used += width;
+    }
+    if (line)
+        line->addStretch(1);
+}
+
 
 SeatPlanPage::SeatPlanPage(const ConcertDocument &model, QWidget *parent)
     : QWidget(parent)
@@ -96,7 +159,26 @@ SeatPlanPage::SeatPlanPage(const ConcertDocument &model, QWidget *parent)
     pageLayout->setContentsMargins(1, 8, 1, 2);
     pageLayout->setSpacing(4);
     pageLayout->addWidget(planView, 1);
-    legend = buildLegend(this);
+    reseatPanel = new QFrame(this);
+    reseatPanel->setFrameShape(QFrame::StyledPanel);
+    auto *panelLayout = new QVBoxLayout(reseatPanel);
+    panelLayout->setContentsMargins(4, 2, 4, 2);
+    panelLayout->setSpacing(2);
+    reseatSummary = new QLabel(reseatPanel);
+    reseatSummary->setWordWrap(true);
+    panelLayout->addWidget(reseatSummary);
+    auto *panelButtons = new QHBoxLayout;
+    reseatApplyButton = new QPushButton(QStringLiteral("Übernehmen"), reseatPanel);
+    reseatPrintButton = new QPushButton(QStringLiteral("Umsetzungsliste drucken"), reseatPanel);
+    reseatCancelButton = new QPushButton(QStringLiteral("Abbrechen"), reseatPanel);
+    panelButtons->addWidget(reseatApplyButton);
+    panelButtons->addWidget(reseatPrintButton);
+    panelButtons->addWidget(reseatCancelButton);
+    panelLayout->addLayout(panelButtons);
+    reseatPanel->setVisible(false);
+    pageLayout->addWidget(reseatPanel);
+    legend = new QWidget(this);
+    rebuildLegend();
     pageLayout->addWidget(legend);
     auto *controlRow = new QHBoxLayout;
     controlRow->setSpacing(0);
@@ -120,7 +202,9 @@ SeatPlanPage::SeatPlanPage(const ConcertDocument &model, QWidget *parent)
     const std::pair<QObject *, const char *> names[] = {
         {planView, "planView"}, {pricePanel, "pricePanel"}, {seatPriceBox, "seatPriceBox"},
         {variantBox, "variantBox"}, {freeButton, "freeButton"}, {seatPriceButton, "seatPriceButton"},
-        {legend, "legend"}};
+        {legend, "legend"}, {reseatPanel, "reseatPanel"}, {reseatSummary, "reseatSummary"},
+        {reseatApplyButton, "reseatApplyButton"}, {reseatPrintButton, "reseatPrintButton"},
+        {reseatCancelButton, "reseatCancelButton"}};
     for (const auto &[control, name] : names)
         control->setObjectName(QLatin1String(name));
 
@@ -142,12 +226,123 @@ SeatPlanPage::SeatPlanPage(const ConcertDocument &model, QWidget *parent)
     connect(seatPriceBox, &PriceBox::clamped, this, [this](double max) {
         emit statusMessage(QStringLiteral("Höchstpreis %1 €").arg(price::format(max)));
     });
+    connect(reseatApplyButton, &QPushButton::clicked, this, [this] {
+        // The handler ends the preview: the proposal it gets is a copy.
+        const reseat::Proposal proposal = m_preview->proposal();
+        emit reseatingAccepted(proposal);
+    });
+    connect(reseatPrintButton, &QPushButton::clicked, this, [this] {
+        const reseat::Proposal proposal = m_preview->proposal();
+        emit reseatListRequested(proposal);
+    });
+    connect(reseatCancelButton, &QPushButton::clicked, this, [this] {
+        leaveReseating();
+        emit statusMessage(QStringLiteral("Umsetzen abgebrochen, nichts geändert."));
+    });
+    // Enter and Escape act on the proposal wherever the focus is in the
+    // window (the question box before it leaves the focus anywhere).
+    const auto shortcut = [this](QKeySequence key, QPushButton *button) {
+        auto *s = new QShortcut(key, this, button, &QPushButton::click, Qt::WindowShortcut);
+        s->setEnabled(false);
+        m_reseatShortcuts << s;
+    };
+    shortcut(QKeySequence(Qt::Key_Return), reseatApplyButton);
+    shortcut(QKeySequence(Qt::Key_Enter), reseatApplyButton);
+    shortcut(QKeySequence(Qt::Key_Escape), reseatCancelButton);
     connect(&m_model, &ConcertDocument::changed, this, &SeatPlanPage::onModelChanged);
     redraw();
 }
 
+SeatPlanPage::~SeatPlanPage() = default;
+
+void SeatPlanPage::showSeating(int variant)
+{
+    const QSignalBlocker block(variantBox);
+    variantBox->setCurrentIndex(variant);
+}
+
+void SeatPlanPage::startReseating(const reseat::Proposal &proposal)
+{
+    // The other modes would act on seats the preview does not show.
+    freeButton->setChecked(false);
+    seatPriceButton->setChecked(false);
+    pricePanel->setVisible(false);
+    m_priceEditSeat = 0;
+    m_preview = std::make_unique<ReseatPreview>(proposal);
+    showSeating(proposal.toVariant);
+    variantBox->setEnabled(false);
+    freeButton->setEnabled(false);
+    seatPriceButton->setEnabled(false);
+    reseatSummary->setText(m_preview->summary(m_model.visitors()));
+    reseatPanel->setVisible(true);
+    for (QShortcut *s : m_reseatShortcuts)
+        s->setEnabled(true);
+    reseatApplyButton->setFocus(Qt::OtherFocusReason);
+    drawPreview();
+    emit statusMessage(QStringLiteral("Gestrichelt: alter Platz, blau: neuer. Ändern: alten, dann freien anklicken."));
+}
+
+void SeatPlanPage::leaveReseating()
+{
+    if (!m_preview)
+        return;
+    m_preview.reset();
+    for (QShortcut *s : m_reseatShortcuts)
+        s->setEnabled(false);
+    m_previewImage = QImage();
+    planView->setImage(&m_plan.image());
+    reseatPanel->setVisible(false);
+    variantBox->setEnabled(true);
+    freeButton->setEnabled(true);
+    seatPriceButton->setEnabled(true);
+    showSeating(m_model.variant());
+    redraw();
+}
+
+const reseat::Proposal &SeatPlanPage::reseatProposal() const
+{
+    Q_ASSERT(m_preview);
+    return m_preview->proposal();
+}
+
+void SeatPlanPage::drawPreview()
+{
+    const SeatTable after = m_preview->seatsAfter(m_model.seats());
+    m_plan.drawAllSeats(after, 0);
+    m_previewImage = m_plan.image();
+    m_preview->paintMarks(m_previewImage, after);
+    planView->setImage(&m_previewImage);
+    planView->update();
+}
+
+void SeatPlanPage::clickInPreview(int seat)
+{
+    const QString text = m_preview->click(m_model.seats(), m_model.visitors(), seat);
+    reseatSummary->setText(m_preview->summary(m_model.visitors()));
+    drawPreview();
+    if (!text.isEmpty())
+        emit statusMessage(text);
+}
+
+void SeatPlanPage::keyPressEvent(QKeyEvent *event)
+{
+    if (m_preview) {
+        switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter: reseatApplyButton->click(); return;
+        case Qt::Key_Escape: reseatCancelButton->click(); return;
+        default: break;
+        }
+    }
+    QWidget::keyPressEvent(event);
+}
+
 void SeatPlanPage::redraw()
 {
+    if (m_preview) {
+        drawPreview();
+        return;
+    }
     // The current visitor's seats show in a colour of their own.
     const qint32 current = m_model.isVisitorIndex(m_model.currentIndex()) ? m_model.currentVisitor().id : 0;
     m_plan.drawAllSeats(m_model.seats(), current);
@@ -176,6 +371,15 @@ bool SeatPlanPage::eventFilter(QObject *watched, QEvent *event)
 
 void SeatPlanPage::onModelChanged(const DocumentChange &change)
 {
+    if (change.has(DocumentChange::Prices))
+        rebuildLegend();
+    // A proposal is made for the bookings as they were: any change of them
+    // ends it.
+    if (m_preview && (change.what & (DocumentChange::Seats | DocumentChange::Variant | DocumentChange::VisitorList))) {
+        leaveReseating();
+        emit statusMessage(QStringLiteral("Umsetzen abgebrochen: die Belegung hat sich geändert."));
+        return;
+    }
     if (change.has(DocumentChange::Variant) && variantBox->currentIndex() != m_model.variant()) {
         const QSignalBlocker block(variantBox);
         variantBox->setCurrentIndex(m_model.variant());
@@ -224,6 +428,9 @@ QString SeatPlanPage::seatStatusText(int seat) const
 
 void SeatPlanPage::moveOnPlan(const QPointF &pos)
 {
+    // While a proposal is shown, the status bar tells what a click did.
+    if (m_preview)
+        return;
     m_selectedSeat = seatAt(m_model.seats(), pos, QSizeF(planView->size()));
     if (m_selectedSeat > 0)
         emit statusMessage(seatStatusText(m_selectedSeat));
@@ -235,6 +442,10 @@ void SeatPlanPage::pressOnPlan(Qt::MouseButton button, const QPointF &pos)
     const int seat = m_selectedSeat;
     if (seat <= 0)
         return;
+    if (m_preview) {
+        clickInPreview(seat);
+        return;
+    }
     emit seatClicked(seat, button, modes());
     emit statusMessage(seatStatusText(seat));
 }

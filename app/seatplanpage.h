@@ -5,12 +5,17 @@
 
 #include <QWidget>
 
+#include <memory>
+
 class PlanView;
+class ReseatPreview;
 class PriceBox;
 class QComboBox;
 class QFrame;
 class QLabel;
 class QPushButton;
+class QShortcut;
+class QVBoxLayout;
 class WholeNumberBox;
 
 // The "Sitzplan" tab: the drawn plan, the seating variant, the modes for
@@ -21,8 +26,10 @@ class SeatPlanPage : public QWidget
     Q_OBJECT
 public:
     explicit SeatPlanPage(const ConcertDocument &model, QWidget *parent = nullptr);
+    ~SeatPlanPage() override;
 
-    const QImage &planImage() const { return m_plan.image(); }
+    // The plan as shown: while reseating, the new seating with the marks.
+    const QImage &planImage() const { return m_preview ? m_previewImage : m_plan.image(); }
     int selectedSeat() const { return m_selectedSeat; }
     int priceEditSeat() const { return m_priceEditSeat; }
     void setReserveMode(bool on) { m_reserveMode = on; }
@@ -32,8 +39,21 @@ public:
     // a visitor chosen, or the seat's price to be edited.
     void followClick(int seat, const ConcertDocument::SeatClick &click);
 
+    // The seating box shows the variant without announcing a choice.
+    void showSeating(int variant);
+    // Shows where the proposal moves the bookings, on the plan of the new
+    // seating, until the operator takes it ("Übernehmen", Enter) or leaves
+    // it ("Abbrechen", Escape). Meanwhile clicks on the plan change it.
+    void startReseating(const reseat::Proposal &proposal);
+    // Back to the plan as it is; the seating box shows the concert's seating.
+    void leaveReseating();
+    bool isReseating() const { return m_preview != nullptr; }
+    // The proposal as the operator has changed it; only while reseating.
+    const reseat::Proposal &reseatProposal() const;
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 signals:
     void statusMessage(const QString &text);
@@ -45,9 +65,16 @@ signals:
     void seatClicked(int seat, Qt::MouseButton button, ConcertDocument::SeatModes modes);
     void seatingChosen(int variant);
     void seatPriceTyped(int seat, double euro);
+    // "Übernehmen" on the proposal shown.
+    void reseatingAccepted(const reseat::Proposal &proposal);
+    // "Umsetzungsliste drucken" for the proposal shown.
+    void reseatListRequested(const reseat::Proposal &proposal);
 
 private:
     void placePricePanel();
+    void rebuildLegend();
+    void drawPreview();
+    void clickInPreview(int seat);
     void showPricePanel();
     void onModelChanged(const DocumentChange &change);
     void pressOnPlan(Qt::MouseButton button, const QPointF &pos);
@@ -66,12 +93,21 @@ private:
     QComboBox *variantBox = nullptr;
     QPushButton *freeButton = nullptr;
     QPushButton *seatPriceButton = nullptr;
-    // The colours of the plan, one line under it.
+    // The colours of the plan and the category prices, under it.
     QWidget *legend = nullptr;
+    // While a proposal to move bookings is shown: what it does, and its buttons.
+    QFrame *reseatPanel = nullptr;
+    QLabel *reseatSummary = nullptr;
+    QPushButton *reseatApplyButton = nullptr;
+    QPushButton *reseatPrintButton = nullptr;
+    QPushButton *reseatCancelButton = nullptr;
+    QVector<QShortcut *> m_reseatShortcuts; // Enter and Escape, on only while reseating
 
     const ConcertDocument &m_model;
     SeatPlanCanvas m_plan;
     bool m_reserveMode = false;
     int m_selectedSeat = 0;  // last hit test, -1 = no seat
     int m_priceEditSeat = 0; // seat whose price the panel edits, 0 = none
+    std::unique_ptr<ReseatPreview> m_preview;
+    QImage m_previewImage;
 };

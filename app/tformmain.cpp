@@ -5,6 +5,7 @@
 #include "collation.h"
 #include "concertactions.h"
 #include "crashrecovery.h"
+#include "fileerrors.h"
 #include "listprintjob.h"
 #include "printerprovider.h"
 #include "sansface.h"
@@ -141,7 +142,6 @@ void TFormMain::wirePages()
             [this](int seat, Qt::MouseButton button, ConcertDocument::SeatModes modes) {
                 plan->followClick(seat, m_model.clickSeat(seat, button, modes));
             });
-    connect(plan, &SeatPlanPage::seatingChosen, &m_model, &ConcertDocument::setVariant);
     connect(plan, &SeatPlanPage::seatPriceTyped, &m_model, &ConcertDocument::setSeatPrice);
 
     connect(visitors, &VisitorPage::visitorChosen, &m_model, &ConcertDocument::setCurrent);
@@ -182,6 +182,53 @@ void TFormMain::wirePages()
     connect(table, &TablePage::doorListPrintRequested, recovery, &CrashRecovery::flushNow);
     connect(table, &TablePage::seatPlanPrintRequested, lists, &ListPrintJob::printSeatPlan);
     connect(table, &TablePage::doorListPrintRequested, lists, &ListPrintJob::printDoorList);
+    wireReseating();
+}
+
+void TFormMain::wireReseating()
+{
+    connect(plan, &SeatPlanPage::seatingChosen, this, &TFormMain::chooseSeating);
+    connect(plan, &SeatPlanPage::reseatingAccepted, this, &TFormMain::applyReseating);
+    connect(plan, &SeatPlanPage::reseatListRequested, this, [this](const reseat::Proposal &proposal) {
+        recovery->flushNow();
+        lists->printReseatList(proposal);
+    });
+}
+
+// Booked seats the chosen seating does not offer would lose their number:
+// the operator decides first whether they move, stay without number, or
+// the seating stays as it is.
+void TFormMain::chooseSeating(int variant)
+{
+    if (variant == m_model.variant())
+        return;
+    const QString question = m_model.reseatQuestion(variant);
+    if (question.isEmpty()) {
+        m_model.setVariant(variant);
+        return;
+    }
+    const int answer = m_dialogs->choose(
+        this, question,
+        {QStringLiteral("Umsetzen"), QStringLiteral("Trotzdem umschalten"), QStringLiteral("Abbrechen")}, 0);
+    if (answer == 0) {
+        tabs->setCurrentWidget(plan);
+        plan->startReseating(m_model.proposeReseating(variant));
+    } else if (answer == 1) {
+        m_model.setVariant(variant);
+    } else {
+        plan->showSeating(m_model.variant());
+    }
+}
+
+void TFormMain::applyReseating(const reseat::Proposal &proposal)
+{
+    plan->leaveReseating();
+    QString error;
+    if (!m_model.setVariantWithMoves(proposal, &error)) {
+        m_dialogs->error(this, fileerrors::withFullStop(error));
+        return;
+    }
+    showStatus(QStringLiteral("%1 von %2 Plätzen umgesetzt.").arg(proposal.placedCount()).arg(proposal.seatCount()));
 }
 
 // "Einlass": codes and names in, the door's answer out. This desk's name

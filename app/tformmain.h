@@ -62,6 +62,9 @@ private:
     void showStatus(const QString &text);
     void followModel(const DocumentChange &change);
     void showFileInTitle();
+    void wireReseating();
+    void chooseSeating(int variant);
+    void applyReseating(const reseat::Proposal &proposal);
 
     ConcertDocument &m_model;
     UserDialogs *m_dialogs = nullptr;

@@ -10,6 +10,8 @@
 #include "ticketlayout.h"
 #include "ticketpainter.h"
 #include "ticketprinter.h"
+#include "ticketseatcheck.h"
+#include "halllayout.h"
 #include "userdialogs.h"
 
 #include <QFileInfo>
@@ -114,6 +116,8 @@ bool TicketPrintJob::printCurrentTicket()
         emit statusMessage(QStringLiteral("Kein Besucher ausgewählt."));
         return false;
     }
+    if (refuseUnofferedSeats({m_model.currentIndex()}))
+        return false;
     useCurrentTemplate(m_template);
     QPrinter *p = printer();
     // The printer keeps the file of the last printout: it is not replaced unasked.
@@ -216,17 +220,36 @@ bool TicketPrintJob::printBatch(const QVector<int> &entries, bool showVisitors)
 
 bool TicketPrintJob::printVisitorTickets()
 {
-    if (!askBatchPrinter())
+    const QVector<int> nrs = ticketOrder(m_model.visitors(), userCollator());
+    if (refuseUnofferedSeats(nrs) || !askBatchPrinter())
         return false;
-    return printBatch(ticketOrder(m_model.visitors(), userCollator()), true);
+    return printBatch(nrs, true);
 }
 
 bool TicketPrintJob::printRemainderTickets()
 {
-    if (!askBatchPrinter())
-        return false;
     QVector<int> nrs;
     for (int seat : remainderSeatIndices(m_model.seats()))
         nrs.append(-seat);
+    if (refuseUnofferedSeats(nrs) || !askBatchPrinter())
+        return false;
     return printBatch(nrs, false);
+}
+
+bool TicketPrintJob::refuseUnofferedSeats(const QVector<int> &nrs)
+{
+    const QVector<UnofferedTicketSeat> unoffered = unofferedTicketSeats(m_model.visitors(), m_model.seats(), nrs);
+    if (unoffered.isEmpty())
+        return false;
+    // A long list is cut short: the box must fit on the screen.
+    constexpr int shown = 8;
+    QStringList names;
+    for (int i = 0; i < unoffered.size() && i < shown; ++i)
+        names << QStringLiteral("%1 (%2)").arg(unoffered[i].name, unoffered[i].seatName);
+    if (unoffered.size() > shown)
+        names << QStringLiteral("… und %1 weitere").arg(unoffered.size() - shown);
+    showError(QStringLiteral("Keine Karten gedruckt: diese Plätze gibt es in „%1“ nicht: %2.")
+                  .arg(hall::variantName(m_model.variant()), names.join(QStringLiteral(", "))));
+    emit statusMessage(notPrinted());
+    return true;
 }

@@ -65,6 +65,9 @@ signals:
 
 private:
     bool askBatchPrinter();
+    // A ticket never says "Platz 0": true, with an error box naming the
+    // visitors and seats, when any of nrs has a seat the seating does not offer.
+    bool refuseUnofferedSeats(const QVector<int> &nrs);
     // The tickets of entry nr (ticketLayouts), each with the entry's code.
     QVector<QVector<TicketLine>> ticketsOf(int nr) const;
     bool printBatch(const QVector<int> &nrs, bool showVisitors);

@@ -110,7 +110,6 @@ void VisitorPage::buildControls()
     searchEdit->setGeometry(52, 383, 256, 22);
     searchEdit->setToolTip(QStringLiteral("Besucher suchen: Name, Ort, Bemerkung oder Platz (Strg+F)"));
     searchEdit->setPlaceholderText(QStringLiteral("Name, Ort oder Platz"));
-    searchEdit->setClearButtonEnabled(true);
 
     // The ticket preview fills the lower part of the page.
     ticketPreview = new QLabel(p);

@@ -100,9 +100,10 @@ void TstFormLayout::planFillsThePage()
     const double middle = plan.center().x();
     const QRect row = control<QComboBox>(page, "variantBox")->geometry().united(control<QPushButton>(page, "seatPriceButton")->geometry());
     QVERIFY(qAbs(row.center().x() - middle) <= 2);
-    // At least as large as at the designed size, and much larger where the
-    // window is larger both ways.
-    QVERIFY(plan.height() > 530);
+    // At least as large as at the designed size (under it the legend's
+    // lines of states, category prices and number colours), and much
+    // larger where the window is larger both ways.
+    QVERIFY2(plan.height() > 505, qPrintable(QString::number(plan.height())));
     if (size.width() > 800 && size.height() > 800)
         QVERIFY(plan.height() > 750);
 }
@@ -236,26 +237,46 @@ void TstFormLayout::sizeKeptForNextStart()
 void TstFormLayout::legendNamesTheColours()
 {
     FormFixture f;
-    QStringList shown;
-    for (const QLabel *l : control<QWidget>(f.form, "legend")->findChildren<QLabel *>()) {
-        if (!l->text().isEmpty())
-            shown << l->text();
-    }
+    const PlanLegend legend = planLegend(f.state.categoryPrices);
     QStringList expected;
-    for (const PlanLegendEntry &e : SeatPlanCanvas::legend())
-        expected << e.text;
-    QCOMPARE(shown, expected);
-    QCOMPARE(expected.size(), 4);
-    // Each text has its colour box beside it.
-    int boxes = 0;
+    for (const auto *part : {&legend.states, &legend.categories, &legend.numbers})
+        for (const PlanLegendEntry &e : *part)
+            expected << e.text;
+    QStringList shown;
+    QVector<const QLabel *> texts;
+    QVector<QImage> boxes;
     for (const QLabel *l : control<QWidget>(f.form, "legend")->findChildren<QLabel *>()) {
-        if (!l->pixmap().isNull()) {
-            const QImage box = l->pixmap().toImage();
-            QCOMPARE(box.pixelColor(box.width() / 2, box.height() / 2), SeatPlanCanvas::legend().at(boxes).colour);
-            ++boxes;
+        if (!l->text().isEmpty()) {
+            shown << l->text();
+            texts << l;
+        } else if (!l->pixmap().isNull()) {
+            boxes << l->pixmap().toImage();
         }
     }
-    QCOMPARE(boxes, 4);
+    QCOMPARE(shown, expected);
+    // A state's box is filled with its colour, a category's box framed in
+    // its colour; the number colours are the colours of their texts.
+    QCOMPARE(boxes.size(), legend.states.size() + legend.categories.size());
+    for (int i = 0; i < legend.states.size(); ++i) {
+        const QImage &box = boxes.at(i);
+        QCOMPARE(box.pixelColor(box.width() / 2, box.height() / 2), legend.states.at(i).colour);
+    }
+    for (int i = 0; i < legend.categories.size(); ++i) {
+        const QImage &box = boxes.at(legend.states.size() + i);
+        QCOMPARE(box.pixelColor(1, box.height() / 2), legend.categories.at(i).colour);
+        QCOMPARE(box.pixelColor(box.width() / 2, box.height() / 2), QColor(Qt::white));
+    }
+    const qsizetype firstNumber = legend.states.size() + legend.categories.size();
+    for (int i = 0; i < legend.numbers.size(); ++i)
+        QCOMPARE(texts.at(firstNumber + i)->palette().color(QPalette::WindowText), legend.numbers.at(i).colour);
+    // At the window's smallest size every entry is within the page.
+    f.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+    const QWidget *page = control<QWidget>(f.form, "legend")->parentWidget();
+    for (const QLabel *l : texts) {
+        const QRect r(l->mapTo(page, QPoint(0, 0)), l->size());
+        QVERIFY2(page->rect().contains(r), qPrintable(l->text()));
+    }
 }
 
 // The controls are placed for the program's own face at 11 pixels, never
