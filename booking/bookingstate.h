@@ -1,6 +1,7 @@
 #pragma once
 
 #include "halllayout.h"
+#include "doorsale.h"
 #include "visitor.h"
 #include "seat.h"
 
@@ -21,4 +22,5 @@ struct BookingState
     int variant = hall::AllChairs;
     QString concertId;         // the concert's identity on its tickets
     QHash<int, qint64> admitted; // seat index -> when it was admitted (ms since the epoch)
+    DoorSaleList doorSales;      // what was sold at the door, in the order sold
 };
