@@ -92,7 +92,8 @@ bool CrashRecovery::offerLeftovers()
         BookingState state;
         state.variant = snapshot.variant;
         state.categoryPrices = snapshot.prices;
-        if (!restoreSnapshotData(snapshot, state.visitors, state.seats, &error, &state.concertId)) {
+        if (!restoreSnapshotData(snapshot, state.visitors, state.seats, &error, &state.concertId,
+                                 &state.doorSales)) {
             QString ignored;
             m_store.keepAside(file, &kept, &ignored);
             m_dialogs.error(m_window, recoverytexts::damagedFile(error, QFileInfo(kept).fileName()));

@@ -19,6 +19,8 @@ struct AdmissionResult
         NotFound,        // no visitor with the ticket's number
         NoSeats,         // the visitor holds no seat
         Refused,         // the journal could not be written: nothing counts
+        Sold,            // "Verkauft und eingelassen:" a sale at the door
+        NotSellable,     // a seat of the sale is taken, or not offered
     };
 
     Outcome outcome = Invalid;
@@ -28,5 +30,5 @@ struct AdmissionResult
     QVector<int> seats; // the seats named (admitted, taken back or already in)
 
     // Whether the ticket let the holder in now.
-    bool admitted() const { return outcome == Admitted; }
+    bool admitted() const { return outcome == Admitted || outcome == Sold; }
 };

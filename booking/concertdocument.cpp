@@ -67,6 +67,10 @@ DocumentChange changeOf(const StepRecord &r)
         for (const SeatAdmission &a : r.admissions)
             change.seats.append(a.seat);
         break;
+    case StepRecord::Sale:
+        change.what = DocumentChange::Visitors | DocumentChange::VisitorList | DocumentChange::Admissions;
+        editedSeats();
+        break;
     }
     return change;
 }
@@ -197,6 +201,27 @@ void ConcertDocument::apply(const StepRecord &r, bool forward)
             const qint64 when = pick(a.before, a.after);
             if (when != 0)
                 m_s.admitted.insert(a.seat, when);
+            else
+                m_s.admitted.remove(a.seat);
+        }
+        break;
+    }
+    case StepRecord::Sale: {
+        QString error;
+        if (!writeSaleJournal(r, forward, &error)) {
+            emit notice(error);
+            return;
+        }
+        if (forward) {
+            m_s.visitors.insert(r.index, r.visitor);
+            m_s.doorSales.append(r.sale);
+        } else {
+            m_s.visitors.removeAt(r.index);
+            m_s.doorSales.removeIf([&r](const DoorSale &d) { return d.key == r.sale.key; });
+        }
+        for (const SeatAdmission &a : r.admissions) {
+            if (forward)
+                m_s.admitted.insert(a.seat, a.after);
             else
                 m_s.admitted.remove(a.seat);
         }
@@ -570,7 +595,7 @@ void ConcertDocument::initTitles(const QString &title1, const QString &title2)
 
 QByteArray ConcertDocument::serialized() const
 {
-    return serializeData(m_s.visitors, m_s.seats, m_s.concertId);
+    return serializeData(m_s.visitors, m_s.seats, m_s.concertId, m_s.doorSales);
 }
 
 void ConcertDocument::rememberFile(const QString &path, const QByteArray &fingerprint)
@@ -597,7 +622,7 @@ bool ConcertDocument::read(const QString &path, QString *error)
     QByteArray fingerprint;
     QString identity;
     QVector<qint32> numbers;
-    if (!readDataFile(path, next.visitors, next.seats, error, &fingerprint, &identity, &numbers))
+    if (!readDataFile(path, next.visitors, next.seats, error, &fingerprint, &identity, &numbers, &next.doorSales))
         return false; // nothing has changed
     // The file was saved in the seating its seat numbers follow; read in
     // another, every booked seat would carry another number than on the
@@ -682,6 +707,8 @@ bool ConcertDocument::importVisitors(const QString &path, ImportMode mode, QStri
         m_s.visitors = std::move(imported);
         for (int i = 1; i < m_s.seats.size(); ++i)
             m_s.seats[i].visitorId = 0;
+        // Their visitors are gone with the seats.
+        m_s.doorSales.clear();
         text = QStringLiteral("Datei „%1“ gelesen").arg(name);
     }
     m_s.currentIndex = int(m_s.visitors.size()) - 1;
@@ -748,7 +775,7 @@ bool ConcertDocument::save(const QString &path, QString *error)
     // only once the file holds it.
     const QString identity = m_s.concertId.isEmpty() ? ticketcode::newConcertId() : m_s.concertId;
     QByteArray fingerprint;
-    if (!saveDataFile(path, m_s.visitors, m_s.seats, error, &fingerprint, identity))
+    if (!saveDataFile(path, m_s.visitors, m_s.seats, error, &fingerprint, identity, m_s.doorSales))
         return false;
     m_s.concertId = identity;
     m_savedFingerprint = fingerprint;
@@ -841,10 +868,24 @@ void ConcertDocument::mergeJournals()
         }
     }
     for (const auto &[when, e] : events) {
-        if (e.action == AdmissionEvent::TakenBack)
+        if (e.isSale())
+            mergeSale(e);
+        else if (e.action == AdmissionEvent::TakenBack)
             m_s.admitted.remove(e.seat);
-        else if (!m_s.admitted.contains(e.seat))
+        else if (!m_s.admitted.contains(e.seat)) {
             m_s.admitted.insert(e.seat, when);
+            // Another door let in the seat's earlier holder while this one
+            // sold it: two people for one seat, to be settled by hand.
+            const qint32 holder = m_s.seats.at(e.seat).visitorId;
+            const bool soldHere = std::any_of(m_s.doorSales.cbegin(), m_s.doorSales.cend(),
+                                              [holder](const DoorSale &d) { return d.visitor == holder; });
+            if (soldHere && holder != e.visitor)
+                m_journalProblems.append(
+                    QStringLiteral("Konflikt: %1 wurde an der Abendkasse verkauft und an einer anderen Tür für "
+                                   "Besucher Nr. %2 eingelassen – bitte von Hand klären")
+                        .arg(seatName(e.seat))
+                        .arg(e.visitor));
+        }
     }
     if (!m_journalProblems.isEmpty())
         emit notice(m_journalProblems.join(QLatin1Char('\n')));
@@ -1114,4 +1155,236 @@ int ConcertDocument::expectedVisitorCount() const
 QString ConcertDocument::admissionFiguresText() const
 {
     return QStringLiteral("Eingelassen %1 von %2 Plätzen").arg(admittedSeatCount()).arg(occupiedSeatCount());
+}
+
+// ------------------------------------------------------ sales at the door
+
+bool ConcertDocument::isSellable(int seat) const
+{
+    return seat >= 1 && seat < m_s.seats.size() && m_s.seats.at(seat).number != 0 && m_s.seats.at(seat).visitorId == 0;
+}
+
+int ConcertDocument::sellableSeatOfCode(const QString &codeText) const
+{
+    const ticketcode::Parsed p = ticketcode::parse(codeText);
+    if (!p.valid || p.concertId != m_s.concertId || p.kind != ticketcode::Kind::Seat || p.number >= m_s.seats.size())
+        return 0;
+    return isSellable(int(p.number)) ? int(p.number) : 0;
+}
+
+double ConcertDocument::salePrice(const QVector<int> &seats, DoorSale::Payment payment) const
+{
+    if (payment == DoorSale::Free)
+        return 0;
+    qint64 cents = 0;
+    for (int seat : seats) {
+        if (seat >= 1 && seat < m_s.seats.size())
+            cents += qRound64(double(m_s.seats.at(seat).price) * 100);
+    }
+    return double(cents) / 100;
+}
+
+QString ConcertDocument::nextDoorSaleName() const
+{
+    const QString prefix = QStringLiteral("Abendkasse ");
+    int highest = 0;
+    for (int i = 1; i < m_s.visitors.size(); ++i) {
+        const QString &name = m_s.visitors.at(i).name;
+        if (name.startsWith(prefix))
+            highest = qMax(highest, QStringView(name).sliced(prefix.size()).toInt());
+    }
+    return prefix + QString::number(highest + 1);
+}
+
+qint32 ConcertDocument::unusedNumber(qint32 wish) const
+{
+    QSet<qint32> used;
+    qint32 highest = 0;
+    for (int i = 1; i < m_s.visitors.size(); ++i) {
+        used.insert(m_s.visitors.at(i).id);
+        highest = qMax(highest, m_s.visitors.at(i).id);
+    }
+    for (int i = 1; i < m_s.seats.size(); ++i) {
+        used.insert(m_s.seats.at(i).visitorId);
+        highest = qMax(highest, m_s.seats.at(i).visitorId);
+    }
+    for (const DoorSale &d : m_s.doorSales) {
+        used.insert(d.visitor);
+        highest = qMax(highest, d.visitor);
+    }
+    if (wish > 0 && !used.contains(wish))
+        return wish;
+    qint32 id = highest < std::numeric_limits<qint32>::max() ? highest + 1 : 1;
+    while (used.contains(id))
+        ++id;
+    return id;
+}
+
+AdmissionResult ConcertDocument::sell(const QVector<int> &seatsAsked, DoorSale::Payment payment, const QString &name)
+{
+    AdmissionResult result;
+    QVector<int> seats;
+    for (int seat : seatsAsked) {
+        if (!seats.contains(seat))
+            seats.append(seat);
+    }
+    std::sort(seats.begin(), seats.end());
+    if (seats.isEmpty()) {
+        result.outcome = AdmissionResult::NoSeats;
+        result.headline = QStringLiteral("Kein Platz gewählt");
+        return result;
+    }
+    for (int seat : std::as_const(seats)) {
+        if (!isSellable(seat)) {
+            result.outcome = AdmissionResult::NotSellable;
+            const bool known = seat >= 1 && seat < m_s.seats.size();
+            result.headline = known && m_s.seats.at(seat).visitorId != 0
+                ? QStringLiteral("%1 ist schon vergeben").arg(seatName(seat))
+                : QStringLiteral("Platz nicht im Angebot");
+            if (known) {
+                result.seats = {seat};
+                result.seatsText = seatsText({seat});
+            }
+            return result;
+        }
+    }
+    const QString refusal = admissionRefusal();
+    if (!refusal.isEmpty()) {
+        result.outcome = AdmissionResult::Refused;
+        result.headline = refusal;
+        return result;
+    }
+    const QDateTime now = m_clock ? m_clock() : QDateTime::currentDateTime();
+    auto r = std::make_shared<StepRecord>(StepRecord::Sale);
+    r->index = int(m_s.visitors.size());
+    r->currentBefore = m_s.currentIndex;
+    r->currentAfter = m_s.currentIndex;
+    r->visitor.id = unusedNumber(newVisitorId(m_s.visitors, r->index));
+    // A name goes into the file's visitor line: no line break, no separator.
+    QString cleanName = name.simplified();
+    cleanName.replace(QLatin1Char(';'), QLatin1Char(','));
+    r->visitor.name = cleanName.isEmpty() ? nextDoorSaleName() : cleanName.left(200);
+    r->sale.key = doorsale::newKey();
+    r->sale.visitor = r->visitor.id;
+    r->sale.payment = payment;
+    r->sale.price = salePrice(seats, payment);
+    r->sale.time = now;
+    r->code = ticketcode::make(m_s.concertId, ticketcode::Kind::Visitor, r->visitor.id);
+    for (int seat : std::as_const(seats)) {
+        const Seat &s = m_s.seats.at(seat);
+        r->seatEdits.append(SeatEdit{seat, 0, r->visitor.id, s.price, s.price});
+        r->admissions.append(SeatAdmission{seat, r->visitor.id, 0, now.toMSecsSinceEpoch()});
+    }
+    QString error;
+    if (!writeSaleJournal(*r, true, &error)) {
+        result.outcome = AdmissionResult::Refused;
+        result.headline = error;
+        return result;
+    }
+    m_s.visitors.append(r->visitor);
+    m_s.doorSales.append(r->sale);
+    for (const SeatAdmission &a : std::as_const(r->admissions)) {
+        m_s.seats[a.seat].visitorId = a.visitor;
+        m_s.admitted.insert(a.seat, a.after);
+    }
+    result.outcome = AdmissionResult::Sold;
+    result.headline = QStringLiteral("Verkauft und eingelassen:");
+    result.name = r->visitor.name;
+    result.seats = seats;
+    result.seatsText = seatsText(seats);
+    push(QStringLiteral("Verkauft (%1): %2").arg(doorsale::paymentName(payment), result.seatsText), std::move(r));
+    return result;
+}
+
+bool ConcertDocument::writeSaleJournal(const StepRecord &r, bool forward, QString *error)
+{
+    const QString refusal = admissionRefusal();
+    if (!refusal.isEmpty()) {
+        *error = refusal;
+        return false;
+    }
+    AdmissionEvent e;
+    e.time = m_clock ? m_clock() : QDateTime::currentDateTime();
+    e.code = r.code;
+    e.visitor = r.visitor.id;
+    e.action = forward ? AdmissionEvent::Sold : AdmissionEvent::SaleCancelled;
+    for (const SeatEdit &edit : r.seatEdits)
+        e.seats.append(edit.seat);
+    e.seat = e.seats.value(0);
+    e.sale = r.sale;
+    e.name = r.visitor.name;
+    QString writeError;
+    if (!admissionjournal::append(journalPath(), {e}, &writeError)) {
+        *error = forward ? QStringLiteral("Verkauf nicht gespeichert, nichts verkauft. %1").arg(writeError)
+                         : QStringLiteral("Storno nicht gespeichert, der Verkauf gilt weiter. %1").arg(writeError);
+        return false;
+    }
+    return true;
+}
+
+void ConcertDocument::mergeSale(const AdmissionEvent &e)
+{
+    const auto known = std::find_if(m_s.doorSales.begin(), m_s.doorSales.end(),
+                                    [&e](const DoorSale &d) { return d.key == e.sale.key; });
+    if (e.action == AdmissionEvent::SaleCancelled) {
+        if (known == m_s.doorSales.end())
+            return;
+        const qint32 id = known->visitor;
+        m_s.doorSales.erase(known);
+        for (int seat : e.seats) {
+            if (seat < m_s.seats.size() && m_s.seats.at(seat).visitorId == id) {
+                m_s.seats[seat].visitorId = 0;
+                m_s.admitted.remove(seat);
+            }
+        }
+        // The visitor made for the sale goes with it, unless it holds seats still.
+        if (seatsOfNumber(id).isEmpty()) {
+            const int index = visitorIndexById(m_s.visitors, id);
+            if (isVisitorIndex(index))
+                m_s.visitors.removeAt(index);
+        }
+        return;
+    }
+    const qint64 when = e.time.toMSecsSinceEpoch();
+    if (known != m_s.doorSales.end()) {
+        // In the file already: its seats are in.
+        for (int seat : e.seats) {
+            if (seat < m_s.seats.size() && m_s.seats.at(seat).visitorId == known->visitor && !m_s.admitted.contains(seat))
+                m_s.admitted.insert(seat, when);
+        }
+        return;
+    }
+    // Sold at a desk whose file this is not (or not yet): taken over when
+    // every seat is still free here; otherwise two people hold the seat.
+    for (int seat : e.seats) {
+        if (seat >= m_s.seats.size()) {
+            m_journalProblems.append(QStringLiteral("Konflikt: Verkauf an der Abendkasse (%1) nennt einen Platz, den "
+                                                    "es nicht gibt – nicht übernommen")
+                                         .arg(e.name));
+            return;
+        }
+        const qint32 holder = m_s.seats.at(seat).visitorId;
+        if (holder != 0 || m_s.admitted.contains(seat)) {
+            const int index = visitorIndexById(m_s.visitors, holder);
+            const QString other = isVisitorIndex(index) && !m_s.visitors.at(index).name.isEmpty()
+                ? QStringLiteral("„%1“").arg(m_s.visitors.at(index).name)
+                : QStringLiteral("Besucher Nr. %1").arg(holder);
+            m_journalProblems.append(
+                QStringLiteral("Konflikt: %1 wurde an der Abendkasse an „%2“ verkauft, ist aber schon an %3 vergeben "
+                               "oder eingelassen – Verkauf nicht übernommen, bitte von Hand klären")
+                    .arg(seatName(seat), e.name, other));
+            return;
+        }
+    }
+    Visitor v;
+    v.id = unusedNumber(e.visitor);
+    v.name = e.name;
+    m_s.visitors.append(v);
+    DoorSale sale = e.sale;
+    sale.visitor = v.id;
+    m_s.doorSales.append(sale);
+    for (int seat : e.seats) {
+        m_s.seats[seat].visitorId = v.id;
+        m_s.admitted.insert(seat, when);
+    }
 }

@@ -16,6 +16,7 @@
 #include <memory>
 
 class QCollator;
+struct AdmissionEvent;
 struct StepRecord;
 struct WholeConcert;
 
@@ -204,6 +205,25 @@ public:
     // What the last reading found wrong in the journals (skipped lines,
     // unreadable journals); also said through notice().
     QStringList journalProblems() const { return m_journalProblems; }
+    // --- the evening: sales at the door ---
+    // Whether the seat can be sold at the door: offered in the seating and free.
+    bool isSellable(int seat) const;
+    // The free seat a remainder ticket's code names, for a sale; 0 when the
+    // code names none (admit tells why).
+    int sellableSeatOfCode(const QString &codeText) const;
+    // What the seats cost at the door: the sum of their prices, 0 for "Frei".
+    double salePrice(const QVector<int> &seats, DoorSale::Payment payment) const;
+    // The name the next sale's visitor gets: "Abendkasse 3".
+    QString nextDoorSaleName() const;
+    // Sells the seats at the door: a new visitor named name (empty: the next
+    // "Abendkasse <n>") gets them, they are admitted, and the sale with its
+    // payment and price is in the journal before it counts. One step; undo
+    // takes the sale back and writes that to the journal too. Refused
+    // (nothing changes) when a seat is taken or not offered, or when the
+    // journal cannot be written. A seat named twice counts once.
+    AdmissionResult sell(const QVector<int> &seats, DoorSale::Payment payment, const QString &name = QString());
+    const DoorSaleList &doorSales() const { return m_s.doorSales; }
+
     // The clock admissions are stamped with (tests set their own).
     void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
 
@@ -239,6 +259,9 @@ private:
     void takeMadeIdentity();
     QString admissionRefusal() const;
     bool writeJournal(const StepRecord &record, bool forward, QString *error);
+    bool writeSaleJournal(const StepRecord &record, bool forward, QString *error);
+    void mergeSale(const AdmissionEvent &event);
+    qint32 unusedNumber(qint32 wish) const;
     AdmissionResult admitSeats(const QString &code, const QString &name, const QVector<int> &seats);
     AdmissionResult takeBackSeats(const QString &code, const QString &name, const QVector<int> &seats);
     QString seatsText(const QVector<int> &seats) const;

@@ -45,7 +45,7 @@ struct WholeConcert
 // What one step changed, enough to take it back and to do it again.
 struct StepRecord
 {
-    enum Kind { SeatEdits, Field, Title, Insert, Remove, Order, Variant, Prices, Whole, Admission };
+    enum Kind { SeatEdits, Field, Title, Insert, Remove, Order, Variant, Prices, Whole, Admission, Sale };
     enum TextField { Name, Place, Remark };
 
     explicit StepRecord(Kind k)
@@ -61,12 +61,13 @@ struct StepRecord
     QString textBefore, textAfter;               // Field, Title
     Visitor visitor;                             // Insert, Remove
     QVector<int> order;                          // Order: the old index of each new place
+    DoorSale sale;                               // Sale: with the visitor (index) and its seats (seatEdits, admissions)
     int variantBefore = 0, variantAfter = 0;     // Variant
     int category = 0;                            // Prices
     double priceBefore = 0, priceAfter = 0;      // Prices
     std::shared_ptr<const WholeConcert> before, after; // Whole
-    QVector<SeatAdmission> admissions;           // Admission
-    QString code;                                // Admission: the ticket's code
+    QVector<SeatAdmission> admissions;           // Admission, Sale
+    QString code;                                // Admission, Sale: the ticket's code
     int mergeKey = -1;                           // Field and Title: typing in one field is one step
     int editSession = 0;
 

@@ -18,7 +18,40 @@ namespace {
 
 const char kAdmitted[] = "eingelassen";
 const char kTakenBack[] = "zurückgenommen";
+const char kSold[] = "verkauft";
+const char kCancelled[] = "storniert";
 const char kSuffix[] = ".einlass";
+
+// "12,13,14": at least one seat, each from 1.
+bool parseSeats(const QByteArray &text, QVector<int> *seats)
+{
+    QVector<int> out;
+    for (const QByteArray &part : text.split(',')) {
+        bool ok = false;
+        const int seat = part.toInt(&ok);
+        if (!ok || seat < 1)
+            return false;
+        out.append(seat);
+    }
+    *seats = std::move(out);
+    return true;
+}
+
+bool parseSale(const QList<QByteArray> &fields, AdmissionEvent *e)
+{
+    // fields 5..8: payment, price, key, name
+    if (!parseSeats(fields.at(2), &e->seats))
+        return false;
+    e->seat = e->seats.first();
+    bool priceOk = false;
+    e->sale.price = fields.at(6).toDouble(&priceOk);
+    e->sale.key = QString::fromLatin1(fields.at(7));
+    e->sale.visitor = e->visitor;
+    e->sale.time = e->time;
+    e->name = QString::fromUtf8(QByteArray::fromPercentEncoding(fields.at(8)));
+    return priceOk && e->sale.price >= 0 && e->sale.price < 1e7 && doorsale::isKey(e->sale.key)
+        && doorsale::paymentFromName(QString::fromUtf8(fields.at(5)), &e->sale.payment) && e->visitor > 0;
+}
 
 QByteArray checkOf(QByteArrayView text)
 {
@@ -75,21 +108,36 @@ bool parseLine(QByteArrayView line, AdmissionEvent *event)
     if (checkOf(line.first(lastSep)) != line.sliced(lastSep + 1))
         return false;
     const QList<QByteArray> fields = line.first(lastSep).toByteArray().split(';');
-    if (fields.size() != 5)
+    if (fields.size() != 5 && fields.size() != 9)
         return false;
     AdmissionEvent e;
     e.time = QDateTime::fromString(QString::fromLatin1(fields.at(0)), Qt::ISODateWithMs);
     e.code = QString::fromLatin1(fields.at(1));
-    bool seatOk = false, visitorOk = false;
-    e.seat = fields.at(2).toInt(&seatOk);
+    bool visitorOk = false;
     e.visitor = fields.at(3).toInt(&visitorOk);
+    if (!e.time.isValid() || !visitorOk)
+        return false;
+    if (fields.size() == 9) {
+        if (fields.at(4) == kSold)
+            e.action = AdmissionEvent::Sold;
+        else if (fields.at(4) == kCancelled)
+            e.action = AdmissionEvent::SaleCancelled;
+        else
+            return false;
+        if (!parseSale(fields, &e))
+            return false;
+        *event = e;
+        return true;
+    }
+    bool seatOk = false;
+    e.seat = fields.at(2).toInt(&seatOk);
     if (fields.at(4) == kAdmitted)
         e.action = AdmissionEvent::Admitted;
     else if (fields.at(4) == QByteArray(kTakenBack))
         e.action = AdmissionEvent::TakenBack;
     else
         return false;
-    if (!e.time.isValid() || !seatOk || !visitorOk || e.seat < 1)
+    if (!seatOk || e.seat < 1)
         return false;
     *event = e;
     return true;
@@ -137,7 +185,18 @@ QStringList journalsOf(const QString &dataFile)
 QByteArray lineOf(const AdmissionEvent &e)
 {
     QByteArray text = e.time.toString(Qt::ISODateWithMs).toLatin1();
-    text += ';' + e.code.toLatin1() + ';' + QByteArray::number(e.seat) + ';' + QByteArray::number(e.visitor) + ';';
+    text += ';' + e.code.toLatin1() + ';';
+    if (e.isSale()) {
+        QByteArrayList seats;
+        for (int seat : e.seats)
+            seats.append(QByteArray::number(seat));
+        text += seats.join(',') + ';' + QByteArray::number(e.visitor) + ';';
+        text += e.action == AdmissionEvent::Sold ? QByteArray(kSold) : QByteArray(kCancelled);
+        text += ';' + doorsale::paymentName(e.sale.payment).toUtf8() + ';' + QByteArray::number(e.sale.price, 'f', 2);
+        text += ';' + e.sale.key.toLatin1() + ';' + e.name.toUtf8().toPercentEncoding();
+        return text + ';' + checkOf(text) + '\n';
+    }
+    text += QByteArray::number(e.seat) + ';' + QByteArray::number(e.visitor) + ';';
     text += e.action == AdmissionEvent::Admitted ? QByteArray(kAdmitted) : QByteArray(kTakenBack);
     return text + ';' + checkOf(text) + '\n';
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "doorsale.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -13,15 +15,27 @@
 // "zurückgenommen", the check four hex digits of the CRC-16 of the text
 // before it, so a line cut short or filled with rubbish by a power loss is
 // told from a whole one.
+// A sale at the door is one line, so that it is all in the journal or not
+// at all: "<time>;<code>;<seats>;<visitor number>;verkauft;<Zahlart>;<Preis>;
+// <key>;<name>;<check>" with the seats as "12,13", the price as "40.00" and
+// the name percent-encoded; its seats count as admitted with it. Undoing it
+// writes the same line with "storniert".
 struct AdmissionEvent
 {
-    enum Action { Admitted, TakenBack };
+    enum Action { Admitted, TakenBack, Sold, SaleCancelled };
 
     QDateTime time;
     QString code;
-    int seat = 0;
+    int seat = 0; // a sale's first seat
     qint32 visitor = 0;
     Action action = Admitted;
+    // Sold, SaleCancelled: every seat of the sale, the sale and the name of
+    // the visitor the seats went to.
+    QVector<int> seats;
+    DoorSale sale;
+    QString name;
+
+    bool isSale() const { return action == Sold || action == SaleCancelled; }
 };
 
 namespace admissionjournal {

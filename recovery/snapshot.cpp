@@ -197,7 +197,7 @@ bool parseSnapshot(const QByteArray &bytes, RecoverySnapshot *snapshot, QString 
 }
 
 bool restoreSnapshotData(const RecoverySnapshot &snapshot, VisitorList &visitors, SeatTable &seats,
-                         QString *error, QString *concertId)
+                         QString *error, QString *concertId, DoorSaleList *sales)
 {
     if (snapshot.variant < hall::BenchesOnly || snapshot.variant > hall::AllChairs)
         return fail(error, recoverytexts::damaged());
@@ -205,10 +205,13 @@ bool restoreSnapshotData(const RecoverySnapshot &snapshot, VisitorList &visitors
     placeSeats(newSeats, snapshot.variant);
     VisitorList newVisitors(1);
     QString identity;
-    if (!parseDataBytes(snapshot.data, true, newVisitors, newSeats, error, &identity))
+    DoorSaleList sold;
+    if (!parseDataBytes(snapshot.data, true, newVisitors, newSeats, error, &identity, nullptr, &sold))
         return false;
     if (concertId)
         *concertId = identity;
+    if (sales)
+        *sales = std::move(sold);
     visitors = std::move(newVisitors);
     seats = std::move(newSeats);
     return true;

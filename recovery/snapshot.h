@@ -1,5 +1,6 @@
 #pragma once
 
+#include "doorsale.h"
 #include "visitor.h"
 #include "seat.h"
 
@@ -41,7 +42,8 @@ bool parseSnapshot(const QByteArray &bytes, RecoverySnapshot *snapshot, QString 
 
 // Builds the seats for the snapshot's seating variant and reads its data
 // file bytes onto them: on success visitors and seats hold the saved state
-// (seat prices as saved) and *concertId, when given, the concert's identity
-// kept in the bytes; on failure nothing changes and *error says why.
+// (seat prices as saved), *concertId, when given, the concert's identity
+// kept in the bytes, and *sales its sales at the door; on failure nothing
+// changes and *error says why.
 bool restoreSnapshotData(const RecoverySnapshot &snapshot, VisitorList &visitors, SeatTable &seats,
-                         QString *error, QString *concertId = nullptr);
+                         QString *error, QString *concertId = nullptr, DoorSaleList *sales = nullptr);

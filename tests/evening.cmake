@@ -17,3 +17,7 @@ add_dependencies(tst_journalcrash admissionchild)
 pv_add_test(tst_ticketscan tst_ticketscan.cpp)
 target_link_libraries(tst_ticketscan PRIVATE pv_booking pv_tickets)
 target_compile_definitions(tst_ticketscan PRIVATE PV_ASSETS_DIR="${PROJECT_SOURCE_DIR}/assets")
+
+# Selling at the door: the sale, its undo, the file and the journals of several desks.
+pv_add_test(tst_doorsales tst_doorsales.cpp documentsetup.h)
+target_link_libraries(tst_doorsales PRIVATE pv_booking)

@@ -21,6 +21,36 @@ namespace {
 
 const QLatin1String kSeparatorLine("***");
 const QLatin1String kConcertPrefix("Konzert;");
+const QLatin1String kSalePrefix("Verkauf;");
+
+QString saleLine(const DoorSale &sale)
+{
+    return QStringLiteral("Verkauf;%1;%2;%3;%4;%5")
+        .arg(sale.key)
+        .arg(sale.visitor)
+        .arg(doorsale::paymentName(sale.payment), QString::number(sale.price, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(',')),
+             sale.time.toString(Qt::ISODateWithMs));
+}
+
+// A sale line as saleLine writes it; false for anything else.
+bool readSaleLine(QStringView line, DoorSale *sale)
+{
+    const QList<QStringView> fields = line.split(QLatin1Char(';'));
+    if (fields.size() != 6)
+        return false;
+    DoorSale s;
+    s.key = fields.at(1).toString();
+    bool idOk = false;
+    s.visitor = fields.at(2).toInt(&idOk);
+    bool priceOk = false;
+    s.price = fields.at(4).toString().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&priceOk);
+    s.time = QDateTime::fromString(fields.at(5).toString(), Qt::ISODateWithMs);
+    if (!doorsale::isKey(s.key) || !idOk || s.visitor <= 0 || !priceOk || !(s.price >= 0 && s.price < 1e7)
+        || !s.time.isValid() || !doorsale::paymentFromName(fields.at(3).toString(), &s.payment))
+        return false;
+    *sale = s;
+    return true;
+}
 
 bool isBlankOrControl(QChar c) { return c.unicode() <= 32; }
 
@@ -342,7 +372,8 @@ char *writeLatin1(char *d, const char *text)
 
 } // namespace
 
-QByteArray serializeData(const VisitorList &visitors, const SeatTable &seats, const QString &concertId)
+QByteArray serializeData(const VisitorList &visitors, const SeatTable &seats, const QString &concertId,
+                         const DoorSaleList &sales)
 {
     // The visitor lines are written straight into one buffer, grown only
     // when a line would not fit: saving a long list otherwise spends its time
@@ -390,13 +421,15 @@ QByteArray serializeData(const VisitorList &visitors, const SeatTable &seats, co
     }
     if (!concertId.isEmpty())
         out += QByteArray(kConcertPrefix.data()) + concertId.toLatin1() + "\r\n";
+    for (const DoorSale &sale : sales)
+        out += saleLine(sale).toLatin1() + "\r\n";
     return out;
 }
 
 bool saveDataFile(const QString &path, const VisitorList &visitors, const SeatTable &seats,
-              QString *error, QByteArray *fingerprint, const QString &concertId)
+              QString *error, QByteArray *fingerprint, const QString &concertId, const DoorSaleList &sales)
 {
-    const QByteArray bytes = serializeData(visitors, seats, concertId);
+    const QByteArray bytes = serializeData(visitors, seats, concertId, sales);
     if (!writeFileKeepingBackup(path, bytes, error))
         return false;
     if (fingerprint)
@@ -417,12 +450,13 @@ cp1252::Unencodable unencodableInData(const VisitorList &visitors)
 }
 
 bool parseDataBytes(const QByteArray &bytes, bool ownFormat, VisitorList &visitors,
-                    SeatTable &seats, QString *error, QString *concertId, QVector<qint32> *seatNumbers)
+                    SeatTable &seats, QString *error, QString *concertId, QVector<qint32> *seatNumbers,
+                    DoorSaleList *sales)
 {
     QString text;
     if (!textdecode::decode(bytes, &text, error, true))
         return false;
-    return parseDataText(text, ownFormat, visitors, seats, error, concertId, seatNumbers);
+    return parseDataText(text, ownFormat, visitors, seats, error, concertId, seatNumbers, sales);
 }
 
 namespace {
@@ -442,7 +476,7 @@ bool tooManyVisitors(QString *error)
 } // namespace
 
 bool parseDataText(const QString &text, bool ownFormat, VisitorList &visitors, SeatTable &seats,
-                   QString *error, QString *concertId, QVector<qint32> *seatNumbers)
+                   QString *error, QString *concertId, QVector<qint32> *seatNumbers, DoorSaleList *sales)
 {
     Cursor in{text};
 
@@ -468,6 +502,8 @@ bool parseDataText(const QString &text, bool ownFormat, VisitorList &visitors, S
         visitors = std::move(read);
         if (concertId)
             concertId->clear();
+        if (sales)
+            sales->clear();
         return true;
     }
 
@@ -557,16 +593,22 @@ bool parseDataText(const QString &text, bool ownFormat, VisitorList &visitors, S
         euro[i] = price;
     }
 
-    // After the seats: the concert's identity, on a line of its own. Anything
-    // else there is left alone, as it always was.
+    // After the seats: the concert's identity and the sales at the door, on
+    // lines of their own. Anything else there is left alone, as it always was.
     QString identity;
+    bool identitySeen = false;
+    DoorSaleList sold;
     for (Cursor rest{text, p - begin}; !rest.atEnd();) {
         const QStringView line = rest.readLineView().trimmed();
-        if (line.startsWith(kConcertPrefix)) {
+        if (!identitySeen && line.startsWith(kConcertPrefix)) {
+            identitySeen = true;
             const QString id = line.sliced(kConcertPrefix.size()).toString();
             if (isConcertIdText(id))
                 identity = id;
-            break;
+        } else if (line.startsWith(kSalePrefix)) {
+            DoorSale sale;
+            if (readSaleLine(line, &sale))
+                sold.append(sale);
         }
     }
 
@@ -579,16 +621,18 @@ bool parseDataText(const QString &text, bool ownFormat, VisitorList &visitors, S
         *seatNumbers = std::move(number);
     if (concertId)
         *concertId = identity;
+    if (sales)
+        *sales = std::move(sold);
     return true;
 }
 
 bool readDataFile(const QString &path, VisitorList &visitors, SeatTable &seats, QString *error,
-              QByteArray *fingerprint, QString *concertId, QVector<qint32> *seatNumbers)
+              QByteArray *fingerprint, QString *concertId, QVector<qint32> *seatNumbers, DoorSaleList *sales)
 {
     QByteArray bytes;
     if (!readWholeFile(path, &bytes, error))
         return false;
-    if (!parseDataBytes(bytes, isOwnDataFileName(path), visitors, seats, error, concertId, seatNumbers))
+    if (!parseDataBytes(bytes, isOwnDataFileName(path), visitors, seats, error, concertId, seatNumbers, sales))
         return false;
     if (fingerprint)
         *fingerprint = fingerprint::ofBytes(bytes);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "doorsale.h"
 #include "visitor.h"
 #include "seat.h"
 
@@ -11,7 +12,9 @@
 // The data file: visitor lines "Id;Name;Ort;Bem", the line "***", then one
 // line per seat "index GastNr Reihe PlatzNr Kategorie Preis", and, when the
 // concert has an identity, the line "Konzert;<identity>" after the seats
-// (readers before it stop after the last seat and never see it). Files are
+// (readers before it stop after the last seat and never see it), then one
+// line per sale at the door "Verkauf;<key>;<Nr>;<Zahlart>;<Preis>;<Zeit>"
+// ("Verkauf;1f0c3a9e;57;Bar;40,00;2026-12-17T19:42:10.123+01:00"). Files are
 // Windows-1252 with CR LF; a reader takes LF as the line end and drops CR.
 // A file whose name does not end in ".csv" (any case) is read as a plain
 // visitor list to import: "Name;Ort;Bem;tickets" per line.
@@ -37,7 +40,7 @@ bool isOwnDataFileName(const QString &name);
 // The whole own data file for the visitors 1..last and the seats 1..last,
 // with the concert's identity after the seats when one is given.
 QByteArray serializeData(const VisitorList &visitors, const SeatTable &seats,
-                         const QString &concertId = QString());
+                         const QString &concertId = QString(), const DoorSaleList &sales = {});
 
 // Writes the own data file, whatever the name's extension. The old file is
 // replaced only once the new one is complete, and its bytes are kept as
@@ -45,7 +48,8 @@ QByteArray serializeData(const VisitorList &visitors, const SeatTable &seats,
 // memory never changes. *fingerprint, when given, receives the fingerprint
 // of the bytes now in the file (fingerprint::ofBytes) after a success.
 bool saveDataFile(const QString &path, const VisitorList &visitors, const SeatTable &seats,
-              QString *error, QByteArray *fingerprint = nullptr, const QString &concertId = QString());
+              QString *error, QByteArray *fingerprint = nullptr, const QString &concertId = QString(),
+              const DoorSaleList &sales = {});
 
 // What saving would write as '?': the characters of the visitor texts the
 // Windows-1252 code page cannot hold, and the first text holding one.
@@ -62,21 +66,24 @@ cp1252::Unencodable unencodableInData(const VisitorList &visitors);
 // *concertId, when given, receives the concert's identity on success: the
 // one after the seats of an own file, empty for a file without one and for
 // an import. *seatNumbers, when given, receives the seat number each seat
-// line holds (the numbering of the seating the file was saved in).
+// line holds (the numbering of the seating the file was saved in). *sales,
+// when given, receives the sales at the door (none for an import); a sale
+// line that does not read is left out, as lines there always were.
 bool parseDataBytes(const QByteArray &bytes, bool ownFormat, VisitorList &visitors,
                     SeatTable &seats, QString *error, QString *concertId = nullptr,
-                    QVector<qint32> *seatNumbers = nullptr);
+                    QVector<qint32> *seatNumbers = nullptr, DoorSaleList *sales = nullptr);
 
 // The same for text already decoded, with lines ending in LF alone.
 bool parseDataText(const QString &text, bool ownFormat, VisitorList &visitors, SeatTable &seats,
-                   QString *error, QString *concertId = nullptr, QVector<qint32> *seatNumbers = nullptr);
+                   QString *error, QString *concertId = nullptr, QVector<qint32> *seatNumbers = nullptr,
+                   DoorSaleList *sales = nullptr);
 
 // Reads the named file, as own data file or as import by its name.
 // *fingerprint, when given, receives the fingerprint of the bytes read
 // (fingerprint::ofBytes) after a success and is left alone on failure.
 bool readDataFile(const QString &path, VisitorList &visitors, SeatTable &seats, QString *error,
               QByteArray *fingerprint = nullptr, QString *concertId = nullptr,
-              QVector<qint32> *seatNumbers = nullptr);
+              QVector<qint32> *seatNumbers = nullptr, DoorSaleList *sales = nullptr);
 
 // What a file holds, without touching any state: for the question before
 // a save replaces a file that was not read.
