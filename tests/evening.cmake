@@ -17,3 +17,8 @@ add_dependencies(tst_journalcrash admissionchild)
 pv_add_test(tst_ticketscan tst_ticketscan.cpp)
 target_link_libraries(tst_ticketscan PRIVATE pv_booking pv_tickets)
 target_compile_definitions(tst_ticketscan PRIVATE PV_ASSETS_DIR="${PROJECT_SOURCE_DIR}/assets")
+
+# The evening's account: its figures from the example data and the printed page.
+pv_add_test(tst_eveningaccount tst_eveningaccount.cpp testdata.h testpdf.h imagebounds.h)
+target_link_libraries(tst_eveningaccount PRIVATE pv_evening)
+target_compile_definitions(tst_eveningaccount PRIVATE PV_ASSETS_DIR="${PROJECT_SOURCE_DIR}/assets")
