@@ -21,3 +21,8 @@ target_compile_definitions(tst_ticketscan PRIVATE PV_ASSETS_DIR="${PROJECT_SOURC
 # Selling at the door: the sale, its undo, the file and the journals of several desks.
 pv_add_test(tst_doorsales tst_doorsales.cpp documentsetup.h)
 target_link_libraries(tst_doorsales PRIVATE pv_booking)
+
+# The evening's account: its figures from the example data and the printed page.
+pv_add_test(tst_eveningaccount tst_eveningaccount.cpp testdata.h testpdf.h imagebounds.h)
+target_link_libraries(tst_eveningaccount PRIVATE pv_evening)
+target_compile_definitions(tst_eveningaccount PRIVATE PV_ASSETS_DIR="${PROJECT_SOURCE_DIR}/assets")
