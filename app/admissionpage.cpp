@@ -1,15 +1,25 @@
 #include "admissionpage.h"
 
+#include "bestseats.h"
 #include "concertdocument.h"
+#include "eveningaccount.h"
+#include "floorplanbits.h"
+#include "planview.h"
 #include "searchfield.h"
+#include "seathittest.h"
 #include "ticketcode.h"
 #include "visitorsearch.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
+#include <QResource>
+#include <QSpinBox>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -37,11 +47,32 @@ bool looksLikeCode(const QString &typed)
     return true;
 }
 
+QString euro(double value)
+{
+    return QLocale(QLocale::German, QLocale::Germany).toString(value, 'f', 2) + QStringLiteral(" €");
+}
+
+QString seatCount(int seats)
+{
+    return seats == 1 ? QStringLiteral("1 Platz") : QStringLiteral("%1 Plätze").arg(seats);
+}
+
 } // namespace
+
+QColor AdmissionPage::admittedTint()
+{
+    return QColor(0x70, 0x70, 0x70);
+}
+
+QColor AdmissionPage::saleTint()
+{
+    return QColor(0xff, 0x98, 0x00);
+}
 
 AdmissionPage::AdmissionPage(const ConcertDocument &model, QWidget *parent)
     : QWidget(parent)
     , m_model(model)
+    , m_plan(floorplanbits::read(QResource(QStringLiteral(":/floorplan.pbm")).uncompressedData()))
 {
     auto *layout = new QVBoxLayout(this);
 
@@ -63,7 +94,7 @@ AdmissionPage::AdmissionPage(const ConcertDocument &model, QWidget *parent)
     m_result = new QWidget(this);
     m_result->setObjectName(QStringLiteral("admissionResult"));
     m_result->setAutoFillBackground(true);
-    m_result->setMinimumHeight(160);
+    m_result->setMinimumHeight(110);
     auto *resultLayout = new QVBoxLayout(m_result);
     m_headline = new QLabel(m_result);
     m_headline->setObjectName(QStringLiteral("resultHeadline"));
@@ -87,18 +118,137 @@ AdmissionPage::AdmissionPage(const ConcertDocument &model, QWidget *parent)
     resultLayout->addWidget(m_details);
     resultLayout->addStretch(1);
     resultLayout->addWidget(m_takeBack, 0, Qt::AlignRight);
-    layout->addWidget(m_result, 1);
+    layout->addWidget(m_result);
+
+    // The running sale: the seats gathered, their price, and how it is paid.
+    m_salePanel = new QWidget(this);
+    m_salePanel->setObjectName(QStringLiteral("salePanel"));
+    m_salePanel->setAutoFillBackground(true);
+    QPalette salePalette = m_salePanel->palette();
+    salePalette.setColor(QPalette::Window, QColor(0xff, 0xe0, 0xb2));
+    m_salePanel->setPalette(salePalette);
+    auto *saleLayout = new QVBoxLayout(m_salePanel);
+    auto *saleHeadline = new QLabel(QStringLiteral("Platz verkaufen?"), m_salePanel);
+    QFont saleFont = saleHeadline->font();
+    saleFont.setPixelSize(20);
+    saleFont.setBold(true);
+    saleHeadline->setFont(saleFont);
+    m_saleSeatsLabel = new QLabel(m_salePanel);
+    m_saleSeatsLabel->setObjectName(QStringLiteral("saleSeats"));
+    m_saleSeatsLabel->setWordWrap(true);
+    QFont saleSeatsFont = m_saleSeatsLabel->font();
+    saleSeatsFont.setPixelSize(16);
+    m_saleSeatsLabel->setFont(saleSeatsFont);
+    auto *nameRow = new QHBoxLayout;
+    auto *nameLabel = new QLabel(QStringLiteral("Name:"), m_salePanel);
+    m_saleName = new QLineEdit(m_salePanel);
+    m_saleName->setObjectName(QStringLiteral("saleNameEdit"));
+    m_saleName->setMaxLength(60);
+    nameLabel->setBuddy(m_saleName);
+    nameRow->addWidget(nameLabel);
+    nameRow->addWidget(m_saleName, 1);
+    auto *payRow = new QHBoxLayout;
+    const auto payButton = [this, payRow](const QString &text, const char *name, DoorSale::Payment payment) {
+        auto *b = new QPushButton(text, m_salePanel);
+        b->setObjectName(QLatin1String(name));
+        // The keyboard stays with the code field: the next ticket may be scanned.
+        b->setFocusPolicy(Qt::NoFocus);
+        payRow->addWidget(b);
+        connect(b, &QPushButton::clicked, this, [this, payment] { confirmSale(payment); });
+        return b;
+    };
+    m_cashButton = payButton(QStringLiteral("Bar"), "cashButton", DoorSale::Cash);
+    // Enter in the empty code field takes it, as a default button would.
+    m_cashButton->setDefault(true);
+    payButton(QStringLiteral("Karte"), "cardButton", DoorSale::Card);
+    payButton(QStringLiteral("Frei"), "complimentaryButton", DoorSale::Free);
+    auto *cancelSale = new QPushButton(QStringLiteral("Abbrechen"), m_salePanel);
+    cancelSale->setObjectName(QStringLiteral("cancelSaleButton"));
+    cancelSale->setFocusPolicy(Qt::NoFocus);
+    payRow->addStretch(1);
+    payRow->addWidget(cancelSale);
+    connect(cancelSale, &QPushButton::clicked, this, [this] {
+        clearSale();
+        focusCode();
+    });
+    saleLayout->addWidget(saleHeadline);
+    saleLayout->addWidget(m_saleSeatsLabel);
+    saleLayout->addLayout(nameRow);
+    saleLayout->addLayout(payRow);
+    m_salePanel->setVisible(false);
+    layout->addWidget(m_salePanel);
+
+    // The plan: who is in, and the seats of the sale being made.
+    m_planView = new PlanView(this);
+    m_planView->setObjectName(QStringLiteral("admissionPlan"));
+    m_planView->setImage(&m_plan.image());
+    m_planView->setMinimumHeight(150);
+    layout->addWidget(m_planView, 1);
+    auto *legend = new QHBoxLayout;
+    Seat freeSeat;
+    freeSeat.number = 1;
+    Seat bookedSeat = freeSeat;
+    bookedSeat.visitorId = 1;
+    for (const auto &[text, tint] : {std::pair{QStringLiteral("frei"), SeatPlanCanvas::stateColor(freeSeat)},
+                                     std::pair{QStringLiteral("erwartet"), SeatPlanCanvas::stateColor(bookedSeat)},
+                                     std::pair{QStringLiteral("eingelassen"), admittedTint()},
+                                     std::pair{QStringLiteral("im Verkauf"), saleTint()}}) {
+        auto *swatch = new QLabel(this);
+        swatch->setFixedSize(12, 12);
+        swatch->setStyleSheet(QStringLiteral("background: %1; border: 1px solid #555;").arg(tint.name()));
+        legend->addWidget(swatch);
+        legend->addWidget(new QLabel(text, this));
+        legend->addSpacing(8);
+    }
+    legend->addStretch(1);
+    layout->addLayout(legend);
+    connect(m_planView, &PlanView::mousePressed, this, &AdmissionPage::clickOnPlan);
 
     m_figures = new QLabel(this);
     m_figures->setObjectName(QStringLiteral("admissionFigures"));
     m_expected = new QLabel(this);
     m_expected->setObjectName(QStringLiteral("expectedVisitors"));
     QFont figuresFont = m_figures->font();
-    figuresFont.setPixelSize(15);
+    figuresFont.setPixelSize(14);
+    figuresFont.setBold(true);
     m_figures->setFont(figuresFont);
     m_expected->setFont(figuresFont);
-    layout->addWidget(m_figures);
-    layout->addWidget(m_expected);
+    auto *figuresRow = new QHBoxLayout;
+    figuresRow->addWidget(m_figures);
+    figuresRow->addStretch(1);
+    figuresRow->addWidget(m_expected);
+    layout->addLayout(figuresRow);
+
+    // The evening's account as it stands, and its printout.
+    m_account = new QLabel(this);
+    m_account->setObjectName(QStringLiteral("accountFigures"));
+    m_account->setTextFormat(Qt::PlainText);
+    layout->addWidget(m_account);
+
+    // Selling from the plan: clicks choose free seats, or the best ones are found.
+    auto *sellRow = new QHBoxLayout;
+    m_sellMode = new QPushButton(QStringLiteral("Verkaufen"), this);
+    m_sellMode->setObjectName(QStringLiteral("sellModeButton"));
+    m_sellMode->setCheckable(true);
+    m_sellMode->setFocusPolicy(Qt::NoFocus);
+    m_bestCount = new QSpinBox(this);
+    m_bestCount->setObjectName(QStringLiteral("bestCountBox"));
+    m_bestCount->setRange(1, 10);
+    m_bestCategory = new QComboBox(this);
+    m_bestCategory->setObjectName(QStringLiteral("bestCategoryBox"));
+    m_bestCategory->addItems({QStringLiteral("jede Kat."), QStringLiteral("Kat. 1"), QStringLiteral("Kat. 2"),
+                              QStringLiteral("Kat. 3")});
+    auto *bestButton = new QPushButton(QStringLiteral("beste freie Plätze"), this);
+    bestButton->setObjectName(QStringLiteral("bestSeatsButton"));
+    bestButton->setFocusPolicy(Qt::NoFocus);
+    sellRow->addWidget(m_sellMode);
+    sellRow->addSpacing(12);
+    sellRow->addWidget(m_bestCount);
+    sellRow->addWidget(bestButton);
+    sellRow->addWidget(m_bestCategory);
+    sellRow->addStretch(1);
+    layout->addLayout(sellRow);
+    connect(bestButton, &QPushButton::clicked, this, &AdmissionPage::findBestSeats);
 
     auto *deskRow = new QHBoxLayout;
     auto *deskLabel = new QLabel(QStringLiteral("Tür:"), this);
@@ -110,7 +260,13 @@ AdmissionPage::AdmissionPage(const ConcertDocument &model, QWidget *parent)
     deskRow->addWidget(deskLabel);
     deskRow->addWidget(m_desk);
     deskRow->addStretch(1);
+    auto *accountButton = new QPushButton(QStringLiteral("Abrechnung drucken"), this);
+    accountButton->setObjectName(QStringLiteral("printAccountButton"));
+    accountButton->setFocusPolicy(Qt::NoFocus);
+    deskRow->addWidget(accountButton);
     layout->addLayout(deskRow);
+    connect(accountButton, &QPushButton::clicked, this, &AdmissionPage::accountPrintRequested);
+
 
     m_code->setFinder([this](const QString &typed) {
         QVector<SearchField::Match> found;
@@ -164,9 +320,123 @@ void AdmissionPage::enter()
     // Emptied first: the scanner's next code may already be on its way.
     const QString text = m_code->text();
     m_code->clear();
-    if (text.trimmed().isEmpty())
+    if (text.trimmed().isEmpty()) {
+        // Enter alone confirms a running sale as paid in cash.
+        if (!m_sale.isEmpty())
+            confirmSale(DoorSale::Cash);
         return;
+    }
     emit codeEntered(text);
+}
+
+void AdmissionPage::addToSale(int seat, bool fromPlan)
+{
+    if (!m_model.isSellable(seat))
+        return;
+    if (!m_sale.contains(seat)) {
+        m_sale.append(seat);
+        std::sort(m_sale.begin(), m_sale.end());
+    }
+    m_saleFromPlan = m_saleFromPlan || fromPlan;
+    updateSale();
+}
+
+void AdmissionPage::clearSale()
+{
+    m_sale.clear();
+    m_saleFromPlan = false;
+    m_saleName->clear();
+    updateSale();
+}
+
+void AdmissionPage::updateSale()
+{
+    // Seats sold elsewhere in the meantime (another step, an undo) drop out.
+    m_sale.removeIf([this](int seat) { return !m_model.isSellable(seat); });
+    m_salePanel->setVisible(!m_sale.isEmpty());
+    if (!m_sale.isEmpty()) {
+        QStringList lines;
+        for (int seat : std::as_const(m_sale))
+            lines << QStringLiteral("%1 – %2").arg(m_model.seatName(seat), euro(m_model.salePrice({seat}, DoorSale::Cash)));
+        lines << QStringLiteral("Summe: %1 (%2)").arg(euro(m_model.salePrice(m_sale, DoorSale::Cash)), seatCount(int(m_sale.size())));
+        m_saleSeatsLabel->setText(lines.join(QLatin1Char('\n')));
+        m_saleName->setPlaceholderText(m_model.nextDoorSaleName());
+    }
+    scheduleRedraw();
+}
+
+void AdmissionPage::confirmSale(DoorSale::Payment payment)
+{
+    updateSale();
+    if (m_sale.isEmpty())
+        return;
+    const QVector<int> seats = m_sale;
+    const QString name = m_saleName->text();
+    const bool print = m_saleFromPlan;
+    clearSale();
+    emit saleConfirmed(seats, payment, name, print);
+    focusCode();
+}
+
+void AdmissionPage::clickOnPlan(Qt::MouseButton button, const QPointF &pos)
+{
+    if (button != Qt::LeftButton || !m_sellMode->isChecked())
+        return;
+    const int seat = seatAt(m_model.seats(), pos, QSizeF(m_planView->size()));
+    if (seat <= 0)
+        return;
+    if (m_sale.contains(seat)) {
+        m_sale.removeAll(seat);
+        updateSale();
+    } else {
+        addToSale(seat, true);
+    }
+    focusCode();
+}
+
+void AdmissionPage::findBestSeats()
+{
+    // The seats already in the sale count as taken: the search adds to them.
+    SeatTable seats = m_model.seats();
+    for (int seat : std::as_const(m_sale))
+        seats[seat].visitorId = -1;
+    const QVector<int> found = bestseats::find(seats, m_bestCount->value(), m_bestCategory->currentIndex());
+    if (found.isEmpty()) {
+        AdmissionResult none;
+        none.outcome = AdmissionResult::NotSellable;
+        none.headline = QStringLiteral("Keine %1 freien Plätze nebeneinander").arg(m_bestCount->value());
+        showResult(none, QString());
+    } else {
+        for (int seat : found)
+            addToSale(seat, true);
+    }
+    focusCode();
+}
+
+void AdmissionPage::scheduleRedraw()
+{
+    if (m_redrawPending)
+        return;
+    m_redrawPending = true;
+    // A burst of scanned codes redraws the plan once, after it.
+    QTimer::singleShot(0, this, &AdmissionPage::redrawPlan);
+}
+
+void AdmissionPage::redrawPlan()
+{
+    m_redrawPending = false;
+    if (!isVisible())
+        return;
+    QHash<int, QColor> tints;
+    for (auto it = m_model.state().admitted.cbegin(); it != m_model.state().admitted.cend(); ++it) {
+        if (it.key() > 0 && it.key() < m_model.seats().size() && m_model.seats().at(it.key()).visitorId != 0)
+            tints.insert(it.key(), admittedTint());
+    }
+    for (int seat : std::as_const(m_sale))
+        tints.insert(seat, saleTint());
+    m_plan.setOwnTints(std::move(tints));
+    m_plan.drawAllSeats(m_model.seats(), 0);
+    m_planView->update();
 }
 
 void AdmissionPage::focusCode()
@@ -207,6 +477,16 @@ void AdmissionPage::showResult(const AdmissionResult &result, const QString &cod
 
 void AdmissionPage::updateFigures()
 {
+    if (!m_sale.isEmpty())
+        updateSale();
+    else
+        scheduleRedraw();
+    const EveningAccount a = eveningaccount::compute(m_model.seats(), m_model.doorSales(), m_model.state().admitted);
+    m_account->setText(QStringLiteral("Vorverkauf: %1, %2\nAbendkasse: Bar %3, %4 · Karte %5, %6 · Frei %7\n"
+                                      "Erwartet in der Kasse (Bar): %8")
+                           .arg(seatCount(a.advanceTotal.seats), euro(a.advanceTotal.sum), seatCount(a.door[0].seats),
+                                euro(a.door[0].sum), seatCount(a.door[1].seats), euro(a.door[1].sum),
+                                seatCount(a.door[2].seats), euro(a.expectedCash)));
     m_figures->setText(m_model.admissionFiguresText());
     const int expected = m_model.expectedVisitorCount();
     m_expected->setText(expected == 1 ? QStringLiteral("Noch erwartet: 1 Besucher")

@@ -1,18 +1,26 @@
 #pragma once
 
 #include "admissionresult.h"
+#include "doorsale.h"
+#include "seatplanrenderer.h"
 
 #include <QWidget>
 
 class ConcertDocument;
+class PlanView;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QSpinBox;
 class SearchField;
 
 // "Einlass": the page at the door. One field takes what a scanner types
 // (a ticket's code and Enter) or the first letters of a name; the result
-// stands big under it, green when the holder may go in, red otherwise. The
+// stands big under it, green when the holder may go in, red otherwise.
+// Beside it the plan shows who is in. Seats left over are sold here too:
+// scanned remainder tickets, or seats clicked on the plan in "Verkaufen",
+// gather in a running sale until the operator says how it was paid. The
 // page only shows; what the operator asks is signalled, and the window asks
 // the document.
 class AdmissionPage : public QWidget
@@ -26,21 +34,42 @@ public:
     // Shows what the door is told; code is what "Zurücknehmen" would take
     // back (empty: nothing to take back).
     void showResult(const AdmissionResult &result, const QString &code);
-    // The admitted and expected figures, after every change.
+    // The figures, the account and the plan, after every change.
     void updateFigures();
     void setDesk(const QString &desk);
+
+    // A free seat for the running sale ("Platz verkaufen?"); a seat already
+    // in it counts once. fromPlan: chosen on the plan, so its ticket is
+    // still to be printed.
+    void addToSale(int seat, bool fromPlan);
+    void clearSale();
+    QVector<int> saleSeats() const { return m_sale; }
+
+    // The tints the plan here gives admitted seats and the seats of a sale.
+    static QColor admittedTint();
+    static QColor saleTint();
 
 signals:
     void codeEntered(const QString &text);
     void visitorChosen(int index);
     void takeBackRequested(const QString &code);
     void deskTyped(const QString &desk);
+    // The running sale confirmed with its payment; printTickets when a seat
+    // came from the plan and has no ticket yet.
+    void saleConfirmed(const QVector<int> &seats, DoorSale::Payment payment, const QString &name, bool printTickets);
+    void accountPrintRequested();
 
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
     void enter();
+    void confirmSale(DoorSale::Payment payment);
+    void updateSale();
+    void clickOnPlan(Qt::MouseButton button, const QPointF &pos);
+    void findBestSeats();
+    void scheduleRedraw();
+    void redrawPlan();
 
     const ConcertDocument &m_model;
     SearchField *m_code = nullptr;
@@ -50,6 +79,21 @@ private:
     QPushButton *m_takeBack = nullptr;
     QLabel *m_figures = nullptr;
     QLabel *m_expected = nullptr;
+    QLabel *m_account = nullptr;
     QLineEdit *m_desk = nullptr;
     QString m_shownCode;
+
+    QWidget *m_salePanel = nullptr;
+    QLabel *m_saleSeatsLabel = nullptr;
+    QLineEdit *m_saleName = nullptr;
+    QPushButton *m_cashButton = nullptr;
+    QPushButton *m_sellMode = nullptr;
+    QSpinBox *m_bestCount = nullptr;
+    QComboBox *m_bestCategory = nullptr;
+    QVector<int> m_sale;
+    bool m_saleFromPlan = false;
+
+    SeatPlanCanvas m_plan;
+    PlanView *m_planView = nullptr;
+    bool m_redrawPending = false;
 };

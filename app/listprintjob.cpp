@@ -3,6 +3,7 @@
 #include "batchprogress.h"
 #include "collation.h"
 #include "doorlist.h"
+#include "eveningaccount.h"
 #include "fileerrors.h"
 #include "planprint.h"
 #include "printjob.h"
@@ -10,6 +11,7 @@
 #include "ticketprintjob.h"
 #include "userdialogs.h"
 
+#include <QDate>
 #include <QPrinter>
 #include <QWidget>
 
@@ -44,6 +46,33 @@ void ListPrintJob::giveUp(QPrinter *, const QString &error)
     if (!error.isEmpty())
         m_dialogs.error(m_window, fileerrors::withFullStop(error));
     emit statusMessage(TicketPrintJob::notPrinted());
+}
+
+bool ListPrintJob::printAccount()
+{
+    QPrinter *p = askPrinter();
+    if (!p)
+        return false;
+    const EveningAccount account =
+        eveningaccount::compute(m_model.seats(), m_model.doorSales(), m_model.state().admitted);
+    const QPair<QString, QString> titles = m_titles();
+    QString error;
+    {
+        PrintJob job(p, &error, [p] { p->abort(); });
+        if (job.beginOnA4Sheet()) {
+            const double dotsPerMm = p->logicalDpiY() / 25.4;
+            eveningaccount::paint(job.painter(), QRectF(0, 0, 210 * dotsPerMm, 297 * dotsPerMm), account,
+                                  titles.first, titles.second, QDate::currentDate());
+            job.finish();
+        }
+    }
+    if (!error.isEmpty()) {
+        giveUp(p, error);
+        return false;
+    }
+    emit statusMessage(PrintJob::sentText(PrintJob::pagesOfLastJob(), QStringLiteral("Abrechnung"),
+                                          PrintJob::destinationOf(p)));
+    return true;
 }
 
 bool ListPrintJob::printSeatPlan()

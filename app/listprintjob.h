@@ -33,6 +33,8 @@ public:
     // "Umsetzungsliste drucken": whose seats the proposal moves, made on the
     // seats as they are before the seating is switched.
     bool printReseatList(const reseat::Proposal &proposal);
+    // "Abrechnung drucken": the evening's account on one page.
+    bool printAccount();
 
 signals:
     // After every printout what went where ("2 Seiten Einlassliste an

@@ -74,6 +74,7 @@ TablePage::TablePage(const ConcertDocument &model, UserDialogs &dialogs, QWidget
     exportAction = menu->addAction(QStringLiteral("Tabelle drucken"));
     printSeatPlanAction = menu->addAction(QStringLiteral("Sitzplan drucken"));
     printDoorListAction = menu->addAction(QStringLiteral("Einlassliste drucken"));
+    printAccountAction = menu->addAction(QStringLiteral("Abrechnung drucken"));
     grid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grid, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { menu->popup(grid->viewport()->mapToGlobal(pos)); });
@@ -93,6 +94,7 @@ TablePage::TablePage(const ConcertDocument &model, UserDialogs &dialogs, QWidget
     connect(exportAction, &QAction::triggered, this, &TablePage::exportTable);
     connect(printSeatPlanAction, &QAction::triggered, this, &TablePage::seatPlanPrintRequested);
     connect(printDoorListAction, &QAction::triggered, this, &TablePage::doorListPrintRequested);
+    connect(printAccountAction, &QAction::triggered, this, &TablePage::accountPrintRequested);
     // The controls are found by these names (the window's tests drive them).
     grid->setObjectName(QStringLiteral("grid"));
     menu->setObjectName(QStringLiteral("tableMenu"));
@@ -100,6 +102,7 @@ TablePage::TablePage(const ConcertDocument &model, UserDialogs &dialogs, QWidget
     exportAction->setObjectName(QStringLiteral("exportAction"));
     printSeatPlanAction->setObjectName(QStringLiteral("printSeatPlanAction"));
     printDoorListAction->setObjectName(QStringLiteral("printDoorListAction"));
+    printAccountAction->setObjectName(QStringLiteral("printAccountAction"));
     // Texts that changed may widen or narrow their columns.
     connect(m_table, &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {

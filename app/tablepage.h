@@ -38,6 +38,7 @@ signals:
     // "Sitzplan drucken" and "Einlassliste drucken" in the menu.
     void seatPlanPrintRequested();
     void doorListPrintRequested();
+    void accountPrintRequested();
     // A click on a visitor's row.
     void visitorChosen(int index);
 
@@ -58,6 +59,7 @@ private:
     QAction *exportAction = nullptr;
     QAction *printSeatPlanAction = nullptr;
     QAction *printDoorListAction = nullptr;
+    QAction *printAccountAction = nullptr;
     const ConcertDocument &m_model;
     UserDialogs &m_dialogs;
     VisitorTableModel *m_table = nullptr;

@@ -182,6 +182,8 @@ void TFormMain::wirePages()
     connect(table, &TablePage::doorListPrintRequested, recovery, &CrashRecovery::flushNow);
     connect(table, &TablePage::seatPlanPrintRequested, lists, &ListPrintJob::printSeatPlan);
     connect(table, &TablePage::doorListPrintRequested, lists, &ListPrintJob::printDoorList);
+    connect(table, &TablePage::accountPrintRequested, recovery, &CrashRecovery::flushNow);
+    connect(table, &TablePage::accountPrintRequested, lists, &ListPrintJob::printAccount);
     wireReseating();
 }
 
@@ -240,14 +242,29 @@ void TFormMain::buildAdmission()
     const QString desk = AppSettings().desk();
     if (m_model.setDesk(desk))
         admission->setDesk(desk);
-    connect(admission, &AdmissionPage::codeEntered, this,
-            [this](const QString &text) { admission->showResult(m_model.admit(text), text); });
+    connect(admission, &AdmissionPage::codeEntered, this, [this](const QString &text) {
+        // A remainder ticket of a seat still free is sold, not refused.
+        const int seat = m_model.sellableSeatOfCode(text);
+        if (seat > 0)
+            admission->addToSale(seat, false);
+        else
+            admission->showResult(m_model.admit(text), text);
+    });
+    connect(admission, &AdmissionPage::saleConfirmed, this,
+            [this](const QVector<int> &seats, DoorSale::Payment payment, const QString &name, bool printTickets) {
+                const AdmissionResult result = m_model.sell(seats, payment, name);
+                admission->showResult(result, QString());
+                if (result.outcome == AdmissionResult::Sold && printTickets)
+                    tickets->printVisitorTicket(m_model.visitorCount());
+            });
     connect(admission, &AdmissionPage::visitorChosen, this, [this](int index) {
         admission->showResult(m_model.admitVisitor(index), m_model.ticketCode(index));
     });
     connect(admission, &AdmissionPage::takeBackRequested, this,
             [this](const QString &code) { admission->showResult(m_model.takeBack(code), QString()); });
     connect(admission, &AdmissionPage::deskTyped, this, &TFormMain::changeDesk);
+    connect(admission, &AdmissionPage::accountPrintRequested, recovery, &CrashRecovery::flushNow);
+    connect(admission, &AdmissionPage::accountPrintRequested, lists, &ListPrintJob::printAccount);
     connect(&m_model, &ConcertDocument::changed, admission, [this] { admission->updateFigures(); });
 }
 

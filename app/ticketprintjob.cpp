@@ -108,15 +108,20 @@ QVector<QVector<TicketLine>> TicketPrintJob::ticketsOf(int nr) const
 
 bool TicketPrintJob::printCurrentTicket()
 {
+    return printVisitorTicket(m_model.currentIndex());
+}
+
+bool TicketPrintJob::printVisitorTicket(int index)
+{
     // Printed tickets carry the concert's code; made first, so that what is
     // made safe before printing holds it.
     m_model.ensureConcertId();
     emit aboutToPrint();
-    if (!m_model.isVisitorIndex(m_model.currentIndex())) {
+    if (!m_model.isVisitorIndex(index)) {
         emit statusMessage(QStringLiteral("Kein Besucher ausgewählt."));
         return false;
     }
-    if (refuseUnofferedSeats({m_model.currentIndex()}))
+    if (refuseUnofferedSeats({index}))
         return false;
     useCurrentTemplate(m_template);
     QPrinter *p = printer();
@@ -128,7 +133,7 @@ bool TicketPrintJob::printCurrentTicket()
     p->setResolution(600);
     QString error;
     // A visitor with more seats than one ticket lists gets all its tickets.
-    const QVector<QVector<TicketLine>> tickets = ticketsOf(m_model.currentIndex());
+    const QVector<QVector<TicketLine>> tickets = ticketsOf(index);
     QVector<int> parts;
     for (int i = 0; i < tickets.size(); ++i)
         parts.append(i);

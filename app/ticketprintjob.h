@@ -43,6 +43,8 @@ public:
 
     // "Einzelkarte": the current visitor's ticket, without a dialog.
     bool printCurrentTicket();
+    // The tickets of the visitor at index, without a dialog (a sale at the door).
+    bool printVisitorTicket(int index);
     // "Kartendruck": every visitor's ticket, in name order.
     bool printVisitorTickets();
     // "Restkartendruck": a ticket for every free seat offered.

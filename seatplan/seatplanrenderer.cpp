@@ -261,14 +261,14 @@ void drawCentred(QPainter &p, const QRectF &box, const QString &text, const QCol
 
 } // namespace
 
-void SeatPlanCanvas::drawSeat(QPainter &p, const Seat &seat, qint32 currentVisitor)
+void SeatPlanCanvas::drawSeat(QPainter &p, const Seat &seat, int index, qint32 currentVisitor)
 {
     const QRectF box = plangeo::seatBox(seat);
     const QString text = seat.number > 0 ? QString::number(seat.number) : QStringLiteral("-");
     m_fontSize = 20;
     p.setOpacity(0.5);
     fillInBands(p, box, Qt::white);
-    fillInBands(p, box, stateColor(seat, currentVisitor));
+    fillInBands(p, box, m_ownTints.value(index, stateColor(seat, currentVisitor)));
     p.setOpacity(1.0);
     // The category as a frame inside the box, on every seat that is offered
     // or booked; a box the seating does not offer stays plain.
@@ -314,7 +314,7 @@ void SeatPlanCanvas::drawAllSeats(const SeatTable &seats, qint32 currentVisitor)
     for (int i = 1; i < seats.size(); ++i) {
         // Antialiased edges and the numbers stay within a box and its next pixel.
         m_drawn.append(plangeo::seatBox(seats[i]).toAlignedRect().adjusted(-2, -2, 2, 2));
-        drawSeat(p, seats[i], currentVisitor);
+        drawSeat(p, seats[i], i, currentVisitor);
     }
     drawRowLabels(p, QRect());
 }
@@ -340,7 +340,7 @@ void SeatPlanCanvas::drawSeats(const SeatTable &seats, const QVector<int> &which
         p.setClipRect(r);
         for (int i = 1; i < seats.size(); ++i) {
             if (plangeo::seatBox(seats[i]).toAlignedRect().adjusted(-2, -2, 2, 2).intersects(r))
-                drawSeat(p, seats[i], currentVisitor);
+                drawSeat(p, seats[i], i, currentVisitor);
         }
         drawRowLabels(p, r);
         p.restore();

@@ -3,6 +3,7 @@
 #include "seat.h"
 
 #include <QColor>
+#include <QHash>
 #include <QImage>
 #include <QPointF>
 #include <QRectF>
@@ -92,6 +93,11 @@ public:
     // a plan drawn before by drawAllSeats.
     void drawSeats(const SeatTable &seats, const QVector<int> &which, qint32 currentVisitor = 0);
 
+    // Seats drawn in a tint of their own instead of their state's (the seats
+    // let in at the door, the seats of a sale being made): seat index ->
+    // tint. Takes effect with the next drawing; empty for none.
+    void setOwnTints(QHash<int, QColor> tints) { m_ownTints = std::move(tints); }
+
     const QImage &image() const { return m_image; }
     int fontSize() const { return m_fontSize; }
 
@@ -113,7 +119,7 @@ public:
 
 private:
     void keepCleanPlan();
-    void drawSeat(QPainter &p, const Seat &seat, qint32 currentVisitor);
+    void drawSeat(QPainter &p, const Seat &seat, int index, qint32 currentVisitor);
     void drawRowLabels(QPainter &p, const QRect &within);
     void restoreClean(const QRect &area);
 
@@ -123,6 +129,7 @@ private:
     QImage m_cleanMono;
     QImage m_cleanFull;
     QVector<QRect> m_drawn; // what the last drawing painted over
+    QHash<int, QColor> m_ownTints;
     QImage m_image;
     int m_fontSize = 12; // the canvas's default until the first seat is drawn
 };
