@@ -299,7 +299,8 @@ void VisitorPage::onModelChanged(const DocumentChange &change)
         summaryView->setPlainText(bookingSummary(m_model.seats(), m_model.visitors()).join(u'\n'));
     if (what & ConcertDocument::CurrentChanged)
         refreshPreview(true);
-    else if (fields || what & (ConcertDocument::TitlesChanged | ConcertDocument::PricesChanged))
+    else if (fields
+             || what & (ConcertDocument::TitlesChanged | ConcertDocument::PricesChanged | ConcertDocument::IdentityChanged))
         refreshPreview(false);
 }
 

@@ -773,16 +773,21 @@ bool ConcertDocument::save(const QString &path, QString *error)
 {
     // A concert saved gets its identity now at the latest; memory keeps it
     // only once the file holds it.
-    const QString identity = m_s.concertId.isEmpty() ? ticketcode::newConcertId() : m_s.concertId;
+    const bool madeNow = m_s.concertId.isEmpty();
+    const QString identity = madeNow ? ticketcode::newConcertId() : m_s.concertId;
     QByteArray fingerprint;
     if (!saveDataFile(path, m_s.visitors, m_s.seats, error, &fingerprint, identity, m_s.doorSales))
         return false;
     m_s.concertId = identity;
     m_savedFingerprint = fingerprint;
     m_fileConcertId = m_s.concertId;
+    // The identity lives in this file now: the file its tickets were printed
+    // from, read again, is another concert.
+    for (auto it = m_madeIdentities.begin(); it != m_madeIdentities.end();)
+        it = it.value() == identity ? m_madeIdentities.erase(it) : std::next(it);
     rememberFile(path, fingerprint);
     m_fileName = path;
-    announce(DocumentChange(FileChanged));
+    announce(madeNow ? DocumentChange(FileChanged | IdentityChanged) : DocumentChange(FileChanged));
     return true;
 }
 
@@ -815,7 +820,7 @@ void ConcertDocument::ensureConcertId()
     if (!m_fileName.isEmpty())
         m_madeIdentities.insert(absolute(m_fileName), m_s.concertId);
     // Not in the file yet: the concert counts as changed until it is saved.
-    announce(DocumentChange(FileChanged));
+    announce(DocumentChange(FileChanged | IdentityChanged));
 }
 
 void ConcertDocument::takeMadeIdentity()
@@ -1047,24 +1052,28 @@ AdmissionResult ConcertDocument::takeBackSeats(const QString &code, const QStrin
     return result;
 }
 
+bool ConcertDocument::refuseCode(const ticketcode::Parsed &p, AdmissionResult *refusal) const
+{
+    if (!p.valid || (p.kind == ticketcode::Kind::Seat && p.number >= m_s.seats.size())) {
+        refusal->outcome = AdmissionResult::Invalid;
+        refusal->headline = QStringLiteral("Code ungültig");
+        return true;
+    }
+    if (p.concertId != m_s.concertId) {
+        refusal->outcome = AdmissionResult::OtherConcert;
+        refusal->headline = QStringLiteral("Karte für ein anderes Konzert");
+        return true;
+    }
+    return false;
+}
+
 AdmissionResult ConcertDocument::admit(const QString &codeText)
 {
     const ticketcode::Parsed p = ticketcode::parse(codeText);
     AdmissionResult refusal;
-    if (!p.valid) {
-        refusal.headline = QStringLiteral("Code ungültig");
+    if (refuseCode(p, &refusal))
         return refusal;
-    }
-    if (p.concertId != m_s.concertId) {
-        refusal.outcome = AdmissionResult::OtherConcert;
-        refusal.headline = QStringLiteral("Karte für ein anderes Konzert");
-        return refusal;
-    }
     if (p.kind == ticketcode::Kind::Seat) {
-        if (p.number >= m_s.seats.size()) {
-            refusal.headline = QStringLiteral("Code ungültig");
-            return refusal;
-        }
         const int seat = int(p.number);
         const qint32 id = m_s.seats.at(seat).visitorId;
         if (id <= 0) {
@@ -1114,15 +1123,8 @@ AdmissionResult ConcertDocument::takeBack(const QString &codeText)
 {
     const ticketcode::Parsed p = ticketcode::parse(codeText);
     AdmissionResult refusal;
-    if (!p.valid || (p.kind == ticketcode::Kind::Seat && p.number >= m_s.seats.size())) {
-        refusal.headline = QStringLiteral("Code ungültig");
+    if (refuseCode(p, &refusal))
         return refusal;
-    }
-    if (p.concertId != m_s.concertId) {
-        refusal.outcome = AdmissionResult::OtherConcert;
-        refusal.headline = QStringLiteral("Karte für ein anderes Konzert");
-        return refusal;
-    }
     if (p.kind == ticketcode::Kind::Seat)
         return takeBackSeats(p.code, QString(), {int(p.number)});
     const int index = visitorIndexById(m_s.visitors, qint32(p.number));

@@ -17,6 +17,9 @@
 
 class QCollator;
 struct AdmissionEvent;
+namespace ticketcode {
+struct Parsed;
+}
 struct StepRecord;
 struct WholeConcert;
 
@@ -41,6 +44,7 @@ public:
     static constexpr Change TitlesChanged = DocumentChange::Titles;
     static constexpr Change FileChanged = DocumentChange::File;
     static constexpr Change AdmissionsChanged = DocumentChange::Admissions;
+    static constexpr Change IdentityChanged = DocumentChange::Identity;
     static constexpr Change EverythingChanged = DocumentChange::Everything;
 
     // The modes of the buttons that stay pressed; several may be on at once
@@ -258,6 +262,8 @@ private:
     void mergeJournals();
     void takeMadeIdentity();
     QString admissionRefusal() const;
+    // Fills *refusal and says true for a code that is no code of this concert.
+    bool refuseCode(const ticketcode::Parsed &parsed, AdmissionResult *refusal) const;
     bool writeJournal(const StepRecord &record, bool forward, QString *error);
     bool writeSaleJournal(const StepRecord &record, bool forward, QString *error);
     void mergeSale(const AdmissionEvent &event);

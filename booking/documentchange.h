@@ -18,7 +18,8 @@ struct DocumentChange
         Titles = 0x40,      // the ticket's title lines
         File = 0x80,        // the concert's file, or whether it is saved
         Admissions = 0x100, // seats admitted at the door or taken back
-        Everything = 0x1ff,
+        Identity = 0x200,   // the concert's identity: the codes on its tickets
+        Everything = 0x3ff,
     };
     Q_DECLARE_FLAGS(Parts, Part)
 

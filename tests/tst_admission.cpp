@@ -116,6 +116,7 @@ private slots:
     void damagedLinesAreSkipped();
     void identityKeptInTheFile();
     void oldFileGetsAnIdentity();
+    void identityGoesWithTheSaveAs();
     void undoOfReadingGivesBackTheIdentity();
     void identitySurvivesRecovery();
 };
@@ -386,7 +387,7 @@ void TstAdmission::damagedLinesAreSkipped()
     QByteArray bytes = bytesOf(e.journal());
     const qsizetype firstEnd = bytes.indexOf('\n');
     bytes[firstEnd - 8] = bytes[firstEnd - 8] == '1' ? '2' : '1';
-    bytes += admissionjournal::lineOf({at(19, 55), e.visitorCode(1), e.annaSeat1, 1, AdmissionEvent::Admitted}).left(20);
+    bytes += admissionjournal::lineOf({at(19, 55), e.visitorCode(1), e.annaSeat1, 1, AdmissionEvent::Admitted, {}, {}, {}}).left(20);
     QFile f(e.journal());
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(bytes);
@@ -468,6 +469,34 @@ void TstAdmission::oldFileGetsAnIdentity()
     QCOMPARE(bytesOf(file), old + "Konzert;" + id.toLatin1() + "\r\n");
     QVERIFY(!doc.hasUnsavedChanges());
     QVERIFY(doc.admit(doc.ticketCode(1)).admitted());
+}
+
+// Tickets printed from a file, the concert then saved under another name:
+// the identity is that file's now. The old file read again is another
+// concert, and tickets of the saved one must not admit there.
+void TstAdmission::identityGoesWithTheSaveAs()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("alt.csv"));
+    QVERIFY(QFile::copy(QStringLiteral(PV_ASSETS_DIR "/Beispieldaten.csv"), file));
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    ConcertDocument doc;
+    QString error;
+    QVERIFY2(doc.read(file, &error), qPrintable(error));
+    doc.ensureConcertId();
+    const QString id = doc.concertId();
+    QVERIFY2(doc.save(dir.filePath(QStringLiteral("d.csv")), &error), qPrintable(error));
+
+    QVERIFY2(doc.read(file, &error), qPrintable(error));
+    QVERIFY(doc.concertId().isEmpty());
+    QVERIFY2(doc.save(dir.filePath(QStringLiteral("e.csv")), &error), qPrintable(error));
+    QVERIFY(ticketcode::isConcertId(doc.concertId()));
+    QVERIFY(doc.concertId() != id);
+    QCOMPARE(int(doc.admit(ticketcode::make(id, ticketcode::Kind::Visitor, 1)).outcome),
+             int(AdmissionResult::OtherConcert));
+    // The file saved first keeps it.
+    QVERIFY2(doc.read(dir.filePath(QStringLiteral("d.csv")), &error), qPrintable(error));
+    QCOMPARE(doc.concertId(), id);
 }
 
 void TstAdmission::undoOfReadingGivesBackTheIdentity()

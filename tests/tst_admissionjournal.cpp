@@ -23,8 +23,8 @@ void TstAdmissionJournal::linesReadBackAsWritten()
     const QDateTime winter(QDate(2026, 12, 16), QTime(19, 42, 5, 123), Qt::OffsetFromUTC, 3600);
     const QDateTime summer(QDate(2026, 7, 1), QTime(23, 59, 59, 999), Qt::OffsetFromUTC, 7200);
     const QVector<AdmissionEvent> events{
-        {winter, QStringLiteral("23456222222AB7"), 17, 4, AdmissionEvent::Admitted},
-        {summer, QStringLiteral("XWVUT22222C9M3"), 180, 2147483647, AdmissionEvent::TakenBack},
+        {winter, QStringLiteral("23456222222AB7"), 17, 4, AdmissionEvent::Admitted, {}, {}, {}},
+        {summer, QStringLiteral("XWVUT22222C9M3"), 180, 2147483647, AdmissionEvent::TakenBack, {}, {}, {}},
     };
     QString error;
     QVERIFY2(admissionjournal::append(path, events.mid(0, 1), &error), qPrintable(error));
