@@ -1,5 +1,7 @@
 #include "reseatlist.h"
 
+#include <QMap>
+
 #include "collation.h"
 #include "doorlist.h"
 #include "halllayout.h"
@@ -32,21 +34,35 @@ QString notPlacedText()
 QVector<ReseatListRow> reseatListRows(const VisitorList &visitors, const SeatTable &seatsBefore,
                                       const reseat::Proposal &proposal, const QCollator &collator)
 {
-    QVector<ReseatListRow> rows;
+    // Every seat that is listed, by visitor number; the seats in seat order.
+    QMap<qint32, QMap<int, ReseatListLine>> linesOf;
+    const auto newName = [&](int seat) {
+        return seatName(seatsBefore.at(seat).row, reseat::numberIn(seatsBefore, seat, proposal.toVariant), seat);
+    };
     for (const reseat::VisitorMoves &v : proposal.visitors) {
-        ReseatListRow row;
-        row.name = visitorLabel(visitors, v.visitorId);
-        const int index = visitorIndexById(visitors, v.visitorId);
-        row.place = index > 0 ? visitors.at(index).place : QString();
-        QVector<reseat::Move> moves = v.moves;
-        std::sort(moves.begin(), moves.end(), [](const reseat::Move &a, const reseat::Move &b) { return a.from < b.from; });
-        for (const reseat::Move &m : std::as_const(moves)) {
+        for (const reseat::Move &m : v.moves) {
             ReseatListLine line;
             line.from = seatName(seatsBefore, m.from);
             if (m.to > 0 && m.to < seatsBefore.size())
-                line.to = seatName(seatsBefore.at(m.to).row, reseat::numberIn(seatsBefore, m.to, proposal.toVariant), m.to);
-            row.lines.append(line);
+                line.to = newName(m.to);
+            linesOf[v.visitorId].insert(m.from, line);
         }
+    }
+    for (int seat = 1; seat < seatsBefore.size(); ++seat) {
+        const Seat &s = seatsBefore.at(seat);
+        if (s.visitorId == 0 || s.number == 0 || proposal.moveOf(seat))
+            continue;
+        const int number = reseat::numberIn(seatsBefore, seat, proposal.toVariant);
+        if (number != 0 && number != s.number)
+            linesOf[s.visitorId].insert(seat, ReseatListLine{seatName(seatsBefore, seat), newName(seat), true});
+    }
+    QVector<ReseatListRow> rows;
+    for (auto it = linesOf.cbegin(); it != linesOf.cend(); ++it) {
+        ReseatListRow row;
+        row.name = visitorLabel(visitors, it.key());
+        const int index = visitorIndexById(visitors, it.key());
+        row.place = index > 0 ? visitors.at(index).place : QString();
+        row.lines = it.value().values().toVector();
         rows.append(row);
     }
     std::stable_sort(rows.begin(), rows.end(), [&collator](const ReseatListRow &a, const ReseatListRow &b) {
@@ -140,13 +156,16 @@ public:
 
     void totals(double top, const QVector<ReseatListRow> &rows)
     {
-        int moved = 0, notPlaced = 0;
+        int moved = 0, notPlaced = 0, renumbered = 0;
         for (const ReseatListRow &r : rows) {
             for (const ReseatListLine &l : r.lines)
-                (l.to.isEmpty() ? notPlaced : moved) += 1;
+                (l.renumbered ? renumbered : l.to.isEmpty() ? notPlaced : moved) += 1;
         }
         line(top + 1.0, 0.4);
         QString text = moved == 1 ? QStringLiteral("1 Platz umgesetzt") : QStringLiteral("%1 Plätze umgesetzt").arg(moved);
+        if (renumbered > 0)
+            text += renumbered == 1 ? QStringLiteral(", 1 Platz mit neuer Nummer")
+                                    : QStringLiteral(", %1 Plätze mit neuer Nummer").arg(renumbered);
         if (notPlaced > 0)
             text += notPlaced == 1 ? QStringLiteral(", 1 Platz ohne neuen Platz")
                                    : QStringLiteral(", %1 Plätze ohne neuen Platz").arg(notPlaced);

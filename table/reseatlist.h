@@ -13,12 +13,15 @@
 
 // The "Umsetzungsliste": whose seats a change of the seating moves, to tell
 // them before the concert. One row per visitor in name order, one line per
-// seat: where it was and where it is now, or that no seat was free.
+// seat: where it was and where it is now, or that no seat was free. A seat
+// that stays where it was but gets another number in the new seating is
+// listed too: its printed ticket names the old number.
 
 struct ReseatListLine
 {
     QString from; // "Reihe 3 Platz 13", as in the seating before
     QString to;   // "Reihe 3 Platz 9", as in the new seating; empty: not placed
+    bool renumbered = false; // the same seat under another number
 };
 
 struct ReseatListRow
@@ -49,8 +52,9 @@ QString notPlacedText();
 
 } // namespace reseatlist
 
-// The rows for the proposal, made on the seats before the switch; visitors
-// in name order under the collator, their seats in seat order.
+// The rows for the proposal, made on the seats before the switch: the
+// proposal's moves and the booked seats the new seating numbers otherwise;
+// visitors in name order under the collator, their seats in seat order.
 QVector<ReseatListRow> reseatListRows(const VisitorList &visitors, const SeatTable &seatsBefore,
                                       const reseat::Proposal &proposal, const QCollator &collator);
 

@@ -174,7 +174,8 @@ void TstFormAdmission::refusedInputAdmitsNothing_data()
     QTest::newRow("wrong check character") << "badcheck" << "Code ungültig";
     QTest::newRow("neighbours swapped") << "swapped" << "Code ungültig";
     QTest::newRow("another concert") << "other" << "Karte für ein anderes Konzert";
-    QTest::newRow("a seat nobody holds") << "freeseat" << "Platz nicht verkauft";
+    // Offered for sale instead (the door sells it), but not let in.
+    QTest::newRow("a seat nobody holds") << "freeseat" << "Platz verkaufen?";
     QTest::newRow("a name nobody has") << "nobody" << "Code ungültig";
     QTest::newRow("very long text") << "long" << "Code ungültig";
     QTest::newRow("pasted paragraph") << "paragraph" << "Code ungültig";
@@ -230,9 +231,13 @@ void TstFormAdmission::refusedInputAdmitsNothing()
     }
     QCOMPARE(f.model.admittedSeatCount(), 0);
     QCOMPARE(f.model.undoStack()->count(), undoSteps);
+    QVERIFY(edit->text().isEmpty());
+    if (kind == QLatin1String("freeseat")) {
+        QVERIFY(control<QWidget>(&w, "salePanel")->isVisible());
+        return;
+    }
     QVERIFY(shownRed(w));
     QCOMPARE(::headline(w), headline);
-    QVERIFY(edit->text().isEmpty());
 }
 
 void TstFormAdmission::nameListAdmits_data()

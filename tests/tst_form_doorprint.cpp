@@ -83,7 +83,8 @@ void TstFormDoorPrint::menuOffersPrintoutsAfterItsEntries()
     QStringList texts;
     for (const QAction *a : control<QMenu>(f.form, "tableMenu")->actions())
         texts << a->text();
-    QCOMPARE(texts, (QStringList{"Namen sortieren", "Tabelle drucken", "Sitzplan drucken", "Einlassliste drucken"}));
+    QCOMPARE(texts, (QStringList{"Namen sortieren", "Tabelle drucken", "Sitzplan drucken", "Einlassliste drucken",
+                                 "Abrechnung drucken"}));
 }
 
 // The example data through the menu into a PDF: one page each, the text

@@ -1,6 +1,7 @@
 // The list of moved seats to tell the visitors: its rows from a proposal,
 // and the printed pages read back from a PDF.
 #include "reseatlist.h"
+#include "seatname.h"
 #include "testdata.h"
 #include "testpdf.h"
 
@@ -42,6 +43,7 @@ class TstReseatList : public QObject
 private slots:
     void initTestCase();
     void rowsFromAProposal();
+    void renumberedSeatsAreListed();
     void printedList();
     void longListBreaksPages();
     void unopenableDevice();
@@ -87,6 +89,54 @@ void TstReseatList::rowsFromAProposal()
     QCOMPARE(kaethe.lines.at(1).from, QStringLiteral("Reihe 3 Platz 2"));
     QCOMPARE(kaethe.lines.at(1).to, QStringLiteral("Reihe 4 Platz 2"));
     QCOMPARE(reseatlist::rowHeight(kaethe), reseatlist::RowPadding + 2 * reseatlist::LineHeight);
+}
+
+// Benches keep their place when the chairs go, but row 12's lose the numbers
+// of the chairs before them: a ticket printed for "Platz 7" names another
+// seat now. Such seats are listed beside the moved ones; a seat whose number
+// stays is not.
+void TstReseatList::renumberedSeatsAreListed()
+{
+    SeatTable seats = pricedSeats(hall::AllChairs);
+    int renumbered = 0, unchanged = 0;
+    for (int i = 1; i < seats.size() && (renumbered == 0 || unchanged == 0); ++i) {
+        const int after = reseat::numberIn(seats, i, hall::BenchesOnly);
+        if (after == 0)
+            continue;
+        if (after != seats.at(i).number && renumbered == 0)
+            renumbered = i;
+        else if (after == seats.at(i).number && unchanged == 0)
+            unchanged = i;
+    }
+    QVERIFY(renumbered > 0 && unchanged > 0);
+    seats[renumbered].visitorId = 2;
+    seats[unchanged].visitorId = 2;
+    seats[seatAt(3, 2)].visitorId = 1;
+    const VisitorList visitors{Visitor(), person(1, QStringLiteral("Weiß, Käthe"), QStringLiteral("Brennholm")),
+                               person(2, QStringLiteral("Ohm, Familie"), QStringLiteral("Süderlügum"))};
+    reseat::Proposal p;
+    p.fromVariant = hall::AllChairs;
+    p.toVariant = hall::BenchesOnly;
+    p.visitors = {{1, {{seatAt(3, 2), seatAt(4, 5)}}}};
+    const QVector<ReseatListRow> rows = reseatListRows(visitors, seats, p, germanCollator());
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows.at(0).name, QStringLiteral("Ohm, Familie"));
+    QCOMPARE(rows.at(0).lines.size(), 1);
+    const ReseatListLine &line = rows.at(0).lines.first();
+    QVERIFY(line.renumbered);
+    QCOMPARE(line.from, seatName(seats, renumbered));
+    QCOMPARE(line.to, QStringLiteral("Reihe %1 Platz %2")
+                          .arg(seats.at(renumbered).row)
+                          .arg(reseat::numberIn(seats, renumbered, hall::BenchesOnly)));
+    QVERIFY(!rows.at(1).lines.first().renumbered);
+
+    if (!m_pdftotext)
+        QSKIP("pdftotext is not installed");
+    const QString path = m_dir.filePath(QStringLiteral("nummern.pdf"));
+    QString error;
+    QVERIFY2(printToPdf(path, rows, &error), qPrintable(error));
+    QVERIFY2(pdfRawText(path).contains(QStringLiteral("1 Platz umgesetzt, 1 Platz mit neuer Nummer")),
+             qPrintable(pdfRawText(path)));
 }
 
 void TstReseatList::printedList()
