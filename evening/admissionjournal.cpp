@@ -172,11 +172,11 @@ QStringList journalsOf(const QString &dataFile)
     QDir dir = info.absoluteDir();
     // Pipes and devices are listed too: reading refuses them with a message
     // instead of leaving them unseen.
-    const QStringList names = dir.entryList({own, own + QStringLiteral("-*")},
-                                            QDir::Files | QDir::System | QDir::Hidden, QDir::Name);
+    // Compared as text, not as a pattern: a file name may hold "[", "*" or "?".
+    const QStringList names = dir.entryList(QDir::Files | QDir::System | QDir::Hidden, QDir::Name);
     QStringList paths;
     for (const QString &name : names) {
-        if (name == own || isDeskName(name.mid(own.size() + 1)))
+        if (name == own || (name.startsWith(own + QLatin1Char('-')) && isDeskName(name.mid(own.size() + 1))))
             paths.append(dir.filePath(name));
     }
     return paths;
@@ -237,10 +237,17 @@ bool append(const QString &path, const QVector<AdmissionEvent> &events, QString 
     }
     for (const AdmissionEvent &e : events)
         bytes += lineOf(e);
+    // Lines that did not all reach the disk do not count: the journal goes
+    // back to what it held, so no reading finds some of them.
+    const auto undoWrite = [&](int err) {
+        (void)::ftruncate(fd, st.st_size);
+        (void)::fsync(fd);
+        return closeFailing(err);
+    };
     if (!writeAll(fd, bytes))
-        return closeFailing(errno);
+        return undoWrite(errno);
     if (::fsync(fd) != 0)
-        return closeFailing(errno);
+        return undoWrite(errno);
     if (::close(fd) != 0)
         return fail(error, journalMessage(path, fileerrors::fromErrno(errno)));
     if (!existed && !syncFolderOf(path))

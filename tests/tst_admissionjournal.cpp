@@ -3,8 +3,12 @@
 #include "admissionjournal.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <csignal>
+#include <sys/resource.h>
 
 class TstAdmissionJournal : public QObject
 {
@@ -12,8 +16,10 @@ class TstAdmissionJournal : public QObject
 
 private slots:
     void linesReadBackAsWritten();
+    void journalsBesideTheFile_data();
     void journalsBesideTheFile();
     void whatIsNoJournal();
+    void refusedLinesLeaveNoTrace();
 };
 
 void TstAdmissionJournal::linesReadBackAsWritten()
@@ -50,20 +56,30 @@ void TstAdmissionJournal::linesReadBackAsWritten()
     }
 }
 
+void TstAdmissionJournal::journalsBesideTheFile_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("plain") << QStringLiteral("konzert.csv");
+    // Characters a pattern would read as wildcards.
+    QTest::newRow("brackets and stars") << QStringLiteral("k[1]*?.csv");
+}
+
 void TstAdmissionJournal::journalsBesideTheFile()
 {
+    QFETCH(QString, name);
     QTemporaryDir dir;
-    const QString data = dir.filePath(QStringLiteral("konzert.csv"));
-    for (const char *name : {"konzert.csv.einlass", "konzert.csv.einlass-tuer2", "konzert.csv.einlass-kasse",
-                             "konzert.csv.einlass.bak", "konzert.csv.einlass-Tuer", "konzert.csv.einlass-",
-                             "anderes.csv.einlass", "konzert.csv"}) {
-        QFile f(dir.filePath(QLatin1String(name)));
+    const QString data = dir.filePath(name);
+    for (const QString &suffix : {QStringLiteral(".einlass"), QStringLiteral(".einlass-tuer2"),
+                                  QStringLiteral(".einlass-kasse"), QStringLiteral(".einlass.bak"),
+                                  QStringLiteral(".einlass-Tuer"), QStringLiteral(".einlass-"), QString()}) {
+        QFile f(data + suffix);
         QVERIFY(f.open(QIODevice::WriteOnly));
     }
+    QFile other(dir.filePath(QStringLiteral("anderes.csv.einlass")));
+    QVERIFY(other.open(QIODevice::WriteOnly));
     QCOMPARE(admissionjournal::journalsOf(data),
-             QStringList({dir.filePath(QStringLiteral("konzert.csv.einlass")),
-                          dir.filePath(QStringLiteral("konzert.csv.einlass-kasse")),
-                          dir.filePath(QStringLiteral("konzert.csv.einlass-tuer2"))}));
+             QStringList({data + QStringLiteral(".einlass"), data + QStringLiteral(".einlass-kasse"),
+                          data + QStringLiteral(".einlass-tuer2")}));
     QCOMPARE(admissionjournal::pathFor(data, QStringLiteral("tuer2")), data + QStringLiteral(".einlass-tuer2"));
     QVERIFY(admissionjournal::isDeskName(QStringLiteral("tuer2")));
     for (const QString &bad : {QString(), QStringLiteral("Tür"), QStringLiteral("../x"), QStringLiteral("a b"),
@@ -90,6 +106,38 @@ void TstAdmissionJournal::whatIsNoJournal()
     // A device is no journal to write to.
     QVERIFY(!admissionjournal::append(QStringLiteral("/dev/full"), {}, &error));
     QVERIFY(error.contains(QStringLiteral("keine gewöhnliche Datei")));
+}
+
+// The disk fills up in the middle of a burst of lines: none of them stays,
+// so a later reading finds none of what was refused.
+void TstAdmissionJournal::refusedLinesLeaveNoTrace()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("k.csv.einlass"));
+    const QDateTime t(QDate(2026, 12, 16), QTime(19, 42), Qt::OffsetFromUTC, 3600);
+    QString error;
+    QVERIFY(admissionjournal::append(path, {{t, QStringLiteral("23456222222AB7"), 1, 1, AdmissionEvent::Admitted, {}, {}, {}}},
+                                     &error));
+    const qint64 before = QFileInfo(path).size();
+    QVector<AdmissionEvent> burst;
+    for (int seat = 2; seat < 12; ++seat)
+        burst.append({t, QStringLiteral("23456222222AB7"), seat, 1, AdmissionEvent::Admitted, {}, {}, {}});
+    // A file may grow by 100 bytes more, less than the burst needs.
+    struct rlimit old;
+    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = rlim_t(before + 100);
+    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool written = admissionjournal::append(path, burst, &error);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    ::signal(SIGXFSZ, oldHandler);
+    QVERIFY(!written);
+    QCOMPARE(QFileInfo(path).size(), before);
+    admissionjournal::Contents c;
+    QVERIFY(admissionjournal::read(path, &c, &error));
+    QCOMPARE(c.events.size(), 1);
+    QVERIFY(c.problems.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TstAdmissionJournal)
