@@ -14,6 +14,7 @@
 #include "ticketcode.h"
 
 #include <QCollator>
+#include <QRandomGenerator>
 #include <QFileInfo>
 #include <QSet>
 
@@ -72,6 +73,13 @@ DocumentChange changeOf(const StepRecord &r)
         editedSeats();
         break;
     }
+    if (r.kind != StepRecord::Admission && !r.admissions.isEmpty()) {
+        // Seats whose admission followed their booking; their seats are
+        // among the edited ones.
+        change.what |= DocumentChange::Admissions;
+        if (r.kind == StepRecord::Variant)
+            change.seats.clear(); // the seating renumbered every seat anyway
+    }
     return change;
 }
 
@@ -115,8 +123,36 @@ void ConcertDocument::announce(const DocumentChange &change)
     emit changed(change);
 }
 
+void ConcertDocument::followBookings(StepRecord &r)
+{
+    // An admission belongs to the person on the seat: a seat that changes
+    // hands is no longer in, and a visitor's seat moved elsewhere in the
+    // same step (re-seating) takes the admission along.
+    QHash<qint32, qint64> leaving;
+    for (const SeatEdit &e : std::as_const(r.seatEdits)) {
+        if (e.visitorBefore == e.visitorAfter || !m_s.admitted.contains(e.seat))
+            continue;
+        const qint64 when = m_s.admitted.value(e.seat);
+        r.admissions.append(SeatAdmission{e.seat, e.visitorBefore, when, 0});
+        m_s.admitted.remove(e.seat);
+        if (e.visitorBefore != 0)
+            leaving.insert(e.visitorBefore, when);
+    }
+    for (const SeatEdit &e : std::as_const(r.seatEdits)) {
+        if (e.visitorAfter == 0 || e.visitorBefore == e.visitorAfter || !leaving.contains(e.visitorAfter)
+            || m_s.admitted.contains(e.seat))
+            continue;
+        const qint64 when = leaving.value(e.visitorAfter);
+        r.admissions.append(SeatAdmission{e.seat, e.visitorAfter, 0, when});
+        m_s.admitted.insert(e.seat, when);
+    }
+}
+
 void ConcertDocument::push(const QString &text, std::shared_ptr<StepRecord> record)
 {
+    if (record->kind == StepRecord::SeatEdits || record->kind == StepRecord::Remove
+        || record->kind == StepRecord::Variant)
+        followBookings(*record);
     DocumentChange change = changeOf(*record);
     if (record->currentAfter != record->currentBefore)
         change.what |= CurrentChanged;
@@ -125,6 +161,37 @@ void ConcertDocument::push(const QString &text, std::shared_ptr<StepRecord> reco
     change.what |= FileChanged;
     announce(change);
     trimUndo();
+}
+
+bool ConcertDocument::undo()
+{
+    if (!m_undo.canUndo())
+        return false;
+    const int index = m_undo.index();
+    m_applyFailed = false;
+    m_undo.undo();
+    if (!m_applyFailed)
+        return true;
+    // Back to where it was, without doing the step again.
+    m_rebuilding = true;
+    m_undo.setIndex(index);
+    m_rebuilding = false;
+    return false;
+}
+
+bool ConcertDocument::redo()
+{
+    if (!m_undo.canRedo())
+        return false;
+    const int index = m_undo.index();
+    m_applyFailed = false;
+    m_undo.redo();
+    if (!m_applyFailed)
+        return true;
+    m_rebuilding = true;
+    m_undo.setIndex(index);
+    m_rebuilding = false;
+    return false;
 }
 
 void ConcertDocument::apply(const StepRecord &r, bool forward)
@@ -194,6 +261,7 @@ void ConcertDocument::apply(const StepRecord &r, bool forward)
         // On the disk first: what the journal does not hold does not count.
         QString error;
         if (!writeJournal(r, forward, &error)) {
+            m_applyFailed = true;
             emit notice(error);
             return;
         }
@@ -209,11 +277,12 @@ void ConcertDocument::apply(const StepRecord &r, bool forward)
     case StepRecord::Sale: {
         QString error;
         if (!writeSaleJournal(r, forward, &error)) {
+            m_applyFailed = true;
             emit notice(error);
             return;
         }
         if (forward) {
-            m_s.visitors.insert(r.index, r.visitor);
+            m_s.visitors.insert(qMin(r.index, int(m_s.visitors.size())), r.visitor);
             m_s.doorSales.append(r.sale);
         } else {
             m_s.visitors.removeAt(r.index);
@@ -228,6 +297,16 @@ void ConcertDocument::apply(const StepRecord &r, bool forward)
         break;
     }
     case StepRecord::SeatEdits: break;
+    }
+    // Admissions that followed the bookings of a seat step (followBookings).
+    if (r.kind != StepRecord::Admission && r.kind != StepRecord::Sale) {
+        for (const SeatAdmission &a : r.admissions) {
+            const qint64 when = pick(a.before, a.after);
+            if (when != 0)
+                m_s.admitted.insert(a.seat, when);
+            else
+                m_s.admitted.remove(a.seat);
+        }
     }
     // Seat edits come with bookings freed by a removal and prices of a category.
     for (const SeatEdit &e : r.seatEdits) {
@@ -707,8 +786,9 @@ bool ConcertDocument::importVisitors(const QString &path, ImportMode mode, QStri
         m_s.visitors = std::move(imported);
         for (int i = 1; i < m_s.seats.size(); ++i)
             m_s.seats[i].visitorId = 0;
-        // Their visitors are gone with the seats.
+        // Their visitors are gone with the seats, and nobody is in.
         m_s.doorSales.clear();
+        m_s.admitted.clear();
         text = QStringLiteral("Datei „%1“ gelesen").arg(name);
     }
     m_s.currentIndex = int(m_s.visitors.size()) - 1;
@@ -773,6 +853,12 @@ bool ConcertDocument::save(const QString &path, QString *error)
 {
     // A concert saved gets its identity now at the latest; memory keeps it
     // only once the file holds it.
+    // A concert saved under another name takes its door's journals along:
+    // read from there, whoever is in stays in. Before the data file, so a
+    // save that fails leaves nothing half done.
+    const QString oldFile = m_fileName;
+    if (!oldFile.isEmpty() && absolute(oldFile) != absolute(path) && !carryJournals(oldFile, path, error))
+        return false;
     const bool madeNow = m_s.concertId.isEmpty();
     const QString identity = madeNow ? ticketcode::newConcertId() : m_s.concertId;
     QByteArray fingerprint;
@@ -847,6 +933,24 @@ bool ConcertDocument::setDesk(const QString &desk)
     return true;
 }
 
+bool ConcertDocument::carryJournals(const QString &from, const QString &to, QString *error)
+{
+    const QString fromName = QFileInfo(from).fileName();
+    for (const QString &journal : admissionjournal::journalsOf(from)) {
+        admissionjournal::Contents contents;
+        QString readError;
+        if (!admissionjournal::read(journal, &contents, &readError))
+            continue; // said when the concert was read
+        const QVector<AdmissionEvent> events = contents.events;
+        if (events.isEmpty())
+            continue;
+        const QString suffix = QFileInfo(journal).fileName().mid(fromName.size());
+        if (!admissionjournal::append(to + suffix, events, error))
+            return false;
+    }
+    return true;
+}
+
 QString ConcertDocument::journalPath() const
 {
     return m_fileName.isEmpty() ? QString() : admissionjournal::pathFor(m_fileName, m_desk);
@@ -877,7 +981,9 @@ void ConcertDocument::mergeJournals()
             mergeSale(e);
         else if (e.action == AdmissionEvent::TakenBack)
             m_s.admitted.remove(e.seat);
-        else if (!m_s.admitted.contains(e.seat)) {
+        else if (!m_s.admitted.contains(e.seat) && m_s.seats.at(e.seat).visitorId == e.visitor) {
+            // Only while the seat is still the admitted visitor's: a seat
+            // freed or given to another since is not in.
             m_s.admitted.insert(e.seat, when);
             // Another door let in the seat's earlier holder while this one
             // sold it: two people for one seat, to be settled by hand.
@@ -1261,7 +1367,10 @@ AdmissionResult ConcertDocument::sell(const QVector<int> &seatsAsked, DoorSale::
     r->index = int(m_s.visitors.size());
     r->currentBefore = m_s.currentIndex;
     r->currentAfter = m_s.currentIndex;
-    r->visitor.id = unusedNumber(newVisitorId(m_s.visitors, r->index));
+    // A number of six digits made at random: another desk selling at the
+    // same time, or the next sale after an undo, does not get the same one,
+    // and with it the same code on its ticket.
+    r->visitor.id = unusedNumber(qint32(QRandomGenerator::global()->bounded(100000, 1000000)));
     // A name goes into the file's visitor line: no line break, no separator.
     QString cleanName = name.simplified();
     cleanName.replace(QLatin1Char(';'), QLatin1Char(','));
@@ -1274,7 +1383,8 @@ AdmissionResult ConcertDocument::sell(const QVector<int> &seatsAsked, DoorSale::
     r->code = ticketcode::make(m_s.concertId, ticketcode::Kind::Visitor, r->visitor.id);
     for (int seat : std::as_const(seats)) {
         const Seat &s = m_s.seats.at(seat);
-        r->seatEdits.append(SeatEdit{seat, 0, r->visitor.id, s.price, s.price});
+        // A seat given away costs nothing, on its ticket and in the figures.
+        r->seatEdits.append(SeatEdit{seat, 0, r->visitor.id, s.price, payment == DoorSale::Free ? 0.0f : s.price});
         r->admissions.append(SeatAdmission{seat, r->visitor.id, 0, now.toMSecsSinceEpoch()});
     }
     QString error;
@@ -1285,10 +1395,12 @@ AdmissionResult ConcertDocument::sell(const QVector<int> &seatsAsked, DoorSale::
     }
     m_s.visitors.append(r->visitor);
     m_s.doorSales.append(r->sale);
-    for (const SeatAdmission &a : std::as_const(r->admissions)) {
-        m_s.seats[a.seat].visitorId = a.visitor;
-        m_s.admitted.insert(a.seat, a.after);
+    for (const SeatEdit &e : std::as_const(r->seatEdits)) {
+        m_s.seats[e.seat].visitorId = e.visitorAfter;
+        m_s.seats[e.seat].price = e.priceAfter;
     }
+    for (const SeatAdmission &a : std::as_const(r->admissions))
+        m_s.admitted.insert(a.seat, a.after);
     result.outcome = AdmissionResult::Sold;
     result.headline = QStringLiteral("Verkauft und eingelassen:");
     result.name = r->visitor.name;
@@ -1332,10 +1444,14 @@ void ConcertDocument::mergeSale(const AdmissionEvent &e)
         if (known == m_s.doorSales.end())
             return;
         const qint32 id = known->visitor;
+        const bool given = known->payment == DoorSale::Free;
         m_s.doorSales.erase(known);
         for (int seat : e.seats) {
             if (seat < m_s.seats.size() && m_s.seats.at(seat).visitorId == id) {
                 m_s.seats[seat].visitorId = 0;
+                // A seat given away is back at its category's price.
+                if (given)
+                    m_s.seats[seat].price = float(categoryPrice(m_s.seats.at(seat).category));
                 m_s.admitted.remove(seat);
             }
         }
@@ -1387,6 +1503,8 @@ void ConcertDocument::mergeSale(const AdmissionEvent &e)
     m_s.doorSales.append(sale);
     for (int seat : e.seats) {
         m_s.seats[seat].visitorId = v.id;
+        if (sale.payment == DoorSale::Free)
+            m_s.seats[seat].price = 0;
         m_s.admitted.insert(seat, when);
     }
 }

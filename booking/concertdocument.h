@@ -235,6 +235,11 @@ public:
     // Every change above is a step; the stack's texts name them in German
     // ("Reihe 3 Platz 7 reserviert").
     QUndoStack *undoStack() { return &m_undo; }
+    // Undoes (redoes) the next step. A step that cannot be taken back or
+    // done again (its journal line cannot be written) changes nothing and
+    // leaves the stack where it was: false, and notice() said why.
+    bool undo();
+    bool redo();
     // Ends the typing step of a name, place, remark or title field (the field
     // was left), so the next typing there is a step of its own.
     void endEditStep() { ++m_editSession; }
@@ -251,6 +256,7 @@ private:
     friend class DocumentStep;
     void announce(const DocumentChange &change);
     void push(const QString &text, std::shared_ptr<StepRecord> record);
+    void followBookings(StepRecord &record);
     void apply(const StepRecord &record, bool forward);
     void trimUndo();
     void editField(int field, const QString &text, const QString &stepText);
@@ -260,6 +266,7 @@ private:
     void rememberFile(const QString &path, const QByteArray &fingerprint);
     void pushWhole(const QString &text, std::shared_ptr<WholeConcert> before);
     void mergeJournals();
+    bool carryJournals(const QString &from, const QString &to, QString *error);
     void takeMadeIdentity();
     QString admissionRefusal() const;
     // Fills *refusal and says true for a code that is no code of this concert.
@@ -289,6 +296,7 @@ private:
     qint64 m_undoBytes = 0;
     qint64 m_undoBudget = DefaultUndoBudget;
     bool m_rebuilding = false;
+    bool m_applyFailed = false; // the last step applied could not be
     bool m_trimReported = false;
     int m_editSession = 0;
     QUndoStack m_undo; // last: its steps go before what they count into

@@ -5,6 +5,7 @@
 #include "concertdocument.h"
 #include "datafile.h"
 #include "documentsetup.h"
+#include "reseating.h"
 #include "snapshot.h"
 #include "ticketcode.h"
 
@@ -117,6 +118,8 @@ private slots:
     void identityKeptInTheFile();
     void oldFileGetsAnIdentity();
     void identityGoesWithTheSaveAs();
+    void admissionFollowsTheBooking();
+    void reseatingTakesTheAdmissionAlong();
     void undoOfReadingGivesBackTheIdentity();
     void identitySurvivesRecovery();
 };
@@ -547,6 +550,79 @@ void TstAdmission::identitySurvivesRecovery()
     QVERIFY(restored.admittedAt(e.berndSeat).isValid());
     QCOMPARE(int(restored.admit(e.visitorCode(2)).outcome), int(AdmissionResult::AlreadyAdmitted));
     QVERIFY(restored.admit(e.visitorCode(1)).admitted());
+}
+
+// An admission is the person's on the seat: a seat freed, or its visitor
+// deleted, is no longer in, also for whoever books it next and after the
+// file is read again; undo gives the admission back with the booking.
+void TstAdmission::admissionFollowsTheBooking()
+{
+    Evening e;
+    QVERIFY(e.saved);
+    QVERIFY(e.doc.admit(e.visitorCode(1)).admitted());
+    QCOMPARE(e.doc.admittedSeatCount(), 2);
+
+    // Anna's second seat freed, then booked for Bernd.
+    e.doc.setCurrent(1);
+    QVERIFY(e.doc.clickSeat(e.annaSeat2, Qt::RightButton, ConcertDocument::FreeMode).changedBooking);
+    QCOMPARE(e.doc.admittedSeatCount(), 1);
+    QVERIFY(!e.doc.admittedAt(e.annaSeat2).isValid());
+    e.doc.setCurrent(2);
+    QVERIFY(e.doc.clickSeat(e.annaSeat2, Qt::RightButton, ConcertDocument::ReserveMode).changedBooking);
+    const AdmissionResult bernd = e.doc.admit(e.visitorCode(2));
+    QVERIFY(bernd.admitted());
+    QCOMPARE(bernd.seats, (QVector<int>{e.annaSeat2, e.berndSeat}));
+
+    // Read again: the journal's line for Anna's old seat is not hers any more.
+    QString error;
+    QVERIFY2(e.doc.save(e.file, &error), qPrintable(error));
+    ConcertDocument other;
+    QVERIFY2(other.read(e.file, &error), qPrintable(error));
+    QCOMPARE(other.admittedSeatCount(), 3);
+    QCOMPARE(other.admit(e.visitorCode(2)).outcome, AdmissionResult::AlreadyAdmitted);
+
+    // Deleting Anna lets her seat out; undo lets it in again.
+    const int annaIndex = 1;
+    QVERIFY(e.doc.deleteVisitor(annaIndex));
+    QVERIFY(!e.doc.admittedAt(e.annaSeat1).isValid());
+    QCOMPARE(e.doc.admittedSeatCount(), 2);
+    e.doc.undoStack()->undo();
+    QVERIFY(e.doc.admittedAt(e.annaSeat1).isValid());
+    QCOMPARE(e.doc.admittedSeatCount(), 3);
+}
+
+void TstAdmission::reseatingTakesTheAdmissionAlong()
+{
+    Evening e;
+    QVERIFY(e.saved);
+    // A visitor on a chair that "Nur Bänke" does not offer.
+    int chair = 0;
+    for (int i = 1; i < e.doc.seats().size() && chair == 0; ++i) {
+        if (e.doc.seats().at(i).visitorId == 0 && reseat::numberIn(e.doc.seats(), i, hall::BenchesOnly) == 0)
+            chair = i;
+    }
+    QVERIFY(chair > 0);
+    e.doc.setCurrent(5); // Clara Ott
+    QVERIFY(e.doc.clickSeat(chair, Qt::RightButton, ConcertDocument::ReserveMode).changedBooking);
+    QVERIFY(e.doc.admit(e.visitorCode(4)).admitted());
+    const reseat::Proposal p = e.doc.proposeReseating(hall::BenchesOnly);
+    QString error;
+    QVERIFY2(e.doc.setVariantWithMoves(p, &error), qPrintable(error));
+    QVERIFY(!e.doc.admittedAt(chair).isValid());
+    const QVector<int> now = [&] {
+        QVector<int> seats;
+        for (int i = 1; i < e.doc.seats().size(); ++i)
+            if (e.doc.seats().at(i).visitorId == 4)
+                seats.append(i);
+        return seats;
+    }();
+    QCOMPARE(now.size(), 1);
+    QVERIFY(e.doc.admittedAt(now.first()).isValid());
+    QCOMPARE(e.doc.admit(e.visitorCode(4)).outcome, AdmissionResult::AlreadyAdmitted);
+    QCOMPARE(e.doc.admittedSeatCount(), 1);
+    e.doc.undoStack()->undo();
+    QVERIFY(e.doc.admittedAt(chair).isValid());
+    QCOMPARE(e.doc.admittedSeatCount(), 1);
 }
 
 QTEST_GUILESS_MAIN(TstAdmission)

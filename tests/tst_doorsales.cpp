@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -94,6 +95,9 @@ private slots:
     void cutSaleLineIsNoSale();
     void twoDesksSellingOneSeatIsAConflict();
     void namesOfDoorSaleVisitors();
+    void unwritableJournalStopsUndoAndRedo();
+    void saveUnderAnotherNameKeepsTheDoor();
+    void saleLineTwiceCountsOnce();
 };
 
 void TstDoorSales::saleBooksAdmitsAndJournals_data()
@@ -115,6 +119,7 @@ void TstDoorSales::saleBooksAdmitsAndJournals()
     QVERIFY(d.saved);
     const int visitorsBefore = d.doc.visitorCount();
     const double expected = paid ? d.priceOf(d.front1) + d.priceOf(d.front2) : 0.0;
+    const double seatPrice = d.priceOf(d.front1);
     QVERIFY(expected > 0 || !paid);
 
     // The same seat named twice (a ticket scanned twice) counts once.
@@ -136,6 +141,8 @@ void TstDoorSales::saleBooksAdmitsAndJournals()
     QCOMPARE(d.doc.doorSales().first().visitor, sold.id);
     QCOMPARE(int(d.doc.doorSales().first().payment), payment);
     QCOMPARE(d.doc.doorSales().first().price, expected);
+    // A seat given away has no price: its ticket and the booking figures say 0.
+    QCOMPARE(d.priceOf(d.front1), paid ? seatPrice : 0.0);
 
     // One line, the whole sale: on the disk before it counted.
     const QList<QByteArray> lines = linesOf(d.journal());
@@ -382,6 +389,82 @@ void TstDoorSales::namesOfDoorSaleVisitors()
     d.doc.undoStack()->undo();
     d.doc.undoStack()->undo();
     QCOMPARE(d.doc.nextDoorSaleName(), QStringLiteral("Abendkasse 1"));
+}
+
+// Taking a sale back, or selling it again, is on the disk first: when the
+// journal cannot be written the step is not done and the stack stays where
+// it was, so the next undo or redo neither counts twice nor loses a visitor.
+void TstDoorSales::unwritableJournalStopsUndoAndRedo()
+{
+    DoorDesk d;
+    QVERIFY(d.saved);
+    QVERIFY(d.doc.sell({d.front1}, DoorSale::Cash).admitted());
+    const QByteArray sold = d.doc.serialized();
+    const QString aside = d.journal() + QStringLiteral(".weg");
+    const auto breakJournal = [&] { return QFile::rename(d.journal(), aside) && QDir().mkdir(d.journal()); };
+    const auto mendJournal = [&] { return QDir().rmdir(d.journal()) && QFile::rename(aside, d.journal()); };
+
+    QVERIFY(breakJournal());
+    QVERIFY(!d.doc.undo());
+    QCOMPARE(d.doc.serialized(), sold);
+    QVERIFY(d.doc.undoStack()->canUndo());
+    QVERIFY(!d.doc.undoStack()->canRedo());
+    QVERIFY(mendJournal());
+    QVERIFY(d.doc.undo());
+    QVERIFY(d.doc.doorSales().isEmpty());
+
+    QVERIFY(breakJournal());
+    QVERIFY(!d.doc.redo());
+    QVERIFY(d.doc.doorSales().isEmpty());
+    QVERIFY(d.doc.undoStack()->canRedo());
+    QVERIFY(mendJournal());
+    QVERIFY(d.doc.redo());
+    QCOMPARE(d.doc.serialized(), sold);
+    QVERIFY(d.doc.undo());
+    QVERIFY(d.doc.doorSales().isEmpty());
+    QCOMPARE(d.doc.visitorCount(), 1);
+}
+
+// "Daten sichern" under a new name: the door's journals go along, so the
+// concert read from there still knows who is in and what was sold.
+void TstDoorSales::saveUnderAnotherNameKeepsTheDoor()
+{
+    DoorDesk d;
+    QVERIFY(d.saved);
+    QVERIFY(d.doc.admit(ticketcode::make(d.doc.concertId(), ticketcode::Kind::Visitor, 1)).admitted());
+    QVERIFY(d.doc.sell({d.front1}, DoorSale::Card).admitted());
+    const QString copy = d.dir.filePath(QStringLiteral("abend.csv"));
+    QString error;
+    QVERIFY2(d.doc.save(copy, &error), qPrintable(error));
+    ConcertDocument again;
+    QVERIFY(readAt(again, copy));
+    QCOMPARE(again.admittedSeatCount(), 3);
+    QCOMPARE(again.admit(ticketcode::make(again.concertId(), ticketcode::Kind::Visitor, 1)).outcome,
+             AdmissionResult::AlreadyAdmitted);
+    // Admissions from here on go to the new file's journal.
+    QVERIFY(QFileInfo::exists(admissionjournal::pathFor(copy, QString())));
+}
+
+void TstDoorSales::saleLineTwiceCountsOnce()
+{
+    DoorDesk d;
+    QVERIFY(d.saved);
+    QVERIFY(d.doc.sell({d.front1}, DoorSale::Cash).admitted());
+    QString error;
+    QVERIFY2(d.doc.save(d.file, &error), qPrintable(error));
+    QFile f(d.file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QByteArray bytes = f.readAll();
+    f.close();
+    const qsizetype at = bytes.indexOf("Verkauf;");
+    QVERIFY(at > 0);
+    bytes += bytes.mid(at); // the sale's line once more, as a hand edit might
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+    f.close();
+    ConcertDocument again;
+    QVERIFY(readAt(again, d.file));
+    QCOMPARE(again.doorSales().size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TstDoorSales)

@@ -607,7 +607,9 @@ bool parseDataText(const QString &text, bool ownFormat, VisitorList &visitors, S
                 identity = id;
         } else if (line.startsWith(kSalePrefix)) {
             DoorSale sale;
-            if (readSaleLine(line, &sale))
+            // A sale is counted once, however often its line stands there.
+            if (readSaleLine(line, &sale)
+                && std::none_of(sold.cbegin(), sold.cend(), [&sale](const DoorSale &d) { return d.key == sale.key; }))
                 sold.append(sale);
         }
     }
