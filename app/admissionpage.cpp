@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,6 +20,7 @@
 #include <QPushButton>
 #include <QResource>
 #include <QSpinBox>
+#include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -118,7 +120,6 @@ AdmissionPage::AdmissionPage(const ConcertDocument &model, QWidget *parent)
     resultLayout->addWidget(m_details);
     resultLayout->addStretch(1);
     resultLayout->addWidget(m_takeBack, 0, Qt::AlignRight);
-    layout->addWidget(m_result);
 
     // The running sale: the seats gathered, their price, and how it is paid.
     m_salePanel = new QWidget(this);
@@ -145,6 +146,8 @@ AdmissionPage::AdmissionPage(const ConcertDocument &model, QWidget *parent)
     m_saleName->setObjectName(QStringLiteral("saleNameEdit"));
     m_saleName->setMaxLength(60);
     nameLabel->setBuddy(m_saleName);
+    // The next ticket is scanned into the code field, never into the name.
+    connect(m_saleName, &QLineEdit::returnPressed, this, &AdmissionPage::focusCode);
     nameRow->addWidget(nameLabel);
     nameRow->addWidget(m_saleName, 1);
     auto *payRow = new QHBoxLayout;
@@ -175,8 +178,12 @@ AdmissionPage::AdmissionPage(const ConcertDocument &model, QWidget *parent)
     saleLayout->addWidget(m_saleSeatsLabel);
     saleLayout->addLayout(nameRow);
     saleLayout->addLayout(payRow);
-    m_salePanel->setVisible(false);
-    layout->addWidget(m_salePanel);
+    // The sale stands where the answer stands, so the plan under it keeps
+    // its place while seats are added.
+    m_answer = new QStackedWidget(this);
+    m_answer->addWidget(m_result);
+    m_answer->addWidget(m_salePanel);
+    layout->addWidget(m_answer);
 
     // The plan: who is in, and the seats of the sale being made.
     m_planView = new PlanView(this);
@@ -195,7 +202,9 @@ AdmissionPage::AdmissionPage(const ConcertDocument &model, QWidget *parent)
                                      std::pair{QStringLiteral("im Verkauf"), saleTint()}}) {
         auto *swatch = new QLabel(this);
         swatch->setFixedSize(12, 12);
-        swatch->setStyleSheet(QStringLiteral("background: %1; border: 1px solid #555;").arg(tint.name()));
+        // As the box shows it: the tint laid half over white.
+        const QColor shown((tint.red() + 255) / 2, (tint.green() + 255) / 2, (tint.blue() + 255) / 2);
+        swatch->setStyleSheet(QStringLiteral("background: %1; border: 1px solid #555;").arg(shown.name()));
         legend->addWidget(swatch);
         legend->addWidget(new QLabel(text, this));
         legend->addSpacing(8);
@@ -311,6 +320,8 @@ AdmissionPage::AdmissionPage(const ConcertDocument &model, QWidget *parent)
         focusCode();
     });
     connect(m_desk, &QLineEdit::editingFinished, this, [this] { emit deskTyped(m_desk->text().trimmed().toLower()); });
+    // The next ticket is scanned into the code field, never into the desk's name.
+    connect(m_desk, &QLineEdit::returnPressed, this, &AdmissionPage::focusCode);
 
     updateFigures();
 }
@@ -321,11 +332,14 @@ void AdmissionPage::enter()
     const QString text = m_code->text();
     m_code->clear();
     if (text.trimmed().isEmpty()) {
-        // Enter alone confirms a running sale as paid in cash.
-        if (!m_sale.isEmpty())
+        // Enter alone confirms a running sale as paid in cash; not the
+        // second line end of a scanner that sends two right after a code.
+        const bool scannerEcho = m_sinceCode.isValid() && m_sinceCode.elapsed() < 400;
+        if (!m_sale.isEmpty() && !scannerEcho)
             confirmSale(DoorSale::Cash);
         return;
     }
+    m_sinceCode.start();
     emit codeEntered(text);
 }
 
@@ -333,6 +347,8 @@ void AdmissionPage::addToSale(int seat, bool fromPlan)
 {
     if (!m_model.isSellable(seat))
         return;
+    // What was answered before belongs to the last visitor, not to this sale.
+    clearResult();
     if (!m_sale.contains(seat)) {
         m_sale.append(seat);
         std::sort(m_sale.begin(), m_sale.end());
@@ -353,13 +369,14 @@ void AdmissionPage::updateSale()
 {
     // Seats sold elsewhere in the meantime (another step, an undo) drop out.
     m_sale.removeIf([this](int seat) { return !m_model.isSellable(seat); });
-    m_salePanel->setVisible(!m_sale.isEmpty());
+    m_answer->setCurrentWidget(m_sale.isEmpty() ? m_result : m_salePanel);
     if (!m_sale.isEmpty()) {
-        QStringList lines;
+        QStringList seats;
         for (int seat : std::as_const(m_sale))
-            lines << QStringLiteral("%1 – %2").arg(m_model.seatName(seat), euro(m_model.salePrice({seat}, DoorSale::Cash)));
-        lines << QStringLiteral("Summe: %1 (%2)").arg(euro(m_model.salePrice(m_sale, DoorSale::Cash)), seatCount(int(m_sale.size())));
-        m_saleSeatsLabel->setText(lines.join(QLatin1Char('\n')));
+            seats << QStringLiteral("%1 (%2)").arg(m_model.seatName(seat), euro(m_model.salePrice({seat}, DoorSale::Cash)));
+        m_saleSeatsLabel->setText(seats.join(QStringLiteral(", ")) + QLatin1Char('\n')
+                                  + QStringLiteral("Summe: %1 (%2)")
+                                        .arg(euro(m_model.salePrice(m_sale, DoorSale::Cash)), seatCount(int(m_sale.size()))));
         m_saleName->setPlaceholderText(m_model.nextDoorSaleName());
     }
     scheduleRedraw();
@@ -491,6 +508,18 @@ void AdmissionPage::updateFigures()
     const int expected = m_model.expectedVisitorCount();
     m_expected->setText(expected == 1 ? QStringLiteral("Noch erwartet: 1 Besucher")
                                       : QStringLiteral("Noch erwartet: %1 Besucher").arg(expected));
+}
+
+void AdmissionPage::clearResult()
+{
+    QPalette pal = m_result->palette();
+    pal.setColor(QPalette::Window, QColor(0x4a, 0x5e, 0x78));
+    pal.setColor(QPalette::WindowText, Qt::white);
+    m_result->setPalette(pal);
+    m_headline->clear();
+    m_details->clear();
+    m_shownCode.clear();
+    m_takeBack->setVisible(false);
 }
 
 void AdmissionPage::setDesk(const QString &desk)

@@ -4,6 +4,7 @@
 #include "doorsale.h"
 #include "seatplanrenderer.h"
 
+#include <QElapsedTimer>
 #include <QWidget>
 
 class ConcertDocument;
@@ -13,6 +14,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
+class QStackedWidget;
 class SearchField;
 
 // "Einlass": the page at the door. One field takes what a scanner types
@@ -36,6 +38,8 @@ public:
     void showResult(const AdmissionResult &result, const QString &code);
     // The figures, the account and the plan, after every change.
     void updateFigures();
+    // Empties the answer: the concert changed under it (undo, a reading).
+    void clearResult();
     void setDesk(const QString &desk);
 
     // A free seat for the running sale ("Platz verkaufen?"); a seat already
@@ -84,6 +88,7 @@ private:
     QString m_shownCode;
 
     QWidget *m_salePanel = nullptr;
+    QStackedWidget *m_answer = nullptr;
     QLabel *m_saleSeatsLabel = nullptr;
     QLineEdit *m_saleName = nullptr;
     QPushButton *m_cashButton = nullptr;
@@ -92,6 +97,7 @@ private:
     QComboBox *m_bestCategory = nullptr;
     QVector<int> m_sale;
     bool m_saleFromPlan = false;
+    QElapsedTimer m_sinceCode; // since the last code came in
 
     SeatPlanCanvas m_plan;
     PlanView *m_planView = nullptr;

@@ -265,7 +265,12 @@ void TFormMain::buildAdmission()
     connect(admission, &AdmissionPage::deskTyped, this, &TFormMain::changeDesk);
     connect(admission, &AdmissionPage::accountPrintRequested, recovery, &CrashRecovery::flushNow);
     connect(admission, &AdmissionPage::accountPrintRequested, lists, &ListPrintJob::printAccount);
-    connect(&m_model, &ConcertDocument::changed, admission, [this] { admission->updateFigures(); });
+    connect(&m_model, &ConcertDocument::changed, admission, [this] {
+        // An answer shown stays only until the concert changes: the page's
+        // own steps show their answer after the change they make.
+        admission->clearResult();
+        admission->updateFigures();
+    });
 }
 
 void TFormMain::changeDesk(const QString &desk)
@@ -317,8 +322,9 @@ void TFormMain::undo()
         return;
     const QString text = stack->undoText();
     m_model.endEditStep();
-    stack->undo();
-    showStatus(QStringLiteral("Rückgängig: %1").arg(text));
+    // When it could not be undone the document has said why; that stays.
+    if (m_model.undo())
+        showStatus(QStringLiteral("Rückgängig: %1").arg(text));
 }
 
 void TFormMain::redo()
@@ -328,8 +334,8 @@ void TFormMain::redo()
         return;
     const QString text = stack->redoText();
     m_model.endEditStep();
-    stack->redo();
-    showStatus(QStringLiteral("Wiederholt: %1").arg(text));
+    if (m_model.redo())
+        showStatus(QStringLiteral("Wiederholt: %1").arg(text));
 }
 
 void TFormMain::offerRecovery()

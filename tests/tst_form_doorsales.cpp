@@ -152,7 +152,17 @@ void TstFormDoorSales::enterAloneConfirmsCash()
     TFormMain &w = *f.form;
     const QVector<int> seats = freeSeats(f.model, 1);
     scan(w, f.model.ticketCode(-seats.at(0)));
-    control<QLineEdit>(&w, "saleNameEdit")->setText(QStringLiteral("Frau Lorenz"));
+    // A scanner sending a second line end right after the code sells nothing.
+    QTest::keyClick(control<SearchField>(&w, "codeEdit"), Qt::Key_Return);
+    QVERIFY(f.model.doorSales().isEmpty());
+    // The name typed, Enter there gives the keyboard back to the code field.
+    auto *name = control<QLineEdit>(&w, "saleNameEdit");
+    name->setFocus();
+    QTest::keyClicks(name, QStringLiteral("Frau Lorenz"));
+    QTest::keyClick(name, Qt::Key_Return);
+    QVERIFY(control<SearchField>(&w, "codeEdit")->hasFocus());
+    QVERIFY(f.model.doorSales().isEmpty());
+    QTest::qWait(450); // the operator's own Enter comes later than a scanner's
     QTest::keyClick(control<SearchField>(&w, "codeEdit"), Qt::Key_Return);
     QCOMPARE(f.model.doorSales().size(), 1);
     QCOMPARE(f.model.doorSales().first().payment, DoorSale::Cash);
