@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <map>
+#include <vector>
 #include <utility>
 
 namespace {
@@ -959,9 +960,9 @@ QString ConcertDocument::journalPath() const
 void ConcertDocument::mergeJournals()
 {
     m_journalProblems.clear();
-    // Every desk's lines in the order of their times; lines of equal time in
-    // the order they were written.
-    std::multimap<qint64, AdmissionEvent> events;
+    // Every desk's lines in the order of their times, each desk's own in the
+    // order it wrote them (its clock may have been set back in between).
+    std::vector<QVector<AdmissionEvent>> desks;
     for (const QString &path : admissionjournal::journalsOf(m_fileName)) {
         admissionjournal::Contents contents;
         QString error;
@@ -970,13 +971,30 @@ void ConcertDocument::mergeJournals()
             continue;
         }
         m_journalProblems.append(contents.problems);
+        QVector<AdmissionEvent> own;
         for (const AdmissionEvent &e : std::as_const(contents.events)) {
             // A journal left by another concert under the same name is not this one's.
             if (ticketcode::parse(e.code).concertId == m_s.concertId && e.seat < m_s.seats.size())
-                events.emplace(e.time.toMSecsSinceEpoch(), e);
+                own.append(e);
         }
+        desks.push_back(std::move(own));
     }
-    for (const auto &[when, e] : events) {
+    QVector<AdmissionEvent> events;
+    std::vector<qsizetype> next(desks.size(), 0);
+    for (;;) {
+        // The earliest next line of any desk; of equal times the first desk's.
+        int pick = -1;
+        for (int d = 0; d < int(desks.size()); ++d) {
+            if (next[d] < desks[d].size()
+                && (pick < 0 || desks[d].at(next[d]).time < desks[pick].at(next[pick]).time))
+                pick = d;
+        }
+        if (pick < 0)
+            break;
+        events.append(desks[pick].at(next[pick]++));
+    }
+    for (const AdmissionEvent &e : std::as_const(events)) {
+        const qint64 when = e.time.toMSecsSinceEpoch();
         if (e.isSale())
             mergeSale(e);
         else if (e.action == AdmissionEvent::TakenBack)

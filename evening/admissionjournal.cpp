@@ -184,7 +184,9 @@ QStringList journalsOf(const QString &dataFile)
 
 QByteArray lineOf(const AdmissionEvent &e)
 {
-    QByteArray text = e.time.toString(Qt::ISODateWithMs).toLatin1();
+    // With the offset from UTC, so desks in other settings, and the night the
+    // clocks go back, still order their lines right.
+    QByteArray text = e.time.toOffsetFromUtc(e.time.offsetFromUtc()).toString(Qt::ISODateWithMs).toLatin1();
     text += ';' + e.code.toLatin1() + ';';
     if (e.isSale()) {
         QByteArrayList seats;

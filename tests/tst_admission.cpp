@@ -119,6 +119,7 @@ private slots:
     void oldFileGetsAnIdentity();
     void identityGoesWithTheSaveAs();
     void admissionFollowsTheBooking();
+    void clockSetBackKeepsTheJournalsOrder();
     void reseatingTakesTheAdmissionAlong();
     void undoOfReadingGivesBackTheIdentity();
     void identitySurvivesRecovery();
@@ -623,6 +624,28 @@ void TstAdmission::reseatingTakesTheAdmissionAlong()
     e.doc.undoStack()->undo();
     QVERIFY(e.doc.admittedAt(chair).isValid());
     QCOMPARE(e.doc.admittedSeatCount(), 1);
+}
+
+// A desk's clock set back between an admission and its taking back: the
+// desk's own lines count in the order it wrote them.
+void TstAdmission::clockSetBackKeepsTheJournalsOrder()
+{
+    Evening e;
+    QVERIFY(e.saved);
+    e.now = at(20, 30);
+    QVERIFY(e.doc.admit(e.visitorCode(2)).admitted());
+    e.now = at(20, 10);
+    QCOMPARE(e.doc.takeBack(e.visitorCode(2)).outcome, AdmissionResult::TakenBack);
+    // The lines carry their offset from UTC.
+    const QList<QByteArray> lines = journalLines(e.journal());
+    QCOMPARE(lines.size(), 2);
+    QVERIFY2(lines.first().startsWith(at(20, 30).toOffsetFromUtc(at(20, 30).offsetFromUtc())
+                                          .toString(Qt::ISODateWithMs).toLatin1()),
+             lines.first().constData());
+    ConcertDocument other;
+    QString error;
+    QVERIFY2(other.read(e.file, &error), qPrintable(error));
+    QCOMPARE(other.admittedSeatCount(), 0);
 }
 
 QTEST_GUILESS_MAIN(TstAdmission)
