@@ -166,29 +166,27 @@ void ConcertDocument::push(const QString &text, std::shared_ptr<StepRecord> reco
 
 bool ConcertDocument::undo()
 {
-    if (!m_undo.canUndo())
-        return false;
-    const int index = m_undo.index();
-    m_applyFailed = false;
-    m_undo.undo();
-    if (!m_applyFailed)
-        return true;
-    // Back to where it was, without doing the step again.
-    m_rebuilding = true;
-    m_undo.setIndex(index);
-    m_rebuilding = false;
-    return false;
+    return stepOnce(false);
 }
 
 bool ConcertDocument::redo()
 {
-    if (!m_undo.canRedo())
+    return stepOnce(true);
+}
+
+bool ConcertDocument::stepOnce(bool forward)
+{
+    if (forward ? !m_undo.canRedo() : !m_undo.canUndo())
         return false;
     const int index = m_undo.index();
     m_applyFailed = false;
-    m_undo.redo();
+    if (forward)
+        m_undo.redo();
+    else
+        m_undo.undo();
     if (!m_applyFailed)
         return true;
+    // Back to where it was, without doing the step again.
     m_rebuilding = true;
     m_undo.setIndex(index);
     m_rebuilding = false;

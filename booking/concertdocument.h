@@ -257,6 +257,7 @@ private:
     void announce(const DocumentChange &change);
     void push(const QString &text, std::shared_ptr<StepRecord> record);
     void followBookings(StepRecord &record);
+    bool stepOnce(bool forward);
     void apply(const StepRecord &record, bool forward);
     void trimUndo();
     void editField(int field, const QString &text, const QString &stepText);

@@ -28,11 +28,39 @@ inline SeatTable pricedSeats(int variant = hall::AllChairs, int k1 = 20, int k2 
     return seats;
 }
 
+// The seat at position pos (1 = leftmost) of a row, whatever the seating.
+inline int seatAtPosition(int row, int pos)
+{
+    int index = pos;
+    for (int r = 1; r < row; ++r)
+        index += hall::rowSeatCount(r);
+    return index;
+}
+
+// The seat with this number in the row as the seating numbers them; 0 for none.
+inline int seatNumbered(const SeatTable &seats, int row, int number)
+{
+    for (int i = 1; i < seats.size(); ++i) {
+        if (seats.at(i).row == row && seats.at(i).number == number)
+            return i;
+    }
+    return 0;
+}
+
 // The whole content of a file; empty when it cannot be read.
 inline QByteArray fileBytes(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A text file's lines without their line ends (a journal, say).
+inline QList<QByteArray> fileLines(const QString &path)
+{
+    QList<QByteArray> lines = fileBytes(path).split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
 }
 
 // Writes bytes as a file's whole content; false when that fails.

@@ -5,6 +5,7 @@
 #include "concertdocument.h"
 #include "datafile.h"
 #include "documentsetup.h"
+#include "testdata.h"
 #include "reseating.h"
 #include "snapshot.h"
 #include "ticketcode.h"
@@ -20,11 +21,7 @@ namespace {
 
 int seatAt(const SeatTable &seats, int row, int number)
 {
-    for (int i = 1; i < seats.size(); ++i) {
-        if (seats.at(i).row == row && seats.at(i).number == number)
-            return i;
-    }
-    return 0;
+    return seatNumbered(seats, row, number);
 }
 
 Visitor person(qint32 id, const char *name)
@@ -48,10 +45,7 @@ QByteArray bytesOf(const QString &path)
 
 QList<QByteArray> journalLines(const QString &path)
 {
-    QList<QByteArray> lines = bytesOf(path).split('\n');
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
+    return fileLines(path);
 }
 
 // A saved concert: Anna Berg (1) in row 3 on seats 5 and 6, Bernd Voss (2)

@@ -6,6 +6,7 @@
 #include "concertdocument.h"
 #include "datafile.h"
 #include "documentsetup.h"
+#include "testdata.h"
 #include "ticketcode.h"
 
 #include <QDir>
@@ -18,22 +19,12 @@ namespace {
 
 int seatAt(const SeatTable &seats, int row, int number)
 {
-    for (int i = 1; i < seats.size(); ++i) {
-        if (seats.at(i).row == row && seats.at(i).number == number)
-            return i;
-    }
-    return 0;
+    return seatNumbered(seats, row, number);
 }
 
 QList<QByteArray> linesOf(const QString &path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    QList<QByteArray> lines = f.readAll().split('\n');
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
+    return fileLines(path);
 }
 
 // A saved concert with Anna Berg (1) on row 3 seats 5 and 6; row 1 is free.

@@ -130,7 +130,7 @@ void TstHostilePaths::hostile_data()
                             "huge sparse file"};
     for (const QString &kind : kinds) {
         const bool link = kind.startsWith(QLatin1String("link")) || kind == QLatin1String("dangling link");
-        for (const QString &place : {"read", "import", "backup", "export", "recovery", "lock", "fingerprint"}) {
+        for (const QString place : {"read", "import", "backup", "export", "recovery", "lock", "fingerprint"}) {
             const QString name = nameFor(place);
             QString outcome;
             const QString notRegular = fileerrors::notRegularFile(name);

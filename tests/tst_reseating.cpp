@@ -12,13 +12,9 @@
 
 namespace {
 
-// The seat at position pos (1 = first) of a row.
 int seatAt(int row, int pos)
 {
-    int index = pos;
-    for (int r = 1; r < row; ++r)
-        index += hall::rowSeatCount(r);
-    return index;
+    return seatAtPosition(row, pos);
 }
 
 // A booking: visitor number, row, first position, count (side by side).

@@ -26,13 +26,9 @@ bool printToPdf(const QString &path, const QVector<ReseatListRow> &rows, QString
                            QStringLiteral("Sonntag, 1. Dezember"), error);
 }
 
-// Row 3 and row 13 in the largest seating, as the tests of the list use them.
 int seatAt(int row, int pos)
 {
-    int index = pos;
-    for (int r = 1; r < row; ++r)
-        index += hall::rowSeatCount(r);
-    return index;
+    return seatAtPosition(row, pos);
 }
 
 } // namespace
