@@ -264,13 +264,6 @@ void ConcertDocument::apply(const StepRecord &r, bool forward)
             emit notice(error);
             return;
         }
-        for (const SeatAdmission &a : r.admissions) {
-            const qint64 when = pick(a.before, a.after);
-            if (when != 0)
-                m_s.admitted.insert(a.seat, when);
-            else
-                m_s.admitted.remove(a.seat);
-        }
         break;
     }
     case StepRecord::Sale: {
@@ -281,31 +274,24 @@ void ConcertDocument::apply(const StepRecord &r, bool forward)
             return;
         }
         if (forward) {
-            m_s.visitors.insert(qMin(r.index, int(m_s.visitors.size())), r.visitor);
+            m_s.visitors.insert(r.index, r.visitor);
             m_s.doorSales.append(r.sale);
         } else {
             m_s.visitors.removeAt(r.index);
             m_s.doorSales.removeIf([&r](const DoorSale &d) { return d.key == r.sale.key; });
         }
-        for (const SeatAdmission &a : r.admissions) {
-            if (forward)
-                m_s.admitted.insert(a.seat, a.after);
-            else
-                m_s.admitted.remove(a.seat);
-        }
         break;
     }
     case StepRecord::SeatEdits: break;
     }
-    // Admissions that followed the bookings of a seat step (followBookings).
-    if (r.kind != StepRecord::Admission && r.kind != StepRecord::Sale) {
-        for (const SeatAdmission &a : r.admissions) {
-            const qint64 when = pick(a.before, a.after);
-            if (when != 0)
-                m_s.admitted.insert(a.seat, when);
-            else
-                m_s.admitted.remove(a.seat);
-        }
+    // The seats let in or out: by an admission, a sale, or following the
+    // bookings of a seat step (followBookings).
+    for (const SeatAdmission &a : r.admissions) {
+        const qint64 when = pick(a.before, a.after);
+        if (when != 0)
+            m_s.admitted.insert(a.seat, when);
+        else
+            m_s.admitted.remove(a.seat);
     }
     // Seat edits come with bookings freed by a removal and prices of a category.
     for (const SeatEdit &e : r.seatEdits) {

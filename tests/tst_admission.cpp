@@ -19,11 +19,6 @@
 
 namespace {
 
-int seatAt(const SeatTable &seats, int row, int number)
-{
-    return seatNumbered(seats, row, number);
-}
-
 Visitor person(qint32 id, const char *name)
 {
     Visitor v;
@@ -35,17 +30,6 @@ Visitor person(qint32 id, const char *name)
 QDateTime at(int hour, int minute, int second = 0)
 {
     return QDateTime(QDate(2026, 12, 16), QTime(hour, minute, second));
-}
-
-QByteArray bytesOf(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-QList<QByteArray> journalLines(const QString &path)
-{
-    return fileLines(path);
 }
 
 // A saved concert: Anna Berg (1) in row 3 on seats 5 and 6, Bernd Voss (2)
@@ -64,12 +48,12 @@ struct Evening
         file = dir.filePath(QStringLiteral("konzert.csv"));
         doc.setClock([this] { return now; });
         const SeatTable &seats = doc.seats();
-        annaSeat1 = seatAt(seats, 3, 5);
-        annaSeat2 = seatAt(seats, 3, 6);
-        berndSeat = seatAt(seats, 7, 1);
-        twinSeat1 = seatAt(seats, 9, 2);
-        twinSeat2 = seatAt(seats, 9, 3);
-        freeSeat = seatAt(seats, 4, 4);
+        annaSeat1 = seatNumbered(seats, 3, 5);
+        annaSeat2 = seatNumbered(seats, 3, 6);
+        berndSeat = seatNumbered(seats, 7, 1);
+        twinSeat1 = seatNumbered(seats, 9, 2);
+        twinSeat2 = seatNumbered(seats, 9, 3);
+        freeSeat = seatNumbered(seats, 4, 4);
         setUpDocument(doc, [&](BookingState &s) {
             s.visitors = {Visitor(), person(1, "Anna Berg"), person(2, "Bernd Voss"), person(9, "Zwilling Eins"),
                           person(9, "Zwilling Zwei"), person(4, "Clara Ott")};
@@ -181,7 +165,7 @@ void TstAdmission::whatTheDoorIsTold()
     QCOMPARE(first.name, name);
     QCOMPARE(first.seatsText, seats);
     const bool admitted = outcome == AdmissionResult::Admitted;
-    QCOMPARE(journalLines(e.journal()).size(), admitted ? first.seats.size() : 0);
+    QCOMPARE(fileLines(e.journal()).size(), admitted ? first.seats.size() : 0);
 
     // The same ticket again, a little later.
     e.now = at(19, 50);
@@ -191,7 +175,7 @@ void TstAdmission::whatTheDoorIsTold()
         QCOMPARE(second.headline, QStringLiteral("Schon eingelassen um 19:42"));
         QCOMPARE(second.name, name);
         QCOMPARE(second.seatsText, seats);
-        QCOMPARE(journalLines(e.journal()).size(), first.seats.size());
+        QCOMPARE(fileLines(e.journal()).size(), first.seats.size());
     } else {
         QCOMPARE(second.headline, headline);
         QCOMPARE(e.doc.admittedSeatCount(), 0);
@@ -224,7 +208,7 @@ void TstAdmission::admissionIsAStepWrittenFirst()
     e.doc.undoStack()->redo();
     QVERIFY(e.doc.admittedAt(e.annaSeat2).isValid());
 
-    const QList<QByteArray> lines = journalLines(e.journal());
+    const QList<QByteArray> lines = fileLines(e.journal());
     QCOMPARE(lines.size(), 6);
     QVERIFY(lines.at(0).endsWith(QByteArray(";eingelassen;") + lines.at(0).right(4)));
     QVERIFY(lines.at(2).contains(";zurückgenommen;"));
@@ -382,7 +366,7 @@ void TstAdmission::damagedLinesAreSkipped()
     QVERIFY(e.doc.admit(e.visitorCode(2)).admitted());
     QVERIFY(e.doc.admit(e.seatCode(e.twinSeat2)).admitted());
     // A line changed in the middle, and the last one cut by a power loss.
-    QByteArray bytes = bytesOf(e.journal());
+    QByteArray bytes = fileBytes(e.journal());
     const qsizetype firstEnd = bytes.indexOf('\n');
     bytes[firstEnd - 8] = bytes[firstEnd - 8] == '1' ? '2' : '1';
     bytes += admissionjournal::lineOf({at(19, 55), e.visitorCode(1), e.annaSeat1, 1, AdmissionEvent::Admitted, {}, {}, {}}).left(20);
@@ -418,7 +402,7 @@ void TstAdmission::identityKeptInTheFile()
     QVERIFY(e.saved);
     const QString id = e.doc.concertId();
     QVERIFY(ticketcode::isConcertId(id));
-    QVERIFY(bytesOf(e.file).endsWith("\r\nKonzert;" + id.toLatin1() + "\r\n"));
+    QVERIFY(fileBytes(e.file).endsWith("\r\nKonzert;" + id.toLatin1() + "\r\n"));
     ConcertDocument other;
     QVERIFY(other.concertId() != id);
     QString error;
@@ -440,7 +424,7 @@ void TstAdmission::oldFileGetsAnIdentity()
     const QString file = dir.filePath(QStringLiteral("alt.csv"));
     QVERIFY(QFile::copy(QStringLiteral(PV_ASSETS_DIR "/Beispieldaten.csv"), file));
     QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
-    const QByteArray old = bytesOf(file);
+    const QByteArray old = fileBytes(file);
     QVERIFY(!old.contains("Konzert;"));
 
     ConcertDocument doc;
@@ -464,7 +448,7 @@ void TstAdmission::oldFileGetsAnIdentity()
     QCOMPARE(doc.concertId(), id);
 
     QVERIFY2(doc.save(file, &error), qPrintable(error));
-    QCOMPARE(bytesOf(file), old + "Konzert;" + id.toLatin1() + "\r\n");
+    QCOMPARE(fileBytes(file), old + "Konzert;" + id.toLatin1() + "\r\n");
     QVERIFY(!doc.hasUnsavedChanges());
     QVERIFY(doc.admit(doc.ticketCode(1)).admitted());
 }
@@ -515,7 +499,7 @@ void TstAdmission::undoOfReadingGivesBackTheIdentity()
     QCOMPARE(e.doc.admittedSeatCount(), 2);
     QCOMPARE(int(e.doc.admit(e.visitorCode(1)).outcome), int(AdmissionResult::AlreadyAdmitted));
     QVERIFY(e.doc.admit(e.visitorCode(2)).admitted()); // and the journal is the first file's again
-    QCOMPARE(journalLines(e.journal()).size(), 3);
+    QCOMPARE(fileLines(e.journal()).size(), 3);
 }
 
 void TstAdmission::identitySurvivesRecovery()
@@ -631,7 +615,7 @@ void TstAdmission::clockSetBackKeepsTheJournalsOrder()
     e.now = at(20, 10);
     QCOMPARE(e.doc.takeBack(e.visitorCode(2)).outcome, AdmissionResult::TakenBack);
     // The lines carry their offset from UTC.
-    const QList<QByteArray> lines = journalLines(e.journal());
+    const QList<QByteArray> lines = fileLines(e.journal());
     QCOMPARE(lines.size(), 2);
     QVERIFY2(lines.first().startsWith(at(20, 30).toOffsetFromUtc(at(20, 30).offsetFromUtc())
                                           .toString(Qt::ISODateWithMs).toLatin1()),

@@ -17,16 +17,6 @@
 
 namespace {
 
-int seatAt(const SeatTable &seats, int row, int number)
-{
-    return seatNumbered(seats, row, number);
-}
-
-QList<QByteArray> linesOf(const QString &path)
-{
-    return fileLines(path);
-}
-
 // A saved concert with Anna Berg (1) on row 3 seats 5 and 6; row 1 is free.
 struct DoorDesk
 {
@@ -41,10 +31,10 @@ struct DoorDesk
     {
         file = dir.filePath(QStringLiteral("konzert.csv"));
         doc.setClock([this] { return now; });
-        anna1 = seatAt(doc.seats(), 3, 5);
-        anna2 = seatAt(doc.seats(), 3, 6);
-        front1 = seatAt(doc.seats(), 1, 1);
-        front2 = seatAt(doc.seats(), 1, 2);
+        anna1 = seatNumbered(doc.seats(), 3, 5);
+        anna2 = seatNumbered(doc.seats(), 3, 6);
+        front1 = seatNumbered(doc.seats(), 1, 1);
+        front2 = seatNumbered(doc.seats(), 1, 2);
         setUpDocument(doc, [&](BookingState &s) {
             Visitor anna;
             anna.id = 1;
@@ -136,7 +126,7 @@ void TstDoorSales::saleBooksAdmitsAndJournals()
     QCOMPARE(d.priceOf(d.front1), paid ? seatPrice : 0.0);
 
     // One line, the whole sale: on the disk before it counted.
-    const QList<QByteArray> lines = linesOf(d.journal());
+    const QList<QByteArray> lines = fileLines(d.journal());
     QCOMPARE(lines.size(), 1);
     QVERIFY(lines.first().contains(";verkauft;" + paymentName.toUtf8() + ';'));
     admissionjournal::Contents contents;
@@ -211,7 +201,7 @@ void TstDoorSales::undoTakesTheSaleBack()
     QCOMPARE(d.doc.seats().at(d.front1).visitorId, 0);
     QVERIFY(!d.doc.admittedAt(d.front1).isValid());
     QVERIFY(d.doc.doorSales().isEmpty());
-    QList<QByteArray> lines = linesOf(d.journal());
+    QList<QByteArray> lines = fileLines(d.journal());
     QCOMPARE(lines.size(), 2);
     QVERIFY(lines.at(1).contains(";storniert;"));
 
@@ -257,7 +247,7 @@ void TstDoorSales::fileKeepsTheSales()
     DoorDesk d;
     QVERIFY(d.saved);
     QVERIFY(d.doc.sell({d.front1, d.front2}, DoorSale::Cash).admitted());
-    QVERIFY(d.doc.sell({seatAt(d.doc.seats(), 2, 1)}, DoorSale::Free, QStringLiteral("Pfarrer; Müller")).admitted());
+    QVERIFY(d.doc.sell({seatNumbered(d.doc.seats(), 2, 1)}, DoorSale::Free, QStringLiteral("Pfarrer; Müller")).admitted());
     QString error;
     QVERIFY(d.doc.save(d.file, &error));
     const DoorSaleList sold = d.doc.doorSales();
@@ -315,7 +305,7 @@ void TstDoorSales::cutSaleLineIsNoSale()
     DoorDesk d;
     QVERIFY(d.saved);
     QVERIFY(d.doc.sell({d.front1}, DoorSale::Cash).admitted());
-    QVERIFY(d.doc.sell({d.front2, seatAt(d.doc.seats(), 1, 3)}, DoorSale::Cash).admitted());
+    QVERIFY(d.doc.sell({d.front2, seatNumbered(d.doc.seats(), 1, 3)}, DoorSale::Cash).admitted());
     // Power lost in the middle of writing the second sale.
     QFile f(d.journal());
     QVERIFY(f.open(QIODevice::ReadWrite));
@@ -328,7 +318,7 @@ void TstDoorSales::cutSaleLineIsNoSale()
     QCOMPARE(restarted.doorSales().size(), 1);
     QVERIFY(restarted.seats().at(d.front1).visitorId != 0);
     QCOMPARE(restarted.seats().at(d.front2).visitorId, 0);
-    QCOMPARE(restarted.seats().at(seatAt(restarted.seats(), 1, 3)).visitorId, 0);
+    QCOMPARE(restarted.seats().at(seatNumbered(restarted.seats(), 1, 3)).visitorId, 0);
     QCOMPARE(restarted.admittedSeatCount(), 1);
     QCOMPARE(restarted.journalProblems().size(), 1);
 }
