@@ -9,7 +9,8 @@ set -e
 # libqrencode draws the code on every ticket; zbarimg reads them back in a test.
 # dpkg-dev and file: the Debian package is built by CPack (scripts/package.sh
 # and its test), which asks dpkg-shlibdeps for the libraries the program needs.
-PACKAGES="cmake make g++ qt6-base-dev qt6-translations-l10n libgl-dev fonts-dejavu-core fonts-liberation poppler-utils libqrencode-dev zbar-tools pkg-config dpkg-dev file $EXTRA_PACKAGES"
+# PostgreSQL keeps the concert database of several desks; the tests run a server of their own.
+PACKAGES="cmake make g++ qt6-base-dev qt6-translations-l10n libgl-dev fonts-dejavu-core fonts-liberation poppler-utils libqrencode-dev zbar-tools pkg-config dpkg-dev file postgresql libqt6sql6-psql libpq-dev $EXTRA_PACKAGES"
 # Extra for scripts/bench.sh only (it sets WITH_BENCH=1): Google Benchmark.
 [ -n "$WITH_BENCH" ] && PACKAGES="$PACKAGES libbenchmark-dev"
 # Extra for scripts/package.sh only (it sets WITH_PACKAGE=1): the checkers

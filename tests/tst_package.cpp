@@ -164,9 +164,10 @@ void TstPackage::control()
     QVERIFY2(text.contains("Package: platzverwaltung\n"), qPrintable(text));
     QVERIFY2(text.contains("Version: " PV_VERSION "\n"), qPrintable(text));
     QVERIFY2(text.contains("Architecture: amd64\n"), qPrintable(text));
-    // From the binary, and the faces and Qt's German texts the program asks for.
+    // From the binary, and the faces, Qt's German texts and the database
+    // driver the program asks for.
     for (const char *dependency : {"libc6", "libqt6widgets6", "libqt6printsupport6", "fonts-dejavu-core",
-                                   "fonts-liberation", "qt6-translations-l10n"})
+                                   "fonts-liberation", "qt6-translations-l10n", "libqt6sql6-psql"})
         QVERIFY2(QRegularExpression(QStringLiteral("[ ,]%1([ ,(]|$)").arg(dependency), QRegularExpression::MultilineOption)
                      .match(text).hasMatch(),
                  qPrintable(QString::fromLatin1(dependency) + " missing in\n" + text));
