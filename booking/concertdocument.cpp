@@ -10,6 +10,7 @@
 #include "reseatquestion.h"
 #include "safefile.h"
 #include "seatname.h"
+#include "sharedconcert.h"
 #include "sorting.h"
 #include "ticketcode.h"
 
@@ -149,11 +150,22 @@ void ConcertDocument::followBookings(StepRecord &r)
     }
 }
 
-void ConcertDocument::push(const QString &text, std::shared_ptr<StepRecord> record)
+bool ConcertDocument::push(const QString &text, std::shared_ptr<StepRecord> record)
 {
     if (record->kind == StepRecord::SeatEdits || record->kind == StepRecord::Remove
         || record->kind == StepRecord::Variant)
         followBookings(*record);
+    if (m_shared) {
+        // Shared, the step counts once the database took it; its rows are
+        // then what undo gives back.
+        auto change = std::make_shared<RowChange>(concertrows::diff(m_sharedRows, rows()));
+        if (!change->isEmpty() && !commitShared(*change))
+            return false;
+        m_sharedRows = concertrows::with(m_sharedRows, *change, true);
+        record->rows = std::move(change);
+        record->before.reset();
+        record->after.reset();
+    }
     DocumentChange change = changeOf(*record);
     if (record->currentAfter != record->currentBefore)
         change.what |= CurrentChanged;
@@ -162,6 +174,140 @@ void ConcertDocument::push(const QString &text, std::shared_ptr<StepRecord> reco
     change.what |= FileChanged;
     announce(change);
     trimUndo();
+    return true;
+}
+
+ConcertRows ConcertDocument::rows() const
+{
+    return concertrows::fromState(m_s, m_title1, m_title2);
+}
+
+QString ConcertDocument::conflictSubject(const RowConflict &conflict) const
+{
+    switch (conflict.table) {
+    case RowConflict::Price:
+    case RowConflict::Booking:
+    case RowConflict::Admission: return seatName(int(conflict.key));
+    case RowConflict::Visitor: return QStringLiteral("Besucher Nr. %1").arg(conflict.key);
+    case RowConflict::Sale: return QStringLiteral("Ein Verkauf");
+    case RowConflict::Settings:
+    case RowConflict::None: break;
+    }
+    return QStringLiteral("Das Konzert");
+}
+
+bool ConcertDocument::commitShared(const RowChange &change, const QString &stepName)
+{
+    RowConflict conflict;
+    QString error;
+    m_lastRefusal.clear();
+    m_lastConflict = RowConflict();
+    if (m_shared->commit(change, &conflict, &error))
+        return true;
+    // Nothing of the step counts: back to what the database holds, which
+    // after a conflict is read anew to show what the other desk did.
+    const qint32 current = currentVisitor().id;
+    if (conflict.table != RowConflict::None) {
+        ConcertRows fresh;
+        QString loadError;
+        if (m_shared->load(&fresh, &loadError))
+            m_sharedRows = fresh;
+    }
+    adoptRows(m_sharedRows, current);
+    m_lastConflict = conflict;
+    if (!stepName.isEmpty() && conflict.table != RowConflict::None)
+        m_lastRefusal = QStringLiteral("%1 nicht möglich: %2 wurde inzwischen an einer anderen Kasse geändert.")
+                            .arg(stepName, conflictSubject(conflict));
+    else if (conflict.table == RowConflict::Booking && !m_sharedRows.bookings.contains(int(conflict.key)))
+        m_lastRefusal = QStringLiteral("%1 wurde eben an einer anderen Kasse geändert.").arg(seatName(int(conflict.key)));
+    else if (conflict.table != RowConflict::None)
+        m_lastRefusal = concertrows::conflictText(conflict, [this](int seat) { return seatName(seat); });
+    else
+        m_lastRefusal = error;
+    emit notice(m_lastRefusal);
+    return false;
+}
+
+void ConcertDocument::adoptRows(const ConcertRows &next, qint32 currentNumber)
+{
+    const RowChange change = concertrows::diff(rows(), next);
+    const int currentBefore = m_s.currentIndex;
+    m_s = concertrows::toState(next, currentNumber);
+    m_title1 = next.settings.title1;
+    m_title2 = next.settings.title2;
+    m_fileConcertId = m_s.concertId;
+    m_sharedRows = next;
+    m_savedFingerprint = fingerprint::ofBytes(serialized());
+    DocumentChange dc = concertrows::documentChange(change, m_s);
+    if (m_s.currentIndex != currentBefore || currentVisitor().id != currentNumber)
+        dc.what |= CurrentChanged;
+    if (dc.what)
+        announce(dc);
+}
+
+bool ConcertDocument::openShared(SharedConcert *shared, QString *error)
+{
+    ConcertRows next;
+    if (!shared->load(&next, error))
+        return false;
+    m_shared = shared;
+    m_undo.clear();
+    m_fileName = shared->name();
+    m_journalProblems.clear();
+    m_s.currentIndex = 0;
+    adoptRows(next, 0);
+    announce(DocumentChange(EverythingChanged));
+    return true;
+}
+
+void ConcertDocument::closeShared()
+{
+    if (!m_shared)
+        return;
+    m_shared = nullptr;
+    m_undo.clear();
+    m_fileName.clear();
+    m_savedFingerprint.clear(); // on its own, the concert is saved nowhere
+    announce(DocumentChange(FileChanged));
+}
+
+bool ConcertDocument::refreshShared(QString *error)
+{
+    if (!m_shared)
+        return false;
+    ConcertRows next;
+    QString loadError;
+    if (!m_shared->load(&next, &loadError)) {
+        if (error)
+            *error = loadError;
+        return false;
+    }
+    adoptRows(next, currentVisitor().id);
+    return true;
+}
+
+void ConcertDocument::applyShared(const StepRecord &r, bool forward)
+{
+    // Only this desk's own step, and only while its rows are as the step
+    // left them: another desk's booking is never taken back from here.
+    RowConflict conflict;
+    const QString stepName = forward ? QStringLiteral("Wiederholen") : QStringLiteral("Rückgängig");
+    if (!m_shared || !concertrows::holds(m_sharedRows, *r.rows, !forward, &conflict)) {
+        m_applyFailed = true;
+        m_lastRefusal = QStringLiteral("%1 nicht möglich: %2 wurde inzwischen an einer anderen Kasse geändert.")
+                            .arg(stepName, conflictSubject(conflict));
+        emit notice(m_lastRefusal);
+        return;
+    }
+    const ConcertRows target = concertrows::with(m_sharedRows, *r.rows, forward);
+    const qint32 current = currentVisitor().id;
+    // What this desk knows may be behind: the database checks the rows too.
+    if (!commitShared(concertrows::diff(m_sharedRows, target), stepName)) {
+        m_applyFailed = true;
+        return;
+    }
+    adoptRows(target, current);
+    announce(DocumentChange(FileChanged));
 }
 
 bool ConcertDocument::undo()
@@ -195,6 +341,10 @@ bool ConcertDocument::stepOnce(bool forward)
 
 void ConcertDocument::apply(const StepRecord &r, bool forward)
 {
+    if (r.rows) {
+        applyShared(r, forward);
+        return;
+    }
     const auto pick = [forward](const auto &before, const auto &after) { return forward ? after : before; };
     switch (r.kind) {
     case StepRecord::Remove:
@@ -371,7 +521,7 @@ ConcertDocument::SeatClick ConcertDocument::clickSeat(int seat, Qt::MouseButton 
                                  : before == 0 ? QStringLiteral("%1 reserviert")
                                                : QStringLiteral("%1 umgebucht");
             m_s.seats[seat].visitorId = after;
-            push(text.arg(seatName(seat)), std::move(r));
+            result.changedBooking = push(text.arg(seatName(seat)), std::move(r));
         }
     } else if (button == Qt::LeftButton && before > 0) {
         result.selectedVisitor = visitorIndexById(m_s.visitors, before);
@@ -511,7 +661,18 @@ int ConcertDocument::newVisitor()
     r->currentBefore = m_s.currentIndex;
     r->currentAfter = index;
     r->index = index;
-    r->visitor.id = newVisitorId(m_s.visitors, index);
+    if (m_shared) {
+        // Numbers of a shared concert come from the database: two desks
+        // never give the same one.
+        QString error;
+        if (!m_shared->takeNumber(&r->visitor.id, &error)) {
+            m_lastRefusal = error;
+            emit notice(error);
+            return m_s.currentIndex;
+        }
+    } else {
+        r->visitor.id = newVisitorId(m_s.visitors, index);
+    }
     m_s.visitors.append(r->visitor);
     m_s.currentIndex = index;
     push(QStringLiteral("Neuer Besucher"), std::move(r));
@@ -688,6 +849,11 @@ bool ConcertDocument::read(const QString &path, QString *error)
     QVector<qint32> numbers;
     if (!readDataFile(path, next.visitors, next.seats, error, &fingerprint, &identity, &numbers, &next.doorSales))
         return false; // nothing has changed
+    // A file read while the concert is in a database: the file is the
+    // concert from now on, and the database stays as it is. The way back is
+    // reading the database again, not undo.
+    const bool leftShared = m_shared != nullptr;
+    closeShared();
     // The file was saved in the seating its seat numbers follow; read in
     // another, every booked seat would carry another number than on the
     // tickets already printed.
@@ -714,6 +880,8 @@ bool ConcertDocument::read(const QString &path, QString *error)
         mergeJournals();
     }
     pushWhole(QStringLiteral("Datei „%1“ gelesen").arg(QFileInfo(path).fileName()), std::move(before));
+    if (leftShared)
+        m_undo.clear();
     return true;
 }
 
@@ -797,6 +965,7 @@ void ConcertDocument::pushWhole(const QString &text, std::shared_ptr<WholeConcer
 void ConcertDocument::restore(const BookingState &state, const QString &title1, const QString &title2,
                               const QString &fileName, const QHash<QString, QByteArray> &knownFiles)
 {
+    closeShared();
     m_s = state;
     if (m_s.visitors.isEmpty())
         m_s.visitors = VisitorList(1);
@@ -836,6 +1005,14 @@ void ConcertDocument::restore(const BookingState &state, const QString &title1, 
 
 bool ConcertDocument::save(const QString &path, QString *error)
 {
+    if (m_shared) {
+        // The concert stays in the database; the file is a copy of it now.
+        QByteArray fingerprint;
+        if (!saveDataFile(path, m_s.visitors, m_s.seats, error, &fingerprint, m_s.concertId, m_s.doorSales))
+            return false;
+        rememberFile(path, fingerprint);
+        return true;
+    }
     // A concert saved gets its identity now at the latest; memory keeps it
     // only once the file holds it.
     // A concert saved under another name takes its door's journals along:
@@ -878,6 +1055,8 @@ int ConcertDocument::occupiedSeatCount() const
 
 bool ConcertDocument::hasUnsavedChanges() const
 {
+    if (m_shared)
+        return false; // every step is in the database
     return fingerprint::ofBytes(serialized()) != m_savedFingerprint;
 }
 
@@ -888,6 +1067,17 @@ void ConcertDocument::ensureConcertId()
     if (!m_s.concertId.isEmpty())
         return;
     m_s.concertId = ticketcode::newConcertId();
+    if (m_shared) {
+        // Every desk prints the same codes: the first identity in the
+        // database wins, and one made here at the same time gives way.
+        const RowChange change = concertrows::diff(m_sharedRows, rows());
+        if (!commitShared(change))
+            return;
+        m_sharedRows = concertrows::with(m_sharedRows, change, true);
+        m_fileConcertId = m_s.concertId;
+        announce(DocumentChange(IdentityChanged));
+        return;
+    }
     if (!m_fileName.isEmpty())
         m_madeIdentities.insert(absolute(m_fileName), m_s.concertId);
     // Not in the file yet: the concert counts as changed until it is saved.
@@ -938,6 +1128,8 @@ bool ConcertDocument::carryJournals(const QString &from, const QString &to, QStr
 
 QString ConcertDocument::journalPath() const
 {
+    if (m_shared)
+        return QString();
     return m_fileName.isEmpty() ? QString() : admissionjournal::pathFor(m_fileName, m_desk);
 }
 
@@ -1004,8 +1196,19 @@ void ConcertDocument::mergeJournals()
         emit notice(m_journalProblems.join(QLatin1Char('\n')));
 }
 
+bool ConcertDocument::refusedAtTheDoor(QString *error) const
+{
+    *error = admissionRefusal();
+    return !error->isEmpty();
+}
+
 QString ConcertDocument::admissionRefusal() const
 {
+    if (m_shared) {
+        return m_s.concertId.isEmpty()
+            ? QStringLiteral("Einlass nicht möglich: erst Karten drucken, damit das Konzert seine Codes bekommt")
+            : QString();
+    }
     if (m_fileName.isEmpty())
         return QStringLiteral("Einlass nicht möglich: das Konzert ist noch in keiner Datei gesichert");
     if (m_fileConcertId.isEmpty() || m_fileConcertId != m_s.concertId)
@@ -1016,6 +1219,8 @@ QString ConcertDocument::admissionRefusal() const
 
 bool ConcertDocument::writeJournal(const StepRecord &r, bool forward, QString *error)
 {
+    if (m_shared)
+        return !refusedAtTheDoor(error); // the database holds the door's rows
     const QString refusal = admissionRefusal();
     if (!refusal.isEmpty()) {
         *error = refusal;
@@ -1077,7 +1282,8 @@ QVector<int> ConcertDocument::seatsOfNumber(qint32 id) const
     return seats;
 }
 
-AdmissionResult ConcertDocument::admitSeats(const QString &code, const QString &name, const QVector<int> &seats)
+AdmissionResult ConcertDocument::admitSeats(const QString &code, const QString &name, const QVector<int> &seats,
+                                            bool mayRetry)
 {
     AdmissionResult result;
     result.name = name;
@@ -1121,7 +1327,16 @@ AdmissionResult ConcertDocument::admitSeats(const QString &code, const QString &
     result.headline = QStringLiteral("Eingelassen:");
     result.seats = pending;
     result.seatsText = seatsText(pending);
-    push(QStringLiteral("Eingelassen: %1").arg(name.isEmpty() ? result.seatsText : name), std::move(r));
+    if (!push(QStringLiteral("Eingelassen: %1").arg(name.isEmpty() ? result.seatsText : name), std::move(r))) {
+        // Another door let the ticket in a moment ago: say so, as if this
+        // door had known it.
+        if (m_lastConflict.table == RowConflict::Admission && mayRetry)
+            return admitSeats(code, name, seats, false);
+        result = AdmissionResult();
+        result.name = name;
+        result.outcome = AdmissionResult::Refused;
+        result.headline = m_lastRefusal;
+    }
     return result;
 }
 
@@ -1156,7 +1371,12 @@ AdmissionResult ConcertDocument::takeBackSeats(const QString &code, const QStrin
     result.outcome = AdmissionResult::TakenBack;
     result.headline = QStringLiteral("Einlass zurückgenommen:");
     result.seatsText = seatsText(result.seats);
-    push(QStringLiteral("Einlass zurückgenommen: %1").arg(name.isEmpty() ? result.seatsText : name), std::move(r));
+    if (!push(QStringLiteral("Einlass zurückgenommen: %1").arg(name.isEmpty() ? result.seatsText : name), std::move(r))) {
+        result = AdmissionResult();
+        result.name = name;
+        result.outcome = AdmissionResult::Refused;
+        result.headline = m_lastRefusal;
+    }
     return result;
 }
 
@@ -1372,7 +1592,16 @@ AdmissionResult ConcertDocument::sell(const QVector<int> &seatsAsked, DoorSale::
     // A number of six digits made at random: another desk selling at the
     // same time, or the next sale after an undo, does not get the same one,
     // and with it the same code on its ticket.
-    r->visitor.id = unusedNumber(qint32(QRandomGenerator::global()->bounded(100000, 1000000)));
+    if (m_shared) {
+        QString error;
+        if (!m_shared->takeNumber(&r->visitor.id, &error)) {
+            result.outcome = AdmissionResult::Refused;
+            result.headline = error;
+            return result;
+        }
+    } else {
+        r->visitor.id = unusedNumber(qint32(QRandomGenerator::global()->bounded(100000, 1000000)));
+    }
     // A name goes into the file's visitor line: no line break, no separator.
     QString cleanName = name.simplified();
     cleanName.replace(QLatin1Char(';'), QLatin1Char(','));
@@ -1408,12 +1637,18 @@ AdmissionResult ConcertDocument::sell(const QVector<int> &seatsAsked, DoorSale::
     result.name = r->visitor.name;
     result.seats = seats;
     result.seatsText = seatsText(seats);
-    push(QStringLiteral("Verkauft (%1): %2").arg(doorsale::paymentName(payment), result.seatsText), std::move(r));
+    if (!push(QStringLiteral("Verkauft (%1): %2").arg(doorsale::paymentName(payment), result.seatsText), std::move(r))) {
+        result = AdmissionResult();
+        result.outcome = AdmissionResult::Refused;
+        result.headline = m_lastRefusal;
+    }
     return result;
 }
 
 bool ConcertDocument::writeSaleJournal(const StepRecord &r, bool forward, QString *error)
 {
+    if (m_shared)
+        return !refusedAtTheDoor(error);
     const QString refusal = admissionRefusal();
     if (!refusal.isEmpty()) {
         *error = refusal;

@@ -2,6 +2,7 @@
 
 #include "admissionresult.h"
 #include "bookingstate.h"
+#include "concertrows.h"
 #include "documentchange.h"
 #include "reseating.h"
 
@@ -16,6 +17,7 @@
 #include <memory>
 
 class QCollator;
+class SharedConcert;
 struct AdmissionEvent;
 namespace ticketcode {
 struct Parsed;
@@ -231,6 +233,25 @@ public:
     // The clock admissions are stamped with (tests set their own).
     void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
 
+    // --- a concert shared by several desks (a database) ---
+    // Takes the concert from shared, which from now on is where it lives:
+    // every step goes there before it counts, and what it refuses (another
+    // desk was quicker, no connection) did not happen and is said through
+    // notice(). The steps before can no longer be undone. The name of the
+    // shared concert is the concert's file name.
+    bool openShared(SharedConcert *shared, QString *error);
+    bool isShared() const { return m_shared != nullptr; }
+    // The concert stays as it is shown, on its own again; no step to undo.
+    void closeShared();
+    // Takes over what the shared concert holds now (another desk changed
+    // it): no step, and the visitor worked on stays current. False when it
+    // cannot be read (no connection); the concert then stays as it is.
+    bool refreshShared(QString *error = nullptr);
+    // What the last step refused by the shared concert was refused for.
+    QString lastRefusal() const { return m_lastRefusal; }
+    // The concert as the shared one keeps it.
+    ConcertRows rows() const;
+
     // --- undo and redo ---
     // Every change above is a step; the stack's texts name them in German
     // ("Reihe 3 Platz 7 reserviert").
@@ -255,7 +276,16 @@ signals:
 private:
     friend class DocumentStep;
     void announce(const DocumentChange &change);
-    void push(const QString &text, std::shared_ptr<StepRecord> record);
+    // Puts the step on the stack, once a shared concert took it; false and
+    // nothing changed when it refused.
+    bool push(const QString &text, std::shared_ptr<StepRecord> record);
+    // Hands the change to the shared concert; refused, the concert is again
+    // what the database holds and notice() says why (for stepName: undo or
+    // redo, a row changed elsewhere since).
+    bool commitShared(const RowChange &change, const QString &stepName = QString());
+    QString conflictSubject(const RowConflict &conflict) const;
+    void applyShared(const StepRecord &record, bool forward);
+    void adoptRows(const ConcertRows &rows, qint32 currentNumber);
     void followBookings(StepRecord &record);
     bool stepOnce(bool forward);
     void apply(const StepRecord &record, bool forward);
@@ -270,13 +300,15 @@ private:
     bool carryJournals(const QString &from, const QString &to, QString *error);
     void takeMadeIdentity();
     QString admissionRefusal() const;
+    bool refusedAtTheDoor(QString *error) const;
     // Fills *refusal and says true for a code that is no code of this concert.
     bool refuseCode(const ticketcode::Parsed &parsed, AdmissionResult *refusal) const;
     bool writeJournal(const StepRecord &record, bool forward, QString *error);
     bool writeSaleJournal(const StepRecord &record, bool forward, QString *error);
     void mergeSale(const AdmissionEvent &event);
     qint32 unusedNumber(qint32 wish) const;
-    AdmissionResult admitSeats(const QString &code, const QString &name, const QVector<int> &seats);
+    AdmissionResult admitSeats(const QString &code, const QString &name, const QVector<int> &seats,
+                               bool mayRetry = true);
     AdmissionResult takeBackSeats(const QString &code, const QString &name, const QVector<int> &seats);
     QString seatsText(const QVector<int> &seats) const;
     QVector<int> seatsOfNumber(qint32 id) const;
@@ -300,6 +332,10 @@ private:
     bool m_applyFailed = false; // the last step applied could not be
     bool m_trimReported = false;
     int m_editSession = 0;
+    SharedConcert *m_shared = nullptr;
+    ConcertRows m_sharedRows; // what the shared concert held when this desk last spoke with it
+    QString m_lastRefusal;
+    RowConflict m_lastConflict;
     QUndoStack m_undo; // last: its steps go before what they count into
 };
 

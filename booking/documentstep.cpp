@@ -89,6 +89,8 @@ bool DocumentStep::mergeWith(const QUndoCommand *other)
     StepRecord &mine = *m_record;
     if (next.index != mine.index || next.field != mine.field || next.editSession != mine.editSession)
         return false;
+    if (mine.rows && next.rows)
+        mine.rows->append(*next.rows);
     mine.textAfter = next.textAfter;
     mine.currentAfter = next.currentAfter;
     const qint64 now = mine.bytes();

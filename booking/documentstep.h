@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bookingstate.h"
+#include "concertrows.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -68,6 +69,9 @@ struct StepRecord
     std::shared_ptr<const WholeConcert> before, after; // Whole
     QVector<SeatAdmission> admissions;           // Admission, Sale
     QString code;                                // Admission, Sale: the ticket's code
+    // A shared concert's step: the rows it changed there. Undo and redo put
+    // them back when they are still as this desk left them.
+    std::shared_ptr<RowChange> rows;
     int mergeKey = -1;                           // Field and Title: typing in one field is one step
     int editSession = 0;
 
