@@ -1,0 +1,762 @@
+#include "concertstore.h"
+
+#include "concertdocument.h"
+#include "databasename.h"
+#include "doorsale.h"
+#include "price.h"
+
+#include <QFile>
+#include <QPointer>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QThread>
+#include <QUuid>
+#include <QVariant>
+
+#include <libpq-fe.h>
+
+#include <atomic>
+#include <memory>
+
+// Outside any namespace, as Qt's resource macro asks.
+static void initResources()
+{
+    Q_INIT_RESOURCE(store);
+}
+
+namespace {
+
+constexpr int SchemaVersion = 1;
+const QString Channel = QStringLiteral("platzverwaltung");
+
+// Qt sends a null QString as NULL; the program's empty texts are texts.
+QVariant text(const QString &s)
+{
+    return s.isNull() ? QVariant(QStringLiteral("")) : QVariant(s);
+}
+
+QVariant cents(double euro)
+{
+    return QVariant(qint64(price::toCents(euro)));
+}
+
+// Server errors that say a row was not as this desk thought: another desk
+// was quicker (a key taken, a row a key refers to gone).
+bool isConflict(const QSqlError &e)
+{
+    const QString state = e.nativeErrorCode();
+    return state == QLatin1String("23505") || state == QLatin1String("23503") || state == QLatin1String("40001")
+        || state == QLatin1String("40P01");
+}
+
+// A statement that answered at all: the server is there, whatever it said.
+bool serverAnswered(const QSqlError &e)
+{
+    return e.nativeErrorCode().size() == 5;
+}
+
+} // namespace
+
+QString ConcertStore::emptyDatabaseText()
+{
+    return QStringLiteral("Die Datenbank enthält noch kein Konzert. Ein Konzert kommt mit „Daten sichern“ auf ihren Namen "
+                          "hinein.");
+}
+
+QString ConcertStore::offlineText()
+{
+    return QStringLiteral("Keine Verbindung zur Datenbank – Buchen gesperrt");
+}
+
+ConcertStore::ConcertStore(QObject *parent)
+    : QObject(parent)
+    , m_connection(QStringLiteral("concert-store-%1").arg(QUuid::createUuid().toString(QUuid::WithoutBraces)))
+{
+    initResources();
+    m_watch.setInterval(500);
+    connect(&m_watch, &QTimer::timeout, this, &ConcertStore::watch);
+}
+
+ConcertStore::~ConcertStore()
+{
+    close();
+}
+
+void ConcertStore::close()
+{
+    m_watch.stop();
+    m_opened = false;
+    m_online = false;
+    if (QSqlDatabase::contains(m_connection)) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(m_connection);
+    }
+}
+
+bool ConcertStore::open(const QString &name, QString *error, const QString &password)
+{
+    close();
+    m_needsPassword = false;
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL"))) {
+        *error = QStringLiteral("Qt kann keine PostgreSQL-Datenbank öffnen (Paket libqt6sql6-psql fehlt)");
+        return false;
+    }
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_connection);
+    if (!databasename::configure(db, name, &m_local, error)) {
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_connection);
+        return false;
+    }
+    db.setPassword(password);
+    m_name = name.trimmed();
+    if (!connectNow(error)) {
+        const QString text = error->toLower();
+        m_needsPassword = text.contains(QLatin1String("password")) || text.contains(QLatin1String("passwort"));
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_connection);
+        return false;
+    }
+    if (!ensureSchema(error)) {
+        db = QSqlDatabase();
+        close();
+        return false;
+    }
+    m_opened = true;
+    m_online = true;
+    m_watch.start();
+    emit connectionChanged(true, connectionText());
+    return true;
+}
+
+bool ConcertStore::connectNow(QString *error)
+{
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    db.close();
+    if (!db.open()) {
+        *error = QStringLiteral("Keine Verbindung zur Datenbank: %1").arg(db.lastError().databaseText().trimmed());
+        if (db.lastError().databaseText().trimmed().isEmpty())
+            *error = QStringLiteral("Keine Verbindung zur Datenbank: %1").arg(db.lastError().text().trimmed());
+        return false;
+    }
+    QSqlQuery q(db);
+    m_encrypted = q.exec(QStringLiteral("SELECT ssl FROM pg_stat_ssl WHERE pid = pg_backend_pid()")) && q.next()
+        && q.value(0).toBool();
+    QSqlDriver *driver = db.driver();
+    connect(driver, &QSqlDriver::notification, this, &ConcertStore::heard, Qt::UniqueConnection);
+    if (!driver->subscribeToNotification(Channel)) {
+        *error = QStringLiteral("Die Datenbank meldet keine Änderungen: %1").arg(driver->lastError().text());
+        db.close();
+        return false;
+    }
+    return true;
+}
+
+QString ConcertStore::connectionText() const
+{
+    if (!m_online)
+        return offlineText();
+    if (m_encrypted)
+        return QStringLiteral("Datenbank verbunden (verschlüsselt)");
+    if (m_local)
+        return QStringLiteral("Datenbank verbunden (auf diesem Rechner)");
+    return QStringLiteral("Datenbank verbunden – UNVERSCHLÜSSELT");
+}
+
+bool ConcertStore::exec(QSqlQuery &query, QString *error)
+{
+    if (query.exec())
+        return true;
+    *error = query.lastError().databaseText().trimmed();
+    if (error->isEmpty())
+        *error = query.lastError().text();
+    return false;
+}
+
+bool ConcertStore::run(const QString &sql, QString *error)
+{
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    if (q.exec(sql))
+        return true;
+    *error = q.lastError().databaseText().trimmed();
+    if (error->isEmpty())
+        *error = q.lastError().text();
+    return false;
+}
+
+bool ConcertStore::ensureSchema(QString *error)
+{
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    QString sqlError;
+    // Two desks opening an empty database at once make the tables once.
+    if (!run(QStringLiteral("BEGIN"), &sqlError) || !run(QStringLiteral("SELECT pg_advisory_xact_lock(80180)"), &sqlError)) {
+        *error = QStringLiteral("Die Datenbank antwortet nicht: %1").arg(sqlError);
+        run(QStringLiteral("ROLLBACK"), &sqlError);
+        return false;
+    }
+    const auto fail = [&](const QString &text) {
+        *error = text;
+        QString ignored;
+        run(QStringLiteral("ROLLBACK"), &ignored);
+        return false;
+    };
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT to_regclass('schema_version') IS NOT NULL, "
+                               "(SELECT count(*) FROM pg_catalog.pg_tables WHERE schemaname = current_schema())"))
+        || !q.next())
+        return fail(QStringLiteral("Die Datenbank antwortet nicht: %1").arg(q.lastError().text()));
+    const bool hasSchema = q.value(0).toBool();
+    const qint64 tables = q.value(1).toLongLong();
+    q.finish();
+    if (!hasSchema) {
+        if (tables > 0)
+            return fail(QStringLiteral("Die Datenbank enthält fremde Tabellen; bitte eine leere Datenbank für das Konzert "
+                                       "nehmen"));
+        QFile script(QStringLiteral(":/store/schema/1.sql"));
+        if (!script.open(QIODevice::ReadOnly))
+            return fail(QStringLiteral("Das Programm ist unvollständig: die Tabellen der Datenbank fehlen"));
+        if (!run(QString::fromUtf8(script.readAll()), &sqlError))
+            return fail(QStringLiteral("Die Tabellen konnten nicht angelegt werden: %1").arg(sqlError));
+    }
+    if (!q.exec(QStringLiteral("SELECT max(version) FROM schema_version")) || !q.next())
+        return fail(QStringLiteral("Die Datenbank antwortet nicht: %1").arg(q.lastError().text()));
+    const int version = q.value(0).toInt();
+    q.finish();
+    if (version > SchemaVersion)
+        return fail(QStringLiteral("Die Datenbank wurde von einer neueren Version des Programms angelegt"));
+    if (!run(QStringLiteral("COMMIT"), &sqlError))
+        return fail(QStringLiteral("Die Tabellen konnten nicht angelegt werden: %1").arg(sqlError));
+    return true;
+}
+
+void ConcertStore::follow(ConcertDocument *document)
+{
+    m_document = document;
+}
+
+void ConcertStore::heard(const QString &channel, QSqlDriver::NotificationSource source, const QVariant &)
+{
+    // This desk's own changes are known here already.
+    if (source != QSqlDriver::OtherSource || channel != Channel || m_refreshPending)
+        return;
+    // A burst of changes elsewhere is read once.
+    m_refreshPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_refreshPending = false;
+        if (m_document && m_document->isShared())
+            m_document->refreshShared();
+        emit changedElsewhere();
+    });
+}
+
+void ConcertStore::lost()
+{
+    if (!m_online)
+        return;
+    m_online = false;
+    QSqlDatabase::database(m_connection, false).close();
+    emit connectionChanged(false, offlineText());
+}
+
+void ConcertStore::watch()
+{
+    if (!m_opened)
+        return;
+    if (m_online) {
+        QSqlQuery q(QSqlDatabase::database(m_connection, false));
+        if (!q.exec(QStringLiteral("SELECT 1")))
+            lost();
+        return;
+    }
+    // Whether the server is there is asked beside the window: over a lost
+    // network the question takes seconds, and the desk stays usable meanwhile.
+    if (m_probing)
+        return;
+    m_probing = true;
+    auto reachable = std::make_shared<std::atomic_bool>(false);
+    QThread *probe = QThread::create([uri = m_name.toUtf8(), reachable] {
+        const char *keys[] = {"dbname", "connect_timeout", nullptr};
+        const char *values[] = {uri.constData(), "5", nullptr};
+        reachable->store(PQpingParams(keys, values, 1) == PQPING_OK);
+    });
+    connect(probe, &QThread::finished, probe, &QObject::deleteLater);
+    connect(probe, &QThread::finished, this, [this, reachable] {
+        m_probing = false;
+        if (reachable->load() && m_opened && !m_online)
+            reconnect();
+    });
+    probe->start();
+}
+
+void ConcertStore::reconnect()
+{
+    QString error;
+    if (!connectNow(&error))
+        return;
+    m_online = true;
+    emit connectionChanged(true, connectionText());
+    // What the others did meanwhile.
+    if (m_document && m_document->isShared())
+        m_document->refreshShared();
+    emit changedElsewhere();
+}
+
+bool ConcertStore::holdsConcert(bool *concert, int *bookedSeats, QString *error)
+{
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    if (!m_online || !q.exec(QStringLiteral("SELECT (SELECT count(*) FROM concert), (SELECT count(*) FROM booking)"))
+        || !q.next()) {
+        *error = m_online ? q.lastError().text() : offlineText();
+        return false;
+    }
+    *concert = q.value(0).toLongLong() > 0;
+    *bookedSeats = q.value(1).toInt();
+    return true;
+}
+
+bool ConcertStore::load(ConcertRows *rows, QString *error)
+{
+    if (!m_online) {
+        *error = offlineText();
+        return false;
+    }
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    QString sqlError;
+    // One snapshot: what one transaction of another desk wrote is read all or not at all.
+    if (!run(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"), &sqlError)) {
+        *error = sqlError;
+        lost();
+        return false;
+    }
+    const auto fail = [&](QSqlQuery &q) {
+        const QSqlError e = q.lastError();
+        *error = e.databaseText().isEmpty() ? e.text() : e.databaseText();
+        QString ignored;
+        if (!serverAnswered(e) || !run(QStringLiteral("ROLLBACK"), &ignored)) {
+            lost();
+            *error = offlineText();
+        }
+        return false;
+    };
+    ConcertRows r;
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT title1, title2, code, seating, price1, price2, price3 FROM concert WHERE id = 1")))
+        return fail(q);
+    if (!q.next()) {
+        QString ignored;
+        run(QStringLiteral("ROLLBACK"), &ignored);
+        *error = emptyDatabaseText();
+        return false;
+    }
+    r.settings.title1 = q.value(0).toString();
+    r.settings.title2 = q.value(1).toString();
+    r.settings.concertId = q.value(2).toString();
+    r.settings.variant = q.value(3).toInt();
+    for (int k = 0; k < 3; ++k)
+        r.settings.categoryPrices[std::size_t(k)] = price::fromCents(q.value(4 + k).toLongLong());
+    if (!q.exec(QStringLiteral("SELECT seat, price FROM seat")))
+        return fail(q);
+    while (q.next())
+        r.prices.insert(q.value(0).toInt(), float(price::fromCents(q.value(1).toLongLong())));
+    if (!q.exec(QStringLiteral("SELECT seat, visitor FROM booking")))
+        return fail(q);
+    while (q.next())
+        r.bookings.insert(q.value(0).toInt(), q.value(1).toInt());
+    if (!q.exec(QStringLiteral("SELECT number, name, place, remark, position FROM visitor")))
+        return fail(q);
+    while (q.next()) {
+        VisitorRow v;
+        v.visitor.id = q.value(0).toInt();
+        v.visitor.name = q.value(1).toString();
+        v.visitor.place = q.value(2).toString();
+        v.visitor.remark = q.value(3).toString();
+        v.position = q.value(4).toInt();
+        r.visitors.insert(v.visitor.id, v);
+    }
+    if (!q.exec(QStringLiteral("SELECT seat, admitted_at FROM admission")))
+        return fail(q);
+    while (q.next())
+        r.admitted.insert(q.value(0).toInt(), q.value(1).toLongLong());
+    if (!q.exec(QStringLiteral("SELECT key, visitor, payment, price, sold_at, position FROM door_sale")))
+        return fail(q);
+    while (q.next()) {
+        SaleRow s;
+        s.sale.key = q.value(0).toString();
+        s.sale.visitor = q.value(1).toInt();
+        doorsale::paymentFromName(q.value(2).toString(), &s.sale.payment);
+        s.sale.price = price::fromCents(q.value(3).toLongLong());
+        s.sale.time = QDateTime::fromString(q.value(4).toString(), Qt::ISODateWithMs);
+        s.position = q.value(5).toInt();
+        r.sales.insert(s.sale.key, s);
+    }
+    if (!run(QStringLiteral("COMMIT"), &sqlError)) {
+        *error = offlineText();
+        lost();
+        return false;
+    }
+    *rows = r;
+    return true;
+}
+
+bool ConcertStore::takeNumber(qint32 *number, QString *error)
+{
+    if (!m_online) {
+        *error = offlineText();
+        return false;
+    }
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    q.prepare(QStringLiteral("UPDATE concert SET last_number = GREATEST(last_number, "
+                             "(SELECT COALESCE(max(number), 0) FROM visitor)) + 1 WHERE id = 1 RETURNING last_number"));
+    if (!q.exec() || !q.next()) {
+        const QSqlError e = q.lastError();
+        if (!serverAnswered(e) && e.isValid()) {
+            lost();
+            *error = offlineText();
+        } else {
+            *error = e.isValid() ? e.databaseText() : emptyDatabaseText();
+        }
+        return false;
+    }
+    *number = q.value(0).toInt();
+    return true;
+}
+
+bool ConcertStore::commit(const RowChange &change, RowConflict *conflict, QString *error)
+{
+    *conflict = RowConflict();
+    if (!m_online) {
+        *error = offlineText();
+        return false;
+    }
+    if (change.isEmpty())
+        return true;
+    QString sqlError;
+    if (!run(QStringLiteral("BEGIN"), &sqlError)) {
+        lost();
+        *error = offlineText();
+        return false;
+    }
+    // The statements' query lives until the transaction ended: freeing its
+    // prepared statement inside a failed transaction fails too.
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    if (!writeChange(q, change, conflict, error)) {
+        QString ignored;
+        if (!run(QStringLiteral("ROLLBACK"), &ignored)) {
+            lost();
+            if (conflict->table == RowConflict::None)
+                *error = offlineText();
+        }
+        return false;
+    }
+    if (!run(QStringLiteral("COMMIT"), &sqlError)) {
+        // Gone while committing: whether the server took it, the plan shows
+        // once the desk is connected again; nothing is sent twice.
+        lost();
+        *error = QStringLiteral("%1. Ob die letzte Änderung gespeichert wurde, zeigt der Plan nach dem Wiederverbinden.")
+                     .arg(offlineText());
+        return false;
+    }
+    return true;
+}
+
+bool ConcertStore::writeChange(QSqlQuery &q, const RowChange &c, RowConflict *conflict, QString *error)
+{
+    // Runs q; a row not as expected (no row hit, a key taken) is the
+    // conflict named by table and key.
+    const auto step = [&](QSqlQuery &q, RowConflict::Table table, qint64 key, bool needsRow) {
+        if (!q.exec()) {
+            const QSqlError e = q.lastError();
+            if (isConflict(e)) {
+                conflict->table = table;
+                conflict->key = key;
+            } else if (!serverAnswered(e)) {
+                *error = offlineText();
+                return false;
+            }
+            *error = e.databaseText().isEmpty() ? e.text() : QStringLiteral("Die Datenbank lehnt die Änderung ab: %1")
+                                                                     .arg(e.databaseText().trimmed());
+            return false;
+        }
+        if (needsRow && q.numRowsAffected() != 1) {
+            conflict->table = table;
+            conflict->key = key;
+            *error = QStringLiteral("changed elsewhere");
+            return false;
+        }
+        return true;
+    };
+
+    if (c.settings) {
+        const ConcertSettings &b = *c.settings->before;
+        const ConcertSettings &a = *c.settings->after;
+        QStringList sets, checks;
+        QVariantList setValues, checkValues;
+        const auto column = [&](const char *name, const QVariant &before, const QVariant &after) {
+            if (before == after)
+                return;
+            sets.append(QStringLiteral("%1 = ?").arg(QLatin1String(name)));
+            setValues.append(after);
+            checks.append(QStringLiteral("%1 = ?").arg(QLatin1String(name)));
+            checkValues.append(before);
+        };
+        column("title1", text(b.title1), text(a.title1));
+        column("title2", text(b.title2), text(a.title2));
+        column("code", text(b.concertId), text(a.concertId));
+        column("seating", b.variant, a.variant);
+        column("price1", cents(b.categoryPrices[0]), cents(a.categoryPrices[0]));
+        column("price2", cents(b.categoryPrices[1]), cents(a.categoryPrices[1]));
+        column("price3", cents(b.categoryPrices[2]), cents(a.categoryPrices[2]));
+        if (!sets.isEmpty()) {
+            q.prepare(QStringLiteral("UPDATE concert SET %1 WHERE id = 1 AND %2")
+                          .arg(sets.join(QStringLiteral(", ")), checks.join(QStringLiteral(" AND "))));
+            for (const QVariant &v : std::as_const(setValues))
+                q.addBindValue(v);
+            for (const QVariant &v : std::as_const(checkValues))
+                q.addBindValue(v);
+            if (!step(q, RowConflict::Settings, 0, true))
+                return false;
+        }
+    }
+    // Admissions and sales that go, before the bookings they hang on.
+    for (auto it = c.admitted.cbegin(); it != c.admitted.cend(); ++it) {
+        if (!it->before)
+            continue;
+        q.prepare(QStringLiteral("DELETE FROM admission WHERE seat = ? AND admitted_at = ?"));
+        q.addBindValue(it.key());
+        q.addBindValue(*it->before);
+        if (!step(q, RowConflict::Admission, it.key(), true))
+            return false;
+    }
+    for (auto it = c.sales.cbegin(); it != c.sales.cend(); ++it) {
+        if (!it->before)
+            continue;
+        q.prepare(QStringLiteral("DELETE FROM door_sale WHERE key = ?"));
+        q.addBindValue(it.key());
+        if (!step(q, RowConflict::Sale, it->before->sale.visitor, true))
+            return false;
+    }
+    for (auto it = c.bookings.cbegin(); it != c.bookings.cend(); ++it) {
+        if (!it->before)
+            continue;
+        if (it->after) {
+            q.prepare(QStringLiteral("UPDATE booking SET visitor = ? WHERE seat = ? AND visitor = ?"));
+            q.addBindValue(*it->after);
+        } else {
+            q.prepare(QStringLiteral("DELETE FROM booking WHERE seat = ? AND visitor = ?"));
+        }
+        q.addBindValue(it.key());
+        q.addBindValue(*it->before);
+        if (!step(q, RowConflict::Booking, it.key(), true))
+            return false;
+    }
+    for (auto it = c.bookings.cbegin(); it != c.bookings.cend(); ++it) {
+        if (it->before || !it->after)
+            continue;
+        q.prepare(QStringLiteral("INSERT INTO booking (seat, visitor) VALUES (?, ?)"));
+        q.addBindValue(it.key());
+        q.addBindValue(*it->after);
+        if (!step(q, RowConflict::Booking, it.key(), false))
+            return false;
+    }
+    for (auto it = c.visitors.cbegin(); it != c.visitors.cend(); ++it) {
+        const qint32 nr = it.key();
+        if (it->before && !it->after) {
+            const Visitor &v = it->before->visitor;
+            q.prepare(QStringLiteral("DELETE FROM visitor WHERE number = ? AND name = ? AND place = ? AND remark = ?"));
+            q.addBindValue(nr);
+            q.addBindValue(text(v.name));
+            q.addBindValue(text(v.place));
+            q.addBindValue(text(v.remark));
+            if (!step(q, RowConflict::Visitor, nr, true))
+                return false;
+        } else if (!it->before && it->after) {
+            const Visitor &v = it->after->visitor;
+            q.prepare(QStringLiteral("INSERT INTO visitor (number, name, place, remark, position) VALUES (?, ?, ?, ?, ?)"));
+            q.addBindValue(nr);
+            q.addBindValue(text(v.name));
+            q.addBindValue(text(v.place));
+            q.addBindValue(text(v.remark));
+            q.addBindValue(it->after->position);
+            if (!step(q, RowConflict::Visitor, nr, false))
+                return false;
+        } else if (it->before && it->after) {
+            const VisitorRow &b = *it->before;
+            const VisitorRow &a = *it->after;
+            QStringList sets, checks;
+            QVariantList setValues, checkValues;
+            const auto column = [&](const char *name, const QVariant &before, const QVariant &after) {
+                if (before == after)
+                    return;
+                sets.append(QStringLiteral("%1 = ?").arg(QLatin1String(name)));
+                setValues.append(after);
+                checks.append(QStringLiteral("%1 = ?").arg(QLatin1String(name)));
+                checkValues.append(before);
+            };
+            column("name", text(b.visitor.name), text(a.visitor.name));
+            column("place", text(b.visitor.place), text(a.visitor.place));
+            column("remark", text(b.visitor.remark), text(a.visitor.remark));
+            column("position", b.position, a.position);
+            if (sets.isEmpty())
+                continue;
+            q.prepare(QStringLiteral("UPDATE visitor SET %1 WHERE number = ? AND %2")
+                          .arg(sets.join(QStringLiteral(", ")), checks.join(QStringLiteral(" AND "))));
+            for (const QVariant &v : std::as_const(setValues))
+                q.addBindValue(v);
+            q.addBindValue(nr);
+            for (const QVariant &v : std::as_const(checkValues))
+                q.addBindValue(v);
+            if (!step(q, RowConflict::Visitor, nr, true))
+                return false;
+        }
+    }
+    for (auto it = c.prices.cbegin(); it != c.prices.cend(); ++it) {
+        if (!it->before || !it->after)
+            continue; // the hall's seats are always there
+        q.prepare(QStringLiteral("UPDATE seat SET price = ? WHERE seat = ? AND price = ?"));
+        q.addBindValue(cents(*it->after));
+        q.addBindValue(it.key());
+        q.addBindValue(cents(*it->before));
+        if (!step(q, RowConflict::Price, it.key(), true))
+            return false;
+    }
+    for (auto it = c.sales.cbegin(); it != c.sales.cend(); ++it) {
+        if (!it->after)
+            continue;
+        const DoorSale &s = it->after->sale;
+        q.prepare(QStringLiteral(
+            "INSERT INTO door_sale (key, visitor, payment, price, sold_at, position) VALUES (?, ?, ?, ?, ?, ?)"));
+        q.addBindValue(s.key);
+        q.addBindValue(s.visitor);
+        q.addBindValue(doorsale::paymentName(s.payment));
+        q.addBindValue(cents(s.price));
+        q.addBindValue(s.time.toString(Qt::ISODateWithMs));
+        q.addBindValue(it->after->position);
+        if (!step(q, RowConflict::Sale, s.visitor, false))
+            return false;
+    }
+    for (auto it = c.admitted.cbegin(); it != c.admitted.cend(); ++it) {
+        if (!it->after)
+            continue;
+        q.prepare(QStringLiteral("INSERT INTO admission (seat, admitted_at) VALUES (?, ?)"));
+        q.addBindValue(it.key());
+        q.addBindValue(*it->after);
+        if (!step(q, RowConflict::Admission, it.key(), false))
+            return false;
+    }
+    q.prepare(QStringLiteral("SELECT pg_notify(?, '')"));
+    q.addBindValue(Channel);
+    return step(q, RowConflict::None, 0, false);
+}
+
+bool ConcertStore::copyIn(const ConcertRows &rows, QString *error)
+{
+    if (!m_online) {
+        *error = offlineText();
+        return false;
+    }
+    QString sqlError;
+    if (!run(QStringLiteral("BEGIN"), &sqlError)) {
+        lost();
+        *error = offlineText();
+        return false;
+    }
+    const auto fail = [&](const QString &text) {
+        *error = QStringLiteral("Das Konzert konnte nicht in die Datenbank kopiert werden: %1").arg(text);
+        QString ignored;
+        if (!run(QStringLiteral("ROLLBACK"), &ignored)) {
+            lost();
+            *error = offlineText();
+        }
+        return false;
+    };
+    for (const char *table : {"admission", "door_sale", "booking", "visitor", "seat", "concert"}) {
+        if (!run(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)), &sqlError))
+            return fail(sqlError);
+    }
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    qint32 highest = 0;
+    for (auto it = rows.visitors.cbegin(); it != rows.visitors.cend(); ++it)
+        highest = qMax(highest, it.key());
+    const ConcertSettings &s = rows.settings;
+    q.prepare(QStringLiteral("INSERT INTO concert (id, title1, title2, code, seating, price1, price2, price3, last_number) "
+                             "VALUES (1, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    for (const QVariant &v : {text(s.title1), text(s.title2), text(s.concertId), QVariant(s.variant),
+                              cents(s.categoryPrices[0]), cents(s.categoryPrices[1]), cents(s.categoryPrices[2]),
+                              QVariant(highest)})
+        q.addBindValue(v);
+    if (!exec(q, &sqlError))
+        return fail(sqlError);
+    const auto batch = [&](const QString &sql, const QList<QVariantList> &columns) {
+        q.prepare(sql);
+        for (const QVariantList &column : columns)
+            q.addBindValue(column);
+        if (columns.first().isEmpty())
+            return true;
+        if (q.execBatch())
+            return true;
+        sqlError = q.lastError().databaseText().isEmpty() ? q.lastError().text() : q.lastError().databaseText();
+        return false;
+    };
+    QVariantList seat, price;
+    for (auto it = rows.prices.cbegin(); it != rows.prices.cend(); ++it) {
+        seat.append(it.key());
+        price.append(cents(*it));
+    }
+    if (!batch(QStringLiteral("INSERT INTO seat (seat, price) VALUES (?, ?)"), {seat, price}))
+        return fail(sqlError);
+    QVariantList number, name, place, remark, position;
+    for (const VisitorRow &v : rows.visitors) {
+        number.append(v.visitor.id);
+        name.append(text(v.visitor.name));
+        place.append(text(v.visitor.place));
+        remark.append(text(v.visitor.remark));
+        position.append(v.position);
+    }
+    if (!batch(QStringLiteral("INSERT INTO visitor (number, name, place, remark, position) VALUES (?, ?, ?, ?, ?)"),
+               {number, name, place, remark, position}))
+        return fail(sqlError);
+    QVariantList bookedSeat, visitor;
+    for (auto it = rows.bookings.cbegin(); it != rows.bookings.cend(); ++it) {
+        bookedSeat.append(it.key());
+        visitor.append(*it);
+    }
+    if (!batch(QStringLiteral("INSERT INTO booking (seat, visitor) VALUES (?, ?)"), {bookedSeat, visitor}))
+        return fail(sqlError);
+    QVariantList admittedSeat, when;
+    for (auto it = rows.admitted.cbegin(); it != rows.admitted.cend(); ++it) {
+        if (!rows.bookings.contains(it.key()))
+            continue; // only a booked seat can be in
+        admittedSeat.append(it.key());
+        when.append(*it);
+    }
+    if (!batch(QStringLiteral("INSERT INTO admission (seat, admitted_at) VALUES (?, ?)"), {admittedSeat, when}))
+        return fail(sqlError);
+    QVariantList key, saleVisitor, payment, salePrice, soldAt, salePosition;
+    for (const SaleRow &r : rows.sales) {
+        key.append(r.sale.key);
+        saleVisitor.append(r.sale.visitor);
+        payment.append(doorsale::paymentName(r.sale.payment));
+        salePrice.append(cents(r.sale.price));
+        soldAt.append(r.sale.time.toString(Qt::ISODateWithMs));
+        salePosition.append(r.position);
+    }
+    if (!batch(QStringLiteral("INSERT INTO door_sale (key, visitor, payment, price, sold_at, position) "
+                              "VALUES (?, ?, ?, ?, ?, ?)"),
+               {key, saleVisitor, payment, salePrice, soldAt, salePosition}))
+        return fail(sqlError);
+    q.prepare(QStringLiteral("SELECT pg_notify(?, '')"));
+    q.addBindValue(Channel);
+    if (!exec(q, &sqlError))
+        return fail(sqlError);
+    if (!run(QStringLiteral("COMMIT"), &sqlError)) {
+        lost();
+        *error = QStringLiteral("%1. Ob das Konzert kopiert wurde, zeigt „Daten lesen“ nach dem Wiederverbinden.")
+                     .arg(offlineText());
+        return false;
+    }
+    return true;
+}
