@@ -13,3 +13,17 @@ pv_add_test(tst_pgserver tst_pgserver.cpp)
 target_link_libraries(tst_pgserver PRIVATE pv_pgserver Qt6::Sql PkgConfig::LIBPQ)
 # initdb and a few server starts take some seconds on a busy machine.
 set_tests_properties(tst_pgserver PROPERTIES TIMEOUT 300)
+
+# A desk of a shared concert as a process of its own: two race for seats,
+# one is killed in the middle of selling.
+add_executable(deskchild deskchild.cpp)
+target_link_libraries(deskchild PRIVATE pv_store)
+
+# The concert in the database: copied in and out, desks racing for seats,
+# changes heard elsewhere, undo, the server away, a desk killed.
+pv_add_test(tst_sharedconcert tst_sharedconcert.cpp testdata.h)
+target_link_libraries(tst_sharedconcert PRIVATE pv_store pv_pgserver Qt6::Sql)
+target_compile_definitions(tst_sharedconcert PRIVATE PV_ASSETS_DIR="${PROJECT_SOURCE_DIR}/assets"
+    PV_DESK_CHILD="$<TARGET_FILE:deskchild>")
+add_dependencies(tst_sharedconcert deskchild)
+set_tests_properties(tst_sharedconcert PROPERTIES TIMEOUT 900)
