@@ -11,8 +11,11 @@ save=""
 if [ "$1" = "--save" ]; then save=1; shift; fi
 WITH_BENCH=1 sh scripts/deps.sh
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DPV_BENCH=ON >/dev/null
-cmake --build build-bench -j2 --target pv_bench
+cmake --build build-bench -j2 --target pv_bench pv_bench_desks
 QT_QPA_PLATFORM=offscreen build-bench/bench/pv_bench "$@" >build-bench/bench-table.md 2>build-bench/bench-details.txt
+# Two desks on one database, against a server of the benchmark's own.
+printf '\n' >>build-bench/bench-table.md
+build-bench/bench/pv_bench_desks >>build-bench/bench-table.md 2>>build-bench/bench-details.txt
 cat build-bench/bench-table.md
 if [ -n "$save" ]; then
     # Everything up to the marker line stays; the table after it is replaced.
