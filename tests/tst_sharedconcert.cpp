@@ -289,7 +289,9 @@ void TestSharedConcert::undoTakesBackOnlyWhatIsStillAsLeft()
     // the way, and stays.
     const int index = 1;
     QVERIFY(a.doc.setCurrent(index));
-    a.doc.setName(QStringLiteral("Neu, Name"));
+    // Typed letter by letter: one step.
+    for (const QString &typed : {QStringLiteral("N"), QStringLiteral("Neu,"), QStringLiteral("Neu, Name")})
+        a.doc.setName(typed);
     a.doc.endEditStep();
     QVERIFY(b.doc.refreshShared());
     QVERIFY(b.doc.setCurrent(index));
