@@ -237,7 +237,6 @@ void ConcertDocument::adoptRows(const ConcertRows &next, qint32 currentNumber)
     m_title2 = next.settings.title2;
     m_fileConcertId = m_s.concertId;
     m_sharedRows = next;
-    m_savedFingerprint = fingerprint::ofBytes(serialized());
     DocumentChange dc = concertrows::documentChange(change, m_s);
     if (m_s.currentIndex != currentBefore || currentVisitor().id != currentNumber)
         dc.what |= CurrentChanged;
