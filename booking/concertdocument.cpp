@@ -697,8 +697,7 @@ bool ConcertDocument::deleteVisitor(int index)
     m_s.currentIndex = int(m_s.visitors.size()) - 1;
     r->currentAfter = m_s.currentIndex;
     const QString text = QStringLiteral("Besucher „%1“ gelöscht").arg(r->visitor.name);
-    push(text, std::move(r));
-    return true;
+    return push(text, std::move(r));
 }
 
 void ConcertDocument::editField(int field, const QString &text, const QString &stepText)
@@ -924,6 +923,19 @@ bool ConcertDocument::importVisitors(const QString &path, ImportMode mode, QStri
     SeatTable untouched;
     if (!parseDataBytes(bytes, false, imported, untouched, error))
         return false; // nothing has changed
+    if (m_shared) {
+        // Shared, every number comes from the database and none is given
+        // twice: a booking or a printed ticket of an old number never passes
+        // to someone read in now.
+        for (int i = 1; i < imported.size(); ++i) {
+            QString numberError;
+            if (!m_shared->takeNumber(&imported[i].id, &numberError)) {
+                if (error)
+                    *error = numberError;
+                return false;
+            }
+        }
+    }
     auto before = std::make_shared<WholeConcert>(WholeConcert{m_s, m_fileName, m_savedFingerprint, m_knownFiles, m_fileConcertId});
     const QString name = QFileInfo(path).fileName();
     QString text;
@@ -932,7 +944,8 @@ bool ConcertDocument::importVisitors(const QString &path, ImportMode mode, QStri
         m_s.visitors.reserve(first + imported.size() - 1);
         for (int i = 1; i < imported.size(); ++i)
             m_s.visitors.append(imported.at(i));
-        numberAppended(m_s.visitors, first, m_s.seats);
+        if (!m_shared)
+            numberAppended(m_s.visitors, first, m_s.seats);
         text = QStringLiteral("Besucher aus „%1“ angehängt").arg(name);
     } else {
         m_s.visitors = std::move(imported);
@@ -946,11 +959,15 @@ bool ConcertDocument::importVisitors(const QString &path, ImportMode mode, QStri
     m_s.currentIndex = int(m_s.visitors.size()) - 1;
     // A visitor list read in is not the concert's file: the concert stays
     // with its own file, and what was read is not saved anywhere yet.
-    pushWhole(text, std::move(before));
+    if (!pushWhole(text, std::move(before))) {
+        if (error)
+            *error = m_lastRefusal;
+        return false;
+    }
     return true;
 }
 
-void ConcertDocument::pushWhole(const QString &text, std::shared_ptr<WholeConcert> before)
+bool ConcertDocument::pushWhole(const QString &text, std::shared_ptr<WholeConcert> before)
 {
     auto r = std::make_shared<StepRecord>(StepRecord::Whole);
     r->currentBefore = before->state.currentIndex;
@@ -958,7 +975,7 @@ void ConcertDocument::pushWhole(const QString &text, std::shared_ptr<WholeConcer
     r->before = std::move(before);
     r->after = std::make_shared<WholeConcert>(
         WholeConcert{m_s, m_fileName, m_savedFingerprint, m_knownFiles, m_fileConcertId});
-    push(text, std::move(r));
+    return push(text, std::move(r));
 }
 
 void ConcertDocument::restore(const BookingState &state, const QString &title1, const QString &title2,

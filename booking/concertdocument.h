@@ -295,7 +295,7 @@ private:
     void sortVisitors(const QString &text, const std::function<void(VisitorList &, int *)> &sort);
     void seatsOfCategoryToPrices();
     void rememberFile(const QString &path, const QByteArray &fingerprint);
-    void pushWhole(const QString &text, std::shared_ptr<WholeConcert> before);
+    bool pushWhole(const QString &text, std::shared_ptr<WholeConcert> before);
     void mergeJournals();
     bool carryJournals(const QString &from, const QString &to, QString *error);
     void takeMadeIdentity();

@@ -80,10 +80,30 @@ VisitorFields changedFields(const RowEdit<VisitorRow> &e)
     return f;
 }
 
+// The place in the list is not checked: others' visitors coming and going
+// move it, and the list's order is the last desk's that set it.
 bool visitorHolds(const VisitorRow &now, const VisitorRow &want, const VisitorFields &f)
 {
     return (!f.name || now.visitor.name == want.visitor.name) && (!f.place || now.visitor.place == want.visitor.place)
-        && (!f.remark || now.visitor.remark == want.visitor.remark) && (!f.position || now.position == want.position);
+        && (!f.remark || now.visitor.remark == want.visitor.remark);
+}
+
+// The numbers of the visitors in both, in the order of their places.
+QVector<qint32> orderOf(const QMap<qint32, VisitorRow> &rows, const QMap<qint32, VisitorRow> &other)
+{
+    QVector<const VisitorRow *> list;
+    for (const VisitorRow &v : rows) {
+        if (other.contains(v.visitor.id))
+            list.append(&v);
+    }
+    std::stable_sort(list.begin(), list.end(), [](const VisitorRow *a, const VisitorRow *b) {
+        return a->position != b->position ? a->position < b->position : a->visitor.id < b->visitor.id;
+    });
+    QVector<qint32> order;
+    order.reserve(list.size());
+    for (const VisitorRow *v : std::as_const(list))
+        order.append(v->visitor.id);
+    return order;
 }
 
 template<typename K, typename T>
@@ -154,6 +174,7 @@ bool RowChange::isEmpty() const
 
 void RowChange::append(const RowChange &next)
 {
+    seating = next.seating;
     if (next.settings) {
         if (settings)
             settings->after = next.settings->after;
@@ -248,9 +269,32 @@ BookingState toState(const ConcertRows &rows, qint32 currentNumber)
     return state;
 }
 
-RowChange diff(const ConcertRows &before, const ConcertRows &after)
+RowChange diff(const ConcertRows &before, const ConcertRows &afterRows)
 {
     RowChange c;
+    c.seating = afterRows.settings.variant;
+    // Only the order of the places counts: a visitor deleted or added moves
+    // no one else's place, so a step touches the rows it is about. Visitors
+    // added come after every place there is.
+    ConcertRows after = afterRows;
+    if (orderOf(before.visitors, after.visitors) == orderOf(after.visitors, before.visitors)) {
+        int top = 0;
+        for (const VisitorRow &v : before.visitors)
+            top = qMax(top, v.position);
+        QVector<VisitorRow *> added;
+        for (auto it = after.visitors.begin(); it != after.visitors.end(); ++it) {
+            const auto old = before.visitors.constFind(it.key());
+            if (old != before.visitors.cend())
+                it->position = old->position;
+            else
+                added.append(&*it);
+        }
+        std::stable_sort(added.begin(), added.end(), [](const VisitorRow *a, const VisitorRow *b) {
+            return a->position != b->position ? a->position < b->position : a->visitor.id < b->visitor.id;
+        });
+        for (VisitorRow *v : std::as_const(added))
+            v->position = ++top;
+    }
     if (!sameSettings(before.settings, after.settings))
         c.settings = RowEdit<ConcertSettings>{before.settings, after.settings};
     diffMap<int, float>(before.prices, after.prices, c.prices,

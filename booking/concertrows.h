@@ -25,7 +25,7 @@ struct ConcertSettings
 struct VisitorRow
 {
     Visitor visitor;
-    int position = 0; // the place in the list, for the list's order
+    int position = 0; // the place in the list: only the order of the places counts
 };
 
 struct SaleRow
@@ -54,6 +54,7 @@ struct RowEdit
 // The rows one step changed, and how.
 struct RowChange
 {
+    int seating = 0; // the seating the step was made in: new bookings count only there
     std::optional<RowEdit<ConcertSettings>> settings;
     QMap<int, RowEdit<float>> prices;
     QMap<int, RowEdit<qint32>> bookings;

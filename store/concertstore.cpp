@@ -10,6 +10,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSet>
 #include <QThread>
 #include <QUuid>
 #include <QVariant>
@@ -53,7 +54,9 @@ bool isConflict(const QSqlError &e)
 // A statement that answered at all: the server is there, whatever it said.
 bool serverAnswered(const QSqlError &e)
 {
-    return e.nativeErrorCode().size() == 5;
+    // Class 08 (connection) and 57 (the server shutting down) say it is gone.
+    const QString state = e.nativeErrorCode();
+    return state.size() == 5 && !state.startsWith(QLatin1String("08")) && !state.startsWith(QLatin1String("57"));
 }
 
 } // namespace
@@ -145,6 +148,10 @@ bool ConcertStore::connectNow(QString *error)
     QSqlQuery q(db);
     m_encrypted = q.exec(QStringLiteral("SELECT ssl FROM pg_stat_ssl WHERE pid = pg_backend_pid()")) && q.next()
         && q.value(0).toBool();
+    // The server has no address over a Unix socket: whatever the name said,
+    // this is what the connection is.
+    m_local = q.exec(QStringLiteral("SELECT inet_server_addr() IS NULL")) && q.next() && q.value(0).toBool();
+    q.finish();
     QSqlDriver *driver = db.driver();
     connect(driver, &QSqlDriver::notification, this, &ConcertStore::heard, Qt::UniqueConnection);
     if (!driver->subscribeToNotification(Channel)) {
@@ -210,6 +217,11 @@ bool ConcertStore::ensureSchema(QString *error)
         return fail(QStringLiteral("Die Datenbank antwortet nicht: %1").arg(q.lastError().text()));
     const bool hasSchema = q.value(0).toBool();
     const qint64 tables = q.value(1).toLongLong();
+    q.finish();
+    // Tables in a session's own schema would go with the connection.
+    if (!q.exec(QStringLiteral("SELECT current_schema() IS NULL OR current_schema() LIKE 'pg\\_temp%'")) || !q.next()
+        || q.value(0).toBool())
+        return fail(QStringLiteral("Die Datenbank hat kein Schema für die Tabellen des Konzerts (search_path)"));
     q.finish();
     if (!hasSchema) {
         if (tables > 0)
@@ -417,7 +429,9 @@ bool ConcertStore::takeNumber(qint32 *number, QString *error)
             lost();
             *error = offlineText();
         } else {
-            *error = e.isValid() ? e.databaseText() : emptyDatabaseText();
+            *error = !e.isValid()                                  ? emptyDatabaseText()
+                : e.nativeErrorCode() == QLatin1String("22003") ? QStringLiteral("Keine Besuchernummer mehr frei")
+                                                                 : e.databaseText();
         }
         return false;
     }
@@ -539,6 +553,45 @@ bool ConcertStore::writeChange(QSqlQuery &q, const RowChange &c, RowConflict *co
         if (!step(q, RowConflict::Sale, it->before->sale.visitor, true))
             return false;
     }
+    // New bookings count only in the seating they were made in, and only for
+    // a visitor there is: both rows are held until the end, so another desk
+    // can change neither meanwhile.
+    QSet<qint32> bookers;
+    QSet<qint32> moving; // visitors this change takes bookings from
+    for (auto it = c.bookings.cbegin(); it != c.bookings.cend(); ++it) {
+        if (it->after)
+            bookers.insert(*it->after);
+        if (it->before)
+            moving.insert(*it->before);
+    }
+    if (!bookers.isEmpty()) {
+        q.prepare(QStringLiteral("SELECT 1 FROM concert WHERE id = 1 AND seating = ? FOR SHARE"));
+        q.addBindValue(c.seating);
+        if (!step(q, RowConflict::Settings, 0, false))
+            return false;
+        if (!q.next()) {
+            conflict->table = RowConflict::Settings;
+            *error = QStringLiteral("changed elsewhere");
+            return false;
+        }
+    }
+    for (qint32 visitor : std::as_const(bookers)) {
+        // A visitor this step adds is there once its row is; one whose
+        // bookings move (a number without a visitor, from an old file) too.
+        const auto added = c.visitors.constFind(visitor);
+        if ((added != c.visitors.cend() && !added->before) || moving.contains(visitor))
+            continue;
+        q.prepare(QStringLiteral("SELECT 1 FROM visitor WHERE number = ? FOR KEY SHARE"));
+        q.addBindValue(visitor);
+        if (!step(q, RowConflict::Visitor, visitor, false))
+            return false;
+        if (!q.next()) {
+            conflict->table = RowConflict::Visitor;
+            conflict->key = visitor;
+            *error = QStringLiteral("changed elsewhere");
+            return false;
+        }
+    }
     for (auto it = c.bookings.cbegin(); it != c.bookings.cend(); ++it) {
         if (!it->before)
             continue;
@@ -573,6 +626,18 @@ bool ConcertStore::writeChange(QSqlQuery &q, const RowChange &c, RowConflict *co
             q.addBindValue(text(v.remark));
             if (!step(q, RowConflict::Visitor, nr, true))
                 return false;
+            // Its bookings went earlier in this step; one still there was
+            // made at another desk meanwhile.
+            q.prepare(QStringLiteral("SELECT 1 FROM booking WHERE visitor = ? LIMIT 1"));
+            q.addBindValue(nr);
+            if (!step(q, RowConflict::Visitor, nr, false))
+                return false;
+            if (q.next()) {
+                conflict->table = RowConflict::Visitor;
+                conflict->key = nr;
+                *error = QStringLiteral("changed elsewhere");
+                return false;
+            }
         } else if (!it->before && it->after) {
             const Visitor &v = it->after->visitor;
             q.prepare(QStringLiteral("INSERT INTO visitor (number, name, place, remark, position) VALUES (?, ?, ?, ?, ?)"));
@@ -599,9 +664,14 @@ bool ConcertStore::writeChange(QSqlQuery &q, const RowChange &c, RowConflict *co
             column("name", text(b.visitor.name), text(a.visitor.name));
             column("place", text(b.visitor.place), text(a.visitor.place));
             column("remark", text(b.visitor.remark), text(a.visitor.remark));
-            column("position", b.position, a.position);
+            if (b.position != a.position) {
+                // The order is the last desk's that set it: not checked.
+                sets.append(QStringLiteral("position = ?"));
+                setValues.append(a.position);
+            }
             if (sets.isEmpty())
                 continue;
+            checks.prepend(QStringLiteral("true"));
             q.prepare(QStringLiteral("UPDATE visitor SET %1 WHERE number = ? AND %2")
                           .arg(sets.join(QStringLiteral(", ")), checks.join(QStringLiteral(" AND "))));
             for (const QVariant &v : std::as_const(setValues))

@@ -67,7 +67,11 @@ bool configure(QSqlDatabase &db, const QString &uri, bool *local, QString *error
     const QString host = values.take(QStringLiteral("host"));
     QStringList rest;
     for (auto it = values.cbegin(); it != values.cend(); ++it) {
-        if (it.key() == QLatin1String("dbname") || it.key() == QLatin1String("user") || it.key() == QLatin1String("port"))
+        if (it.key() == QLatin1String("dbname") || it.key() == QLatin1String("user"))
+            continue;
+        bool plainPort = false;
+        it.value().toInt(&plainPort);
+        if (it.key() == QLatin1String("port") && plainPort)
             continue;
         // Qt joins the options with ';' and turns every ';' into a blank.
         if (it.value().contains(QLatin1Char(';'))) {
@@ -83,9 +87,13 @@ bool configure(QSqlDatabase &db, const QString &uri, bool *local, QString *error
     const int port = values.value(QStringLiteral("port")).toInt(&portOk);
     db.setPort(portOk ? port : -1);
     db.setConnectOptions(rest.join(QLatin1Char(';')));
-    // No host, or a folder: the server's socket on this machine.
-    const QString hostAddr = values.value(QStringLiteral("hostaddr"));
-    *local = hostAddr.isEmpty() && (host.isEmpty() || host.startsWith(QLatin1Char('/')) || host.startsWith(QLatin1Char('@')));
+    // No host, or only folders: the server's socket on this machine (the
+    // store asks the connection itself once it is open).
+    *local = !values.contains(QStringLiteral("hostaddr")) && !values.contains(QStringLiteral("service"));
+    for (const QString &h : host.split(QLatin1Char(','))) {
+        if (!h.isEmpty() && !h.startsWith(QLatin1Char('/')) && !h.startsWith(QLatin1Char('@')))
+            *local = false;
+    }
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "concertdocument.h"
 #include "concertstore.h"
 #include "databasename.h"
+#include "halllayout.h"
 #include "pgserver.h"
 #include "testdata.h"
 
@@ -68,6 +69,8 @@ private slots:
     void changeReachesTheOtherDeskUnasked();
     void undoTakesBackOnlyWhatIsStillAsLeft();
     void numbersNeverCollide();
+    void staleStepsNeverSplitTheConcert_data();
+    void staleStepsNeverSplitTheConcert();
     void doorsShareAdmissionsAndSales();
     void serverAwayLocksBooking();
     void twoProcessesRaceForEverySeat();
@@ -327,6 +330,93 @@ void TestSharedConcert::numbersNeverCollide()
     }
     QVERIFY(a.doc.refreshShared());
     QCOMPARE(a.doc.visitorCount(), numbers.size());
+}
+
+// What one desk does while the other has not yet heard of its last step:
+// the later step is refused when it would leave a booking without its
+// visitor, a seat the seating does not offer, or a booking moved to
+// someone else; steps on other rows go through.
+void TestSharedConcert::staleStepsNeverSplitTheConcert_data()
+{
+    QTest::addColumn<int>("scene");
+    QTest::addColumn<bool>("secondTaken");
+    QTest::newRow("booking for a visitor deleted meanwhile") << 0 << false;
+    QTest::newRow("deleting a visitor booked meanwhile") << 1 << false;
+    QTest::newRow("booking in a seating changed meanwhile") << 2 << false;
+    QTest::newRow("replacing the visitors after a booking") << 3 << false;
+    QTest::newRow("deleting two other visitors") << 4 << true;
+    QTest::newRow("a new visitor after another desk's") << 5 << true;
+}
+
+void TestSharedConcert::staleStepsNeverSplitTheConcert()
+{
+    QFETCH(int, scene);
+    QFETCH(bool, secondTaken);
+    QCOMPARE(exampleDatabase(), QString());
+    Desk a, b;
+    QString error;
+    QVERIFY2(a.open(m_uri, &error), qPrintable(error));
+    QVERIFY2(b.open(m_uri, &error), qPrintable(error));
+    const int seat = freeSeats(a.doc).first();
+    const QString list = m_dir.filePath(QStringLiteral("liste%1.txt").arg(m_databases));
+    {
+        QFile f(list);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("Neu, Eins;Ort;;1\r\nNeu, Zwei;Ort;;1\r\nNeu, Drei;Ort;;1\r\n");
+    }
+    bool taken = false;
+    switch (scene) {
+    case 0:
+        QVERIFY(a.doc.deleteVisitor(3));
+        QVERIFY(b.doc.setCurrent(3));
+        taken = b.doc.clickSeat(seat, Qt::RightButton, ConcertDocument::ReserveMode).changedBooking;
+        break;
+    case 1:
+        QVERIFY(a.doc.setCurrent(3));
+        QVERIFY(a.doc.clickSeat(seat, Qt::RightButton, ConcertDocument::ReserveMode).changedBooking);
+        taken = b.doc.deleteVisitor(3);
+        break;
+    case 2:
+        a.doc.setVariant(hall::BenchesOnly);
+        QVERIFY(b.doc.setCurrent(1));
+        for (int s : freeSeats(b.doc)) {
+            if (!a.doc.isSellable(s)) { // a chair the benches-only seating leaves out
+                taken = b.doc.clickSeat(s, Qt::RightButton, ConcertDocument::ReserveMode).changedBooking;
+                break;
+            }
+        }
+        break;
+    case 3:
+        QVERIFY(a.doc.setCurrent(3));
+        QVERIFY(a.doc.clickSeat(seat, Qt::RightButton, ConcertDocument::ReserveMode).changedBooking);
+        taken = b.doc.importVisitors(list, ConcertDocument::ReplaceVisitors, &error);
+        QVERIFY(!error.isEmpty());
+        break;
+    case 4:
+        QVERIFY(a.doc.deleteVisitor(1));
+        taken = b.doc.deleteVisitor(4);
+        break;
+    case 5:
+        a.doc.newVisitor();
+        b.doc.newVisitor();
+        taken = true;
+        break;
+    }
+    QCOMPARE(taken, secondTaken);
+    // Whatever happened, the database holds one whole concert: no booking
+    // without its visitor, none on a seat the seating does not offer.
+    Desk check;
+    QVERIFY2(check.open(m_uri, &error), qPrintable(error));
+    const ConcertRows rows = check.doc.rows();
+    for (auto it = rows.bookings.cbegin(); it != rows.bookings.cend(); ++it) {
+        QVERIFY2(rows.visitors.contains(*it), qPrintable(QString::number(*it)));
+        QVERIFY(check.doc.seats().at(it.key()).number != 0);
+    }
+    // Both desks show it once they have heard.
+    QVERIFY(a.doc.refreshShared());
+    QVERIFY(b.doc.refreshShared());
+    QCOMPARE(a.doc.serialized(), check.doc.serialized());
+    QCOMPARE(b.doc.serialized(), check.doc.serialized());
 }
 
 void TestSharedConcert::doorsShareAdmissionsAndSales()

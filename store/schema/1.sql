@@ -29,8 +29,8 @@ CREATE TABLE seat (
 
 CREATE TABLE visitor (
     number integer PRIMARY KEY CHECK (number <> 0),
-    name text NOT NULL,
-    place text NOT NULL,
+    name text NOT NULL CHECK (strpos(name, ';') = 0), -- the data file's separator
+    place text NOT NULL CHECK (strpos(place, ';') = 0),
     remark text NOT NULL,
     position integer NOT NULL -- the visitor's place in the list
 );
