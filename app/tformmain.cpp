@@ -397,6 +397,7 @@ void TFormMain::showNotice(const QString &text)
     statusBar()->setFont(bold);
     statusBar()->showMessage(text);
     m_noticeTimer->start();
+    showConnectionLabel();
 }
 
 void TFormMain::endNotice()
@@ -406,6 +407,14 @@ void TFormMain::endNotice()
     m_noticeTimer->stop();
     statusBar()->setPalette(palette());
     statusBar()->setFont(font());
+    showConnectionLabel();
+}
+
+// The bar is narrow: while a notice is up and the desk is connected, the
+// label steps aside so the notice is read whole. Offline it always stays.
+void TFormMain::showConnectionLabel()
+{
+    m_connectionLabel->setVisible(m_model.isShared() && !(m_online && m_noticeTimer->isActive()));
 }
 
 void TFormMain::showConnection(bool online, const QString &text)
@@ -417,7 +426,8 @@ void TFormMain::showConnection(bool online, const QString &text)
     QFont f = font();
     f.setBold(!online);
     m_connectionLabel->setFont(f);
-    m_connectionLabel->setVisible(m_model.isShared());
+    m_online = online;
+    showConnectionLabel();
 }
 
 void TFormMain::showFileInTitle()
@@ -475,7 +485,7 @@ void TFormMain::followModel(const DocumentChange &change)
         tabs->setCurrentWidget(visitors);
     if (change.has(DocumentChange::File)) {
         showFileInTitle();
-        m_connectionLabel->setVisible(m_model.isShared());
+        showConnectionLabel();
         // The concert's file is offered again at the next start; a database's
         // name as it is (it holds no password: the store refuses those).
         if (!m_model.fileName().isEmpty() && m_model.fileName() != m_rememberedFile) {

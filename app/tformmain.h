@@ -69,6 +69,7 @@ private:
     void showNotice(const QString &text);
     void endNotice();
     void showConnection(bool online, const QString &text);
+    void showConnectionLabel();
     void followModel(const DocumentChange &change);
     void showFileInTitle();
     void wireReseating();
@@ -85,5 +86,6 @@ private:
     QAction *m_redoAction = nullptr;
     QLabel *m_connectionLabel = nullptr;
     QTimer *m_noticeTimer = nullptr;
+    bool m_online = false; // the database's connection as last said
     qint32 m_currentNumber = 0; // the number of the visitor "Verwaltung" was last sent to
 };

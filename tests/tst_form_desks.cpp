@@ -337,6 +337,9 @@ void TestFormDesks::refusedBookingStaysInView()
     QCOMPARE(bar->currentMessage(), refusal);
     QCOMPARE(bar->palette().color(QPalette::WindowText), QColor(190, 0, 0));
     QVERIFY(bar->font().bold());
+    // The bar is narrow: the connection steps aside while the notice is read.
+    auto *label = control<QLabel>(f.form, "connectionLabel");
+    QVERIFY(!label->isVisible());
     // The seat under the mouse does not cover it, nor does another tab.
     f.move(f.seatPoint(freeSeat(f.model, seat + 1)));
     f.form->tabs->setCurrentWidget(f.form->visitors);
@@ -348,6 +351,7 @@ void TestFormDesks::refusedBookingStaysInView()
     typeName(f, m_uri);
     QTest::mouseClick(control<QPushButton>(f.form, "saveButton"), Qt::LeftButton);
     QCOMPARE(bar->currentMessage(), QStringLiteral("Alles ist in der Datenbank gesichert"));
+    QVERIFY(label->isVisible());
     QVERIFY(!bar->font().bold());
     QCOMPARE(bar->palette().color(QPalette::WindowText), f.form->palette().color(QPalette::WindowText));
 }
@@ -470,6 +474,7 @@ void TestFormDesks::serverAwayLocksAndComesBack()
     f.clickSeat(seat);
     QCOMPARE(f.state.seats.at(seat).visitorId, 0);
     QCOMPARE(f.form->statusBar()->currentMessage(), ConcertStore::offlineText());
+    QVERIFY(label->isVisible()); // offline, it never steps aside
 
     QVERIFY2(m_server->start(&error), qPrintable(error));
     QTRY_COMPARE_WITH_TIMEOUT(label->text(), Local, 30000);
