@@ -389,6 +389,13 @@ void TFormMain::showPassing(const QString &text)
 
 void TFormMain::showNotice(const QString &text)
 {
+    // Refused for want of the database: the label says so already, in red.
+    if (!m_connectionLabel->isHidden() && text == m_connectionLabel->text()) {
+        endNotice();
+        statusBar()->clearMessage();
+        m_noticeTimer->start();
+        return;
+    }
     QPalette red = palette();
     red.setColor(QPalette::WindowText, QColor(190, 0, 0));
     statusBar()->setPalette(red);

@@ -473,8 +473,9 @@ void TestFormDesks::serverAwayLocksAndComesBack()
     QCOMPARE(label->palette().color(QPalette::WindowText), QColor(190, 0, 0));
     f.clickSeat(seat);
     QCOMPARE(f.state.seats.at(seat).visitorId, 0);
-    QCOMPARE(f.form->statusBar()->currentMessage(), ConcertStore::offlineText());
-    QVERIFY(label->isVisible()); // offline, it never steps aside
+    // Said once, by the label; the seat under the mouse does not cover it.
+    QVERIFY(label->isVisible());
+    QCOMPARE(f.form->statusBar()->currentMessage(), QString());
 
     QVERIFY2(m_server->start(&error), qPrintable(error));
     QTRY_COMPARE_WITH_TIMEOUT(label->text(), Local, 30000);
