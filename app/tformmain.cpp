@@ -404,6 +404,7 @@ void TFormMain::showNotice(const QString &text)
     statusBar()->setFont(bold);
     statusBar()->showMessage(text);
     m_noticeTimer->start();
+    m_noticeInBar = true;
     showConnectionLabel();
 }
 
@@ -412,6 +413,7 @@ void TFormMain::endNotice()
     if (!m_noticeTimer->isActive())
         return;
     m_noticeTimer->stop();
+    m_noticeInBar = false;
     statusBar()->setPalette(palette());
     statusBar()->setFont(font());
     showConnectionLabel();
@@ -421,7 +423,7 @@ void TFormMain::endNotice()
 // label steps aside so the notice is read whole. Offline it always stays.
 void TFormMain::showConnectionLabel()
 {
-    m_connectionLabel->setVisible(m_model.isShared() && !(m_online && m_noticeTimer->isActive()));
+    m_connectionLabel->setVisible(m_model.isShared() && !(m_online && m_noticeInBar));
 }
 
 void TFormMain::showConnection(bool online, const QString &text)

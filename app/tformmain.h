@@ -87,5 +87,6 @@ private:
     QLabel *m_connectionLabel = nullptr;
     QTimer *m_noticeTimer = nullptr;
     bool m_online = false; // the database's connection as last said
+    bool m_noticeInBar = false; // a notice is the bar's message now
     qint32 m_currentNumber = 0; // the number of the visitor "Verwaltung" was last sent to
 };

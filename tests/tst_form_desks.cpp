@@ -480,6 +480,7 @@ void TestFormDesks::serverAwayLocksAndComesBack()
     QVERIFY2(m_server->start(&error), qPrintable(error));
     QTRY_COMPARE_WITH_TIMEOUT(label->text(), Local, 30000);
     QVERIFY(!label->font().bold());
+    QVERIFY(label->isVisible());
     f.clickSeat(seat);
     QCOMPARE(f.state.seats.at(seat).visitorId, jon);
     Desk other;
