@@ -410,9 +410,9 @@ void TFormMain::showNotice(const QString &text)
 
 void TFormMain::endNotice()
 {
-    if (!m_noticeTimer->isActive())
-        return;
     m_noticeTimer->stop();
+    if (!m_noticeInBar)
+        return;
     m_noticeInBar = false;
     statusBar()->setPalette(palette());
     statusBar()->setFont(font());

@@ -354,6 +354,19 @@ void TestFormDesks::refusedBookingStaysInView()
     QVERIFY(label->isVisible());
     QVERIFY(!bar->font().bold());
     QCOMPARE(bar->palette().color(QPalette::WindowText), f.form->palette().color(QPalette::WindowText));
+
+    // Left alone, a notice goes after a while, and the bar is as before.
+    const int later = freeSeat(f.model, seat + 1);
+    QVERIFY(other.doc.clickSeat(later, Qt::RightButton, ConcertDocument::ReserveMode).changedBooking);
+    QTest::mouseClick(control<QPushButton>(f.form, "reserveButton"), Qt::LeftButton);
+    f.clickSeat(later);
+    QCOMPARE(bar->currentMessage(), QStringLiteral("%1 wurde eben an einer anderen Kasse gebucht.").arg(f.model.seatName(later)));
+    QTRY_VERIFY_WITH_TIMEOUT(bar->currentMessage().isEmpty(), 30000);
+    QVERIFY(label->isVisible());
+    QVERIFY(!bar->font().bold());
+    QCOMPARE(bar->palette().color(QPalette::WindowText), f.form->palette().color(QPalette::WindowText));
+    f.move(f.seatPoint(later));
+    QVERIFY(bar->currentMessage().startsWith(QStringLiteral("Sitz")));
 }
 
 void TestFormDesks::savingIntoDatabaseAsksAndGuardsItsBookings()
