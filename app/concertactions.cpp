@@ -1,6 +1,8 @@
 #include "concertactions.h"
 
 #include "concertdocument.h"
+#include "concertstore.h"
+#include "databasename.h"
 #include "datafile.h"
 #include "fieldvalidator.h"
 #include "fileerrors.h"
@@ -19,6 +21,12 @@ ConcertActions::ConcertActions(ConcertDocument &document, UserDialogs &dialogs, 
     , m_typedName(std::move(typedName))
     , m_showName(std::move(showName))
 {
+    // A concert that left its database (a file read, a run restored) needs
+    // the connection no more.
+    connect(&m_document, &ConcertDocument::changed, this, [this](const DocumentChange &change) {
+        if (change.has(DocumentChange::File) && m_store && !m_document.isShared())
+            dropStore();
+    });
 }
 
 void ConcertActions::showError(const QString &message)
@@ -67,6 +75,8 @@ bool ConcertActions::mayReplaceShownData(const QString &aboutToRead)
 bool ConcertActions::readData()
 {
     const QString path = m_typedName();
+    if (databasename::isDatabaseName(path))
+        return readDatabase(path.trimmed());
     if (isBookedListImport(path))
         return importList(path, true);
     return mayReplaceShownData(path) && readFile(path);
@@ -127,11 +137,139 @@ bool ConcertActions::readFile(const QString &path)
 
 bool ConcertActions::saveData()
 {
-    return saveTo(m_typedName());
+    const QString name = m_typedName();
+    if (!databasename::isDatabaseName(name))
+        return saveTo(name);
+    if (m_document.isShared() && m_store && m_store->name() == name.trimmed()) {
+        // Every step is in the database the moment it counts.
+        emit statusMessage(QStringLiteral("Alles ist in der Datenbank gesichert"));
+        return true;
+    }
+    return copyIntoDatabase(name.trimmed());
+}
+
+// Connects to the database; when the server asks for a password libpq
+// finds nowhere, the operator is asked (a few times at most).
+ConcertStore *ConcertActions::connectTo(const QString &name)
+{
+    auto *store = new ConcertStore(this);
+    QString password = m_passwords.value(name);
+    QString error;
+    for (int asked = 0; !store->open(name, &error, password); ++asked) {
+        if (!store->needsPassword() || asked == 3) {
+            delete store;
+            showError(error);
+            return nullptr;
+        }
+        const QString question = asked == 0 && password.isEmpty()
+            ? QStringLiteral("Passwort für die Datenbank „%1“:").arg(name)
+            : QStringLiteral("Das Passwort wurde nicht angenommen. Passwort für die Datenbank „%1“:").arg(name);
+        if (!m_dialogs.password(m_dialogParent, question, &password)) {
+            delete store;
+            return nullptr;
+        }
+    }
+    if (!password.isEmpty())
+        m_passwords.insert(name, password);
+    return store;
+}
+
+// The document lives in the store's database from now on; the connection
+// before (another database's) goes.
+void ConcertActions::useStore(ConcertStore *store)
+{
+    if (m_store != store)
+        dropStore();
+    m_store = store;
+    store->follow(&m_document);
+    connect(store, &ConcertStore::connectionChanged, this, &ConcertActions::connectionChanged);
+    emit connectionChanged(store->isOnline(), store->connectionText());
+}
+
+void ConcertActions::dropStore()
+{
+    if (!m_store)
+        return;
+    ConcertStore *old = m_store;
+    m_store = nullptr;
+    old->disconnect(this);
+    old->close();
+    // Not at once: this may run inside a signal of the document.
+    old->deleteLater();
+}
+
+bool ConcertActions::readDatabase(const QString &name)
+{
+    if (!mayReplaceShownData(name))
+        return false;
+    ConcertStore *store = connectTo(name);
+    if (!store)
+        return false;
+    QString error;
+    if (!m_document.openShared(store, &error)) {
+        delete store; // the concert shown stays where it was
+        if (error == ConcertStore::emptyDatabaseText())
+            m_dialogs.information(m_dialogParent, error);
+        else
+            showError(error);
+        return false;
+    }
+    useStore(store);
+    emit statusMessage(QStringLiteral("Konzert aus der Datenbank: %1 Besucher, %2 belegte Plätze")
+                           .arg(m_document.visitorCount())
+                           .arg(m_document.occupiedSeatCount()));
+    return true;
+}
+
+// The concert shown goes into the database in place of what it holds; the
+// bookings another concert has there are replaced only when the operator
+// says so.
+bool ConcertActions::copyIntoDatabase(const QString &name)
+{
+    if (!m_dialogs.confirm(m_dialogParent, QStringLiteral("Konzert in die Datenbank übernehmen?")))
+        return false;
+    ConcertStore *store = connectTo(name);
+    if (!store)
+        return false;
+    bool concert = false;
+    int booked = 0;
+    QString error;
+    if (!store->holdsConcert(&concert, &booked, &error)) {
+        delete store;
+        showError(error);
+        return false;
+    }
+    if (concert && booked > 0) {
+        const QString seats =
+            booked == 1 ? QStringLiteral("1 gebuchten Platz") : QStringLiteral("%1 gebuchten Plätzen").arg(booked);
+        if (!m_dialogs.confirm(m_dialogParent,
+                               QStringLiteral("Die Datenbank enthält schon ein Konzert mit %1. Durch dieses Konzert "
+                                              "ersetzen? Die Buchungen dort gehen dann verloren.")
+                                   .arg(seats))) {
+            delete store;
+            emit statusMessage(QStringLiteral("Nicht übernommen: die Datenbank enthält schon ein Konzert mit %1.")
+                                   .arg(seats));
+            return false;
+        }
+    }
+    if (!store->copyIn(m_document.rows(), &error) || !m_document.openShared(store, &error)) {
+        delete store;
+        showError(error);
+        return false;
+    }
+    useStore(store);
+    emit saved();
+    emit statusMessage(QStringLiteral("In die Datenbank übernommen: %1 Besucher, %2 belegte Plätze")
+                           .arg(m_document.visitorCount())
+                           .arg(m_document.occupiedSeatCount()));
+    return true;
 }
 
 bool ConcertActions::saveConcert(const QString &aboutToRead)
 {
+    // A concert in its database is saved there with every step.
+    if (m_document.isShared())
+        return true;
     // A concert that has never been in a file goes to the name typed in
     // "Dateiname", unless that is the very file about to be read: then the
     // operator names one.
@@ -179,6 +317,11 @@ bool ConcertActions::saveTo(const QString &path)
         return false;
     }
     emit saved();
+    // The concert stays in its database; the file is a copy.
+    if (m_document.isShared()) {
+        emit statusMessage(QStringLiteral("Kopie gesichert: %1").arg(name));
+        return true;
+    }
     emit statusMessage(QStringLiteral("Gesichert: %1 (%2 Besucher, %3 belegte Plätze)")
                            .arg(name)
                            .arg(m_document.visitorCount())

@@ -21,6 +21,12 @@ CrashRecovery::CrashRecovery(ConcertDocument &document, UserDialogs &dialogs, co
 
 void CrashRecovery::changed(const DocumentChange &change)
 {
+    // A concert in a database is safe on its server with every step: no
+    // snapshot, and nothing of a file concert before it to offer later.
+    if (m_document.isShared()) {
+        discard();
+        return;
+    }
     // A change of the current visitor alone, or a save, loses nothing; only
     // what is not in the concert's file yet is worth a recovery file.
     if (change.what & ~(DocumentChange::Current | DocumentChange::File))
@@ -29,9 +35,9 @@ void CrashRecovery::changed(const DocumentChange &change)
 
 void CrashRecovery::writeNow()
 {
-    // Back at what the concert's file holds (saved, or every change undone):
-    // nothing to recover, and nothing to offer at the next start.
-    if (!m_document.hasUnsavedChanges()) {
+    // Back at what the concert's file holds (saved, or every change undone),
+    // or in a database: nothing to recover, and nothing to offer at the next start.
+    if (!m_document.hasUnsavedChanges() || m_document.isShared()) {
         m_store.discard();
         return;
     }

@@ -11,7 +11,8 @@ class UserDialogs;
 // Keeps the bookings safe between saves: writes the whole state into this
 // copy's recovery file about two seconds after each change (at once before
 // printing), removes it after a save or a clean end, and at start offers
-// what a run that did not end cleanly left behind.
+// what a run that did not end cleanly left behind. A concert in a database
+// needs none of it.
 class CrashRecovery : public QObject
 {
     Q_OBJECT

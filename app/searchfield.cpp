@@ -33,8 +33,15 @@ QStringList SearchField::shownMatches() const
 
 void SearchField::refresh()
 {
-    if (m_list->isVisible())
-        typed();
+    if (!m_list->isVisible())
+        return;
+    // The data changed under the list (another desk, too): the entry the
+    // operator walked to stays chosen where it is still listed.
+    const QString walkedTo = m_list->currentItem() ? m_list->currentItem()->text() : QString();
+    typed();
+    const QList<QListWidgetItem *> again = m_list->findItems(walkedTo, Qt::MatchExactly);
+    if (!walkedTo.isEmpty() && !again.isEmpty())
+        m_list->setCurrentItem(again.first());
 }
 
 void SearchField::typed()

@@ -5,6 +5,7 @@
 #include "collation.h"
 #include "concertactions.h"
 #include "crashrecovery.h"
+#include "databasename.h"
 #include "fileerrors.h"
 #include "listprintjob.h"
 #include "printerprovider.h"
@@ -20,6 +21,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QTimer>
+#include <QUrl>
 #include <QUndoStack>
 #include <QFileInfo>
 #include <QMenu>
@@ -83,6 +87,12 @@ TFormMain::TFormMain(ConcertDocument &model, UserDialogs *dialogs, PrinterProvid
 TFormMain::~TFormMain()
 {
     qApp->removeEventFilter(this);
+    // The database's connection goes with the window; the document, which
+    // outlives it, must not keep pointing at it.
+    if (m_model.isShared()) {
+        const QSignalBlocker quiet(&m_model);
+        m_model.closeShared();
+    }
     // The pages go before the window; nothing they still signal on the way
     // (a price box losing its focus) may reach a handler of a page half gone.
     for (QObject *child : findChildren<QObject *>())
@@ -98,6 +108,20 @@ void TFormMain::buildTabs()
     // message is painted by the bar alone, without laying out the window.
     statusBar()->setSizeGripEnabled(false);
     statusBar()->setFixedHeight(24);
+    // A concert in a database: whether this desk is connected, at all times.
+    // Font and colour are the label's own, whatever a notice does to the bar.
+    m_connectionLabel = new QLabel(statusBar());
+    m_connectionLabel->setObjectName(QStringLiteral("connectionLabel"));
+    m_connectionLabel->setFont(font());
+    statusBar()->addPermanentWidget(m_connectionLabel);
+    m_connectionLabel->setVisible(false);
+    m_noticeTimer = new QTimer(this);
+    m_noticeTimer->setSingleShot(true);
+    m_noticeTimer->setInterval(10000);
+    connect(m_noticeTimer, &QTimer::timeout, this, [this] {
+        endNotice();
+        statusBar()->clearMessage();
+    });
 
     plan = new SeatPlanPage(m_model, this);
     visitors = new VisitorPage(m_model, *m_dialogs, this);
@@ -128,7 +152,7 @@ void TFormMain::wirePages()
             table->popupMenu(tabs->tabBar()->mapToGlobal(pos));
     });
 
-    connect(plan, &SeatPlanPage::statusMessage, this, &TFormMain::showStatus);
+    connect(plan, &SeatPlanPage::statusMessage, this, &TFormMain::showPassing);
     connect(visitors, &VisitorPage::statusMessage, this, &TFormMain::showStatus);
     connect(tickets, &TicketPrintJob::statusMessage, this, &TFormMain::showStatus);
     connect(lists, &ListPrintJob::statusMessage, this, &TFormMain::showStatus);
@@ -162,6 +186,7 @@ void TFormMain::wirePages()
     connect(visitors, &VisitorPage::saveRequested, actions, &ConcertActions::saveData);
     connect(visitors, &VisitorPage::chooseFileRequested, actions, &ConcertActions::chooseAndReadFile);
     connect(actions, &ConcertActions::statusMessage, this, &TFormMain::showStatus);
+    connect(actions, &ConcertActions::connectionChanged, this, &TFormMain::showConnection);
 
     connect(visitors, &VisitorPage::printCurrentRequested, tickets, &TicketPrintJob::printCurrentTicket);
     connect(visitors, &VisitorPage::printAllRequested, tickets, &TicketPrintJob::printVisitorTickets);
@@ -173,7 +198,7 @@ void TFormMain::wirePages()
     connect(tickets, &TicketPrintJob::batchEnded, visitors, &VisitorPage::showCurrent);
 
     connect(recovery, &CrashRecovery::statusMessage, this, &TFormMain::showStatus);
-    connect(&m_model, &ConcertDocument::notice, this, &TFormMain::showStatus);
+    connect(&m_model, &ConcertDocument::notice, this, &TFormMain::showNotice);
     connect(tickets, &TicketPrintJob::aboutToPrint, recovery, &CrashRecovery::flushNow);
     connect(actions, &ConcertActions::saved, recovery, &CrashRecovery::discard);
     // What is not saved yet is made safe before anything is printed.
@@ -349,12 +374,85 @@ void TFormMain::offerRecovery()
 
 void TFormMain::showStatus(const QString &text)
 {
+    endNotice();
     statusBar()->showMessage(text);
+}
+
+// The plan names the seat under the mouse with every move and after every
+// click: a refusal said just before ("… wurde eben an einer anderen Kasse
+// gebucht.") would be gone before it is read.
+void TFormMain::showPassing(const QString &text)
+{
+    if (!m_noticeTimer->isActive())
+        statusBar()->showMessage(text);
+}
+
+void TFormMain::showNotice(const QString &text)
+{
+    // Refused for want of the database: the label says so already, in red.
+    if (!m_connectionLabel->isHidden() && text == m_connectionLabel->text()) {
+        endNotice();
+        statusBar()->clearMessage();
+        m_noticeTimer->start();
+        return;
+    }
+    QPalette red = palette();
+    red.setColor(QPalette::WindowText, QColor(190, 0, 0));
+    statusBar()->setPalette(red);
+    QFont bold = font();
+    bold.setBold(true);
+    statusBar()->setFont(bold);
+    statusBar()->showMessage(text);
+    m_noticeTimer->start();
+    m_noticeInBar = true;
+    showConnectionLabel();
+}
+
+void TFormMain::endNotice()
+{
+    m_noticeTimer->stop();
+    if (!m_noticeInBar)
+        return;
+    m_noticeInBar = false;
+    statusBar()->setPalette(palette());
+    statusBar()->setFont(font());
+    showConnectionLabel();
+}
+
+// The bar is narrow: while a notice is up and the desk is connected, the
+// label steps aside so the notice is read whole. Offline it always stays.
+void TFormMain::showConnectionLabel()
+{
+    m_connectionLabel->setVisible(m_model.isShared() && !(m_online && m_noticeInBar));
+}
+
+void TFormMain::showConnection(bool online, const QString &text)
+{
+    m_connectionLabel->setText(text);
+    QPalette colours = m_connectionLabel->palette();
+    colours.setColor(QPalette::WindowText, online ? palette().color(QPalette::WindowText) : QColor(190, 0, 0));
+    m_connectionLabel->setPalette(colours);
+    QFont f = font();
+    f.setBold(!online);
+    m_connectionLabel->setFont(f);
+    m_online = online;
+    showConnectionLabel();
 }
 
 void TFormMain::showFileInTitle()
 {
     const QString file = m_model.fileName();
+    if (m_model.isShared()) {
+        // The database and its server, not the whole name with its options.
+        const QUrl url(file);
+        const QString database = url.path().mid(1);
+        const QString name = url.host().isEmpty() ? QStringLiteral("Datenbank %1").arg(database)
+                                                  : QStringLiteral("Datenbank %1 auf %2").arg(database, url.host());
+        setWindowFilePath(QString());
+        setWindowTitle(QStringLiteral("%1 – Platzverwaltung Auenkapelle").arg(name));
+        setWindowModified(false);
+        return;
+    }
     setWindowFilePath(file.isEmpty() ? QString() : QFileInfo(file).absoluteFilePath());
     setWindowTitle(file.isEmpty() ? QStringLiteral("Platzverwaltung Auenkapelle[*]")
                                   : QStringLiteral("%1[*] – Platzverwaltung Auenkapelle")
@@ -364,7 +462,8 @@ void TFormMain::showFileInTitle()
 
 void TFormMain::tabChanged(int index)
 {
-    statusBar()->clearMessage();
+    if (!m_noticeTimer->isActive())
+        statusBar()->clearMessage();
     QWidget *page = tabs->widget(index);
     if (page == plan)
         plan->redraw();
@@ -385,15 +484,24 @@ void TFormMain::tabChanged(int index)
 void TFormMain::followModel(const DocumentChange &change)
 {
     // A visitor chosen by a click on its row in "Tabelle" stays in the table.
-    if (change.has(DocumentChange::Current) && m_model.isVisitorIndex(m_model.currentIndex())
-        && tabs->currentWidget() != table)
+    // Another desk's change moves the current visitor in the list at most:
+    // the operator stays on the page where they work.
+    const bool current = m_model.isVisitorIndex(m_model.currentIndex());
+    const qint32 number = current ? m_model.currentVisitor().id : 0;
+    const bool another = !m_model.isShared() || number != m_currentNumber;
+    m_currentNumber = number;
+    if (change.has(DocumentChange::Current) && current && another && tabs->currentWidget() != table)
         tabs->setCurrentWidget(visitors);
     if (change.has(DocumentChange::File)) {
         showFileInTitle();
-        // The concert's file is offered again at the next start.
+        showConnectionLabel();
+        // The concert's file is offered again at the next start; a database's
+        // name as it is (it holds no password: the store refuses those).
         if (!m_model.fileName().isEmpty() && m_model.fileName() != m_rememberedFile) {
             m_rememberedFile = m_model.fileName();
-            AppSettings().setLastFile(QFileInfo(m_rememberedFile).absoluteFilePath());
+            AppSettings().setLastFile(databasename::isDatabaseName(m_rememberedFile)
+                                          ? m_rememberedFile
+                                          : QFileInfo(m_rememberedFile).absoluteFilePath());
         }
     }
     if (change.has(DocumentChange::Titles))

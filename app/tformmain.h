@@ -11,7 +11,9 @@ class ConcertActions;
 class CrashRecovery;
 class ListPrintJob;
 class PrinterProvider;
+class QLabel;
 class QTabWidget;
+class QTimer;
 class SeatPlanPage;
 class TablePage;
 class TicketPrintJob;
@@ -21,7 +23,8 @@ class VisitorPage;
 // The one window of the program: four tabs ("Sitzplan", "Verwaltung",
 // "Tabelle", "Einlass"), each a page of its own, and a status bar. The window wires the
 // pages to the concert document and to the print jobs, names the concert's
-// file in its title, and asks before closing with unsaved changes.
+// file in its title, and asks before closing with unsaved changes. For a
+// concert in a database, the status bar shows the connection throughout.
 class TFormMain : public QMainWindow
 {
     Q_OBJECT
@@ -60,6 +63,13 @@ private:
     void changeDesk(const QString &desk);
     void tabChanged(int index);
     void showStatus(const QString &text);
+    // What the plan says of the seat under the mouse: never over a notice.
+    void showPassing(const QString &text);
+    // What the document refused or warns of: red and bold, for a while.
+    void showNotice(const QString &text);
+    void endNotice();
+    void showConnection(bool online, const QString &text);
+    void showConnectionLabel();
     void followModel(const DocumentChange &change);
     void showFileInTitle();
     void wireReseating();
@@ -74,4 +84,9 @@ private:
     QString m_rememberedFile; // the concert's file as last kept for the next start
     QAction *m_undoAction = nullptr;
     QAction *m_redoAction = nullptr;
+    QLabel *m_connectionLabel = nullptr;
+    QTimer *m_noticeTimer = nullptr;
+    bool m_online = false; // the database's connection as last said
+    bool m_noticeInBar = false; // a notice is the bar's message now
+    qint32 m_currentNumber = 0; // the number of the visitor "Verwaltung" was last sent to
 };

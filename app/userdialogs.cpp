@@ -1,6 +1,8 @@
 #include "userdialogs.h"
 
 #include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -76,4 +78,11 @@ bool MessageBoxDialogs::print(QWidget *parent, QPrinter *printer)
 {
     QPrintDialog dialog(printer, parent);
     return dialog.exec() == QDialog::Accepted;
+}
+
+bool MessageBoxDialogs::password(QWidget *parent, const QString &question, QString *typed)
+{
+    bool ok = false;
+    *typed = QInputDialog::getText(parent, QString(), question, QLineEdit::Password, QString(), &ok);
+    return ok;
 }

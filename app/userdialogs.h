@@ -30,6 +30,8 @@ public:
     virtual QString saveFileName(QWidget *parent, const QString &filter) = 0;
     // Print dialog for the given printer; true when confirmed.
     virtual bool print(QWidget *parent, QPrinter *printer) = 0;
+    // Asks for a password, typed unseen; false when cancelled.
+    virtual bool password(QWidget *parent, const QString &question, QString *typed) = 0;
 };
 
 // The real dialogs of the running program.
@@ -44,4 +46,5 @@ public:
     QString openFileName(QWidget *parent, const QString &filter) override;
     QString saveFileName(QWidget *parent, const QString &filter) override;
     bool print(QWidget *parent, QPrinter *printer) override;
+    bool password(QWidget *parent, const QString &question, QString *typed) override;
 };

@@ -48,6 +48,7 @@ public:
     QString openFileName(QWidget *, const QString &) override { return QString(); }
     QString saveFileName(QWidget *, const QString &) override { return QString(); }
     bool print(QWidget *, QPrinter *) override { return true; }
+    bool password(QWidget *, const QString &, QString *) override { return false; }
 };
 
 // The smallest window the program could be: one widget that paints itself

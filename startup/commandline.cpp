@@ -1,5 +1,7 @@
 #include "commandline.h"
 
+#include "databasename.h"
+
 #include <QCommandLineParser>
 #include <QDir>
 
@@ -21,7 +23,8 @@ QString helpText()
         "  -v, --version  Zeigt die Version des Programms.\n"
         "\n"
         "Argument:\n"
-        "  Datei          Datendatei, die beim Start gelesen wird wie mit „Daten lesen“.\n"
+        "  Datei          Datendatei, die beim Start gelesen wird wie mit „Daten lesen“,\n"
+        "                 oder Name einer Datenbank (postgresql://rechner/konzert).\n"
         "\n"
         "Das Programm arbeitet im Ordner „Platzverwaltung“ unter den Dokumenten des Benutzers;\n"
         "der erste Start legt ihn mit den Beispieldaten an. Ein Ordner, der die Kartenvorlage\n"
@@ -76,7 +79,10 @@ CommandLine parseCommandLine(const QStringList &arguments, const QString &startF
         line.text = QStringLiteral("Es kann nur eine Datei angegeben werden.\n") + moreText();
         return line;
     }
-    if (!files.isEmpty() && !files.first().isEmpty())
+    // A database's name is no path: "postgresql:///konzert" stays as it is.
+    if (!files.isEmpty() && databasename::isDatabaseName(files.first()))
+        line.file = files.first().trimmed();
+    else if (!files.isEmpty() && !files.first().isEmpty())
         line.file = QDir::cleanPath(QDir(startFolder).absoluteFilePath(files.first()));
     return line;
 }

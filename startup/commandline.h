@@ -12,7 +12,7 @@ struct CommandLine
     enum Action { Start, ShowHelp, ShowVersion, Refuse };
     Action action = Start;
     // The data file to read at start, made absolute against the folder the
-    // program was started in; empty for none.
+    // program was started in, or a database's name as given; empty for none.
     QString file;
     // For the help, the version and a refusal: the text to print.
     QString text;

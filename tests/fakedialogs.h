@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <optional>
+
 // Answers the program's questions in tests and records what was asked.
 class FakeDialogs : public UserDialogs
 {
@@ -13,6 +15,10 @@ public:
     QString openAnswer;
     QString saveAsAnswer;
     bool printAnswer = true;
+    // Answers to the Yes/No questions in turn; once used up, confirmAnswer.
+    QList<bool> confirmAnswers;
+    // The password typed; none: the question is cancelled.
+    std::optional<QString> passwordAnswer;
     // The index of the button a choice is answered with; the buttons
     // offered last are kept.
     int chooseAnswer = 0;
@@ -27,7 +33,7 @@ public:
     bool confirm(QWidget *, const QString &question) override
     {
         questions << question;
-        return confirmAnswer;
+        return confirmAnswers.isEmpty() ? confirmAnswer : confirmAnswers.takeFirst();
     }
     void error(QWidget *, const QString &message) override { errors << message; }
     void information(QWidget *, const QString &message) override { infos << message; }
@@ -53,5 +59,13 @@ public:
     {
         ++printDialogs;
         return printAnswer;
+    }
+    bool password(QWidget *, const QString &question, QString *typed) override
+    {
+        questions << question;
+        if (!passwordAnswer)
+            return false;
+        *typed = *passwordAnswer;
+        return true;
     }
 };

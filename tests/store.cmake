@@ -27,3 +27,11 @@ target_compile_definitions(tst_sharedconcert PRIVATE PV_ASSETS_DIR="${PROJECT_SO
     PV_DESK_CHILD="$<TARGET_FILE:deskchild>")
 add_dependencies(tst_sharedconcert deskchild)
 set_tests_properties(tst_sharedconcert PROPERTIES TIMEOUT 900)
+
+# The window at one desk of a concert in the database: reading and saving
+# its name, another desk's changes while the operator types, the server
+# away and back, a password asked for.
+pv_add_test(tst_form_desks tst_form_desks.cpp fakedialogs.h formfixture.h)
+target_link_libraries(tst_form_desks PRIVATE pv_window pv_pgserver Qt6::Sql)
+target_compile_definitions(tst_form_desks PRIVATE PV_ASSETS_DIR="${PROJECT_SOURCE_DIR}/assets")
+set_tests_properties(tst_form_desks PROPERTIES TIMEOUT 600)

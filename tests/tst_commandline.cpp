@@ -33,6 +33,11 @@ void TstCommandLine::parse_data()
                                    << "/daten/Konzert 2026.csv" << "";
     QTest::newRow("name like an option") << QStringList{"--", "-x.csv"} << int(CommandLine::Start)
                                          << "/start/here/-x.csv" << "";
+    // A database's name is no path in the start folder.
+    QTest::newRow("database") << QStringList{"postgresql:///konzert?host=/run/postgresql"} << int(CommandLine::Start)
+                              << "postgresql:///konzert?host=/run/postgresql" << "";
+    QTest::newRow("database on a server") << QStringList{"postgres://kasse@pfarrhaus/konzert"}
+                                          << int(CommandLine::Start) << "postgres://kasse@pfarrhaus/konzert" << "";
     QTest::newRow("--help") << QStringList{"--help"} << int(CommandLine::ShowHelp) << "" << "Aufruf: platzverwaltung";
     QTest::newRow("-h") << QStringList{"-h"} << int(CommandLine::ShowHelp) << "" << "Optionen:";
     QTest::newRow("--version") << QStringList{"--version"} << int(CommandLine::ShowVersion) << ""
