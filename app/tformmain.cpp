@@ -290,10 +290,12 @@ void TFormMain::buildAdmission()
     connect(admission, &AdmissionPage::deskTyped, this, &TFormMain::changeDesk);
     connect(admission, &AdmissionPage::accountPrintRequested, recovery, &CrashRecovery::flushNow);
     connect(admission, &AdmissionPage::accountPrintRequested, lists, &ListPrintJob::printAccount);
-    connect(&m_model, &ConcertDocument::changed, admission, [this] {
-        // An answer shown stays only until the concert changes: the page's
-        // own steps show their answer after the change they make.
-        admission->clearResult();
+    connect(&m_model, &ConcertDocument::changed, admission, [this](const DocumentChange &change) {
+        // An answer shown stays only until the concert changes here: the
+        // page's own steps show their answer after the change they make.
+        // Another door's admissions arrive all evening and leave it be.
+        if (!change.elsewhere)
+            admission->clearResult();
         admission->updateFigures();
     });
 }

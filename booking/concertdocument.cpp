@@ -228,7 +228,7 @@ bool ConcertDocument::commitShared(const RowChange &change, const QString &stepN
     return false;
 }
 
-void ConcertDocument::adoptRows(const ConcertRows &next, qint32 currentNumber)
+void ConcertDocument::adoptRows(const ConcertRows &next, qint32 currentNumber, bool elsewhere)
 {
     const RowChange change = concertrows::diff(rows(), next);
     const int currentBefore = m_s.currentIndex;
@@ -238,6 +238,7 @@ void ConcertDocument::adoptRows(const ConcertRows &next, qint32 currentNumber)
     m_fileConcertId = m_s.concertId;
     m_sharedRows = next;
     DocumentChange dc = concertrows::documentChange(change, m_s);
+    dc.elsewhere = elsewhere;
     if (m_s.currentIndex != currentBefore || currentVisitor().id != currentNumber)
         dc.what |= CurrentChanged;
     if (dc.what)
@@ -281,7 +282,7 @@ bool ConcertDocument::refreshShared(QString *error)
             *error = loadError;
         return false;
     }
-    adoptRows(next, currentVisitor().id);
+    adoptRows(next, currentVisitor().id, true);
     return true;
 }
 

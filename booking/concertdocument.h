@@ -285,7 +285,7 @@ private:
     bool commitShared(const RowChange &change, const QString &stepName = QString());
     QString conflictSubject(const RowConflict &conflict) const;
     void applyShared(const StepRecord &record, bool forward);
-    void adoptRows(const ConcertRows &rows, qint32 currentNumber);
+    void adoptRows(const ConcertRows &rows, qint32 currentNumber, bool elsewhere = false);
     void followBookings(StepRecord &record);
     bool stepOnce(bool forward);
     void apply(const StepRecord &record, bool forward);

@@ -30,6 +30,9 @@ struct DocumentChange
     // With Visitors: the indices of the visitors whose fields changed; empty
     // means every visitor.
     QVector<int> visitors;
+    // Another desk made the change (a shared concert): no step of this one,
+    // and nothing this desk's operator did or is doing.
+    bool elsewhere = false;
 
     DocumentChange() = default;
     DocumentChange(Parts parts) // NOLINT: a change of whole parts

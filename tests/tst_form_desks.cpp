@@ -11,6 +11,8 @@
 #include "crashrecovery.h"
 #include "databasename.h"
 #include "pgserver.h"
+#include "searchfield.h"
+#include "admissionpage.h"
 #include "summary.h"
 #include "workingdir.h"
 
@@ -111,6 +113,7 @@ private slots:
     void emptyDatabaseIsSaid();
     void otherDeskReachesThePagesWithoutDisturbingTyping();
     void refusedBookingStaysInView();
+    void doorAnswerStaysWhileOtherDoorsAdmit();
     void savingIntoDatabaseAsksAndGuardsItsBookings();
     void savingWhileInTheDatabase();
     void serverAwayLocksAndComesBack();
@@ -367,6 +370,30 @@ void TestFormDesks::refusedBookingStaysInView()
     QCOMPARE(bar->palette().color(QPalette::WindowText), f.form->palette().color(QPalette::WindowText));
     f.move(f.seatPoint(later));
     QVERIFY(bar->currentMessage().startsWith(QStringLiteral("Sitz")));
+}
+
+// The green answer at one door stays while the other door lets people in:
+// only this desk's own steps clear it.
+void TestFormDesks::doorAnswerStaysWhileOtherDoorsAdmit()
+{
+    fillWithExample();
+    FormFixture f;
+    readInWindow(f);
+    f.model.ensureConcertId();
+    Desk other;
+    QString error;
+    QVERIFY2(other.open(m_uri, &error), qPrintable(error));
+    f.form->tabs->setCurrentWidget(f.form->admission);
+    auto *code = control<SearchField>(f.form, "codeEdit");
+    QTest::keyClicks(code, f.model.ticketCode(1));
+    QTest::keyClick(code, Qt::Key_Return);
+    auto *headline = control<QLabel>(f.form, "resultHeadline");
+    QCOMPARE(headline->text(), QStringLiteral("Eingelassen:"));
+    const int inHere = f.model.admittedSeatCount();
+    const AdmissionResult there = other.doc.admit(other.doc.ticketCode(2));
+    QCOMPARE(there.outcome, AdmissionResult::Admitted);
+    QTRY_COMPARE_WITH_TIMEOUT(f.model.admittedSeatCount(), inHere + int(there.seats.size()), 30000);
+    QCOMPARE(headline->text(), QStringLiteral("Eingelassen:"));
 }
 
 void TestFormDesks::savingIntoDatabaseAsksAndGuardsItsBookings()
