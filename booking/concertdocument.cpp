@@ -233,6 +233,11 @@ void ConcertDocument::adoptRows(const ConcertRows &next, qint32 currentNumber, b
     const RowChange change = concertrows::diff(rows(), next);
     const int currentBefore = m_s.currentIndex;
     m_s = concertrows::toState(next, currentNumber);
+    // The visitor worked on was deleted at another desk: nobody is current,
+    // so nothing typed or booked here goes to a neighbour unseen.
+    const bool currentGone = !m_ownStep && currentNumber != 0 && currentVisitor().id != currentNumber;
+    if (currentGone)
+        m_s.currentIndex = 0;
     m_title1 = next.settings.title1;
     m_title2 = next.settings.title2;
     m_fileConcertId = m_s.concertId;
@@ -243,6 +248,8 @@ void ConcertDocument::adoptRows(const ConcertRows &next, qint32 currentNumber, b
         dc.what |= CurrentChanged;
     if (dc.what)
         announce(dc);
+    if (currentGone)
+        emit notice(QStringLiteral("Besucher Nr. %1 wurde an einer anderen Kasse gelöscht.").arg(currentNumber));
 }
 
 bool ConcertDocument::openShared(SharedConcert *shared, QString *error)
@@ -306,7 +313,10 @@ void ConcertDocument::applyShared(const StepRecord &r, bool forward)
         m_applyFailed = true;
         return;
     }
+    // This desk's own undo may take the current visitor away.
+    m_ownStep = true;
     adoptRows(target, current);
+    m_ownStep = false;
     announce(DocumentChange(FileChanged));
 }
 

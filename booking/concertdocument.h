@@ -335,6 +335,7 @@ private:
     SharedConcert *m_shared = nullptr;
     ConcertRows m_sharedRows; // what the shared concert held when this desk last spoke with it
     QString m_lastRefusal;
+    bool m_ownStep = false; // adopting the rows of this desk's own undo or redo
     RowConflict m_lastConflict;
     QUndoStack m_undo; // last: its steps go before what they count into
 };

@@ -56,7 +56,8 @@ bool serverAnswered(const QSqlError &e)
 {
     // Class 08 (connection) and 57 (the server shutting down) say it is gone.
     const QString state = e.nativeErrorCode();
-    return state.size() == 5 && !state.startsWith(QLatin1String("08")) && !state.startsWith(QLatin1String("57"));
+    return state.size() == 5 && !state.startsWith(QLatin1String("08"))
+        && (!state.startsWith(QLatin1String("57")) || state == QLatin1String("57014"));
 }
 
 } // namespace
@@ -152,6 +153,16 @@ bool ConcertStore::connectNow(QString *error)
     // this is what the connection is.
     m_local = q.exec(QStringLiteral("SELECT inet_server_addr() IS NULL")) && q.next() && q.value(0).toBool();
     q.finish();
+    // The window waits for every statement: a lock held elsewhere or a slow
+    // server ends a step after a few seconds, refused, instead of freezing
+    // the desk; and a desk that vanishes in the middle of a step gives its
+    // locks back soon.
+    if (!q.exec(QStringLiteral("SET statement_timeout = 5000")) || !q.exec(QStringLiteral("SET lock_timeout = 3000"))
+        || !q.exec(QStringLiteral("SET idle_in_transaction_session_timeout = 10000"))) {
+        *error = QStringLiteral("Keine Verbindung zur Datenbank: %1").arg(q.lastError().text());
+        db.close();
+        return false;
+    }
     QSqlDriver *driver = db.driver();
     connect(driver, &QSqlDriver::notification, this, &ConcertStore::heard, Qt::UniqueConnection);
     if (!driver->subscribeToNotification(Channel)) {
@@ -481,14 +492,26 @@ bool ConcertStore::writeChange(QSqlQuery &q, const RowChange &c, RowConflict *co
 {
     // Runs q; a row not as expected (no row hit, a key taken) is the
     // conflict named by table and key.
+    // A statement that cannot even be prepared (a lock it waits for in
+    // vain, the connection gone) fails its step with the prepare's error.
+    bool prepared = true;
+    QSqlError prepareError;
+    const auto prep = [&](const QString &sql) {
+        prepared = q.prepare(sql);
+        if (!prepared)
+            prepareError = q.lastError();
+    };
     const auto step = [&](QSqlQuery &q, RowConflict::Table table, qint64 key, bool needsRow) {
-        if (!q.exec()) {
-            const QSqlError e = q.lastError();
+        if (!prepared || !q.exec()) {
+            const QSqlError e = prepared ? q.lastError() : prepareError;
             if (isConflict(e)) {
                 conflict->table = table;
                 conflict->key = key;
             } else if (!serverAnswered(e)) {
                 *error = offlineText();
+                return false;
+            } else if (e.nativeErrorCode() == QLatin1String("55P03") || e.nativeErrorCode() == QLatin1String("57014")) {
+                *error = QStringLiteral("Die Datenbank ist gerade belegt; nichts geändert. Bitte noch einmal versuchen.");
                 return false;
             }
             *error = e.databaseText().isEmpty() ? e.text() : QStringLiteral("Die Datenbank lehnt die Änderung ab: %1")
@@ -525,7 +548,7 @@ bool ConcertStore::writeChange(QSqlQuery &q, const RowChange &c, RowConflict *co
         column("price2", cents(b.categoryPrices[1]), cents(a.categoryPrices[1]));
         column("price3", cents(b.categoryPrices[2]), cents(a.categoryPrices[2]));
         if (!sets.isEmpty()) {
-            q.prepare(QStringLiteral("UPDATE concert SET %1 WHERE id = 1 AND %2")
+            prep(QStringLiteral("UPDATE concert SET %1 WHERE id = 1 AND %2")
                           .arg(sets.join(QStringLiteral(", ")), checks.join(QStringLiteral(" AND "))));
             for (const QVariant &v : std::as_const(setValues))
                 q.addBindValue(v);
@@ -539,7 +562,7 @@ bool ConcertStore::writeChange(QSqlQuery &q, const RowChange &c, RowConflict *co
     for (auto it = c.admitted.cbegin(); it != c.admitted.cend(); ++it) {
         if (!it->before)
             continue;
-        q.prepare(QStringLiteral("DELETE FROM admission WHERE seat = ? AND admitted_at = ?"));
+        prep(QStringLiteral("DELETE FROM admission WHERE seat = ? AND admitted_at = ?"));
         q.addBindValue(it.key());
         q.addBindValue(*it->before);
         if (!step(q, RowConflict::Admission, it.key(), true))
@@ -548,7 +571,7 @@ bool ConcertStore::writeChange(QSqlQuery &q, const RowChange &c, RowConflict *co
     for (auto it = c.sales.cbegin(); it != c.sales.cend(); ++it) {
         if (!it->before)
             continue;
-        q.prepare(QStringLiteral("DELETE FROM door_sale WHERE key = ?"));
+        prep(QStringLiteral("DELETE FROM door_sale WHERE key = ?"));
         q.addBindValue(it.key());
         if (!step(q, RowConflict::Sale, it->before->sale.visitor, true))
             return false;
@@ -565,7 +588,7 @@ bool ConcertStore::writeChange(QSqlQuery &q, const RowChange &c, RowConflict *co
             moving.insert(*it->before);
     }
     if (!bookers.isEmpty()) {
-        q.prepare(QStringLiteral("SELECT 1 FROM concert WHERE id = 1 AND seating = ? FOR SHARE"));
+        prep(QStringLiteral("SELECT 1 FROM concert WHERE id = 1 AND seating = ? FOR SHARE"));
         q.addBindValue(c.seating);
         if (!step(q, RowConflict::Settings, 0, false))
             return false;
@@ -581,7 +604,7 @@ bool ConcertStore::writeChange(QSqlQuery &q, const RowChange &c, RowConflict *co
         const auto added = c.visitors.constFind(visitor);
         if ((added != c.visitors.cend() && !added->before) || moving.contains(visitor))
             continue;
-        q.prepare(QStringLiteral("SELECT 1 FROM visitor WHERE number = ? FOR KEY SHARE"));
+        prep(QStringLiteral("SELECT 1 FROM visitor WHERE number = ? FOR KEY SHARE"));
         q.addBindValue(visitor);
         if (!step(q, RowConflict::Visitor, visitor, false))
             return false;
@@ -596,10 +619,10 @@ bool ConcertStore::writeChange(QSqlQuery &q, const RowChange &c, RowConflict *co
         if (!it->before)
             continue;
         if (it->after) {
-            q.prepare(QStringLiteral("UPDATE booking SET visitor = ? WHERE seat = ? AND visitor = ?"));
+            prep(QStringLiteral("UPDATE booking SET visitor = ? WHERE seat = ? AND visitor = ?"));
             q.addBindValue(*it->after);
         } else {
-            q.prepare(QStringLiteral("DELETE FROM booking WHERE seat = ? AND visitor = ?"));
+            prep(QStringLiteral("DELETE FROM booking WHERE seat = ? AND visitor = ?"));
         }
         q.addBindValue(it.key());
         q.addBindValue(*it->before);
@@ -609,7 +632,7 @@ bool ConcertStore::writeChange(QSqlQuery &q, const RowChange &c, RowConflict *co
     for (auto it = c.bookings.cbegin(); it != c.bookings.cend(); ++it) {
         if (it->before || !it->after)
             continue;
-        q.prepare(QStringLiteral("INSERT INTO booking (seat, visitor) VALUES (?, ?)"));
+        prep(QStringLiteral("INSERT INTO booking (seat, visitor) VALUES (?, ?)"));
         q.addBindValue(it.key());
         q.addBindValue(*it->after);
         if (!step(q, RowConflict::Booking, it.key(), false))
@@ -619,7 +642,7 @@ bool ConcertStore::writeChange(QSqlQuery &q, const RowChange &c, RowConflict *co
         const qint32 nr = it.key();
         if (it->before && !it->after) {
             const Visitor &v = it->before->visitor;
-            q.prepare(QStringLiteral("DELETE FROM visitor WHERE number = ? AND name = ? AND place = ? AND remark = ?"));
+            prep(QStringLiteral("DELETE FROM visitor WHERE number = ? AND name = ? AND place = ? AND remark = ?"));
             q.addBindValue(nr);
             q.addBindValue(text(v.name));
             q.addBindValue(text(v.place));
@@ -628,7 +651,7 @@ bool ConcertStore::writeChange(QSqlQuery &q, const RowChange &c, RowConflict *co
                 return false;
             // Its bookings went earlier in this step; one still there was
             // made at another desk meanwhile.
-            q.prepare(QStringLiteral("SELECT 1 FROM booking WHERE visitor = ? LIMIT 1"));
+            prep(QStringLiteral("SELECT 1 FROM booking WHERE visitor = ? LIMIT 1"));
             q.addBindValue(nr);
             if (!step(q, RowConflict::Visitor, nr, false))
                 return false;
@@ -640,7 +663,7 @@ bool ConcertStore::writeChange(QSqlQuery &q, const RowChange &c, RowConflict *co
             }
         } else if (!it->before && it->after) {
             const Visitor &v = it->after->visitor;
-            q.prepare(QStringLiteral("INSERT INTO visitor (number, name, place, remark, position) VALUES (?, ?, ?, ?, ?)"));
+            prep(QStringLiteral("INSERT INTO visitor (number, name, place, remark, position) VALUES (?, ?, ?, ?, ?)"));
             q.addBindValue(nr);
             q.addBindValue(text(v.name));
             q.addBindValue(text(v.place));
@@ -672,7 +695,7 @@ bool ConcertStore::writeChange(QSqlQuery &q, const RowChange &c, RowConflict *co
             if (sets.isEmpty())
                 continue;
             checks.prepend(QStringLiteral("true"));
-            q.prepare(QStringLiteral("UPDATE visitor SET %1 WHERE number = ? AND %2")
+            prep(QStringLiteral("UPDATE visitor SET %1 WHERE number = ? AND %2")
                           .arg(sets.join(QStringLiteral(", ")), checks.join(QStringLiteral(" AND "))));
             for (const QVariant &v : std::as_const(setValues))
                 q.addBindValue(v);
@@ -686,7 +709,7 @@ bool ConcertStore::writeChange(QSqlQuery &q, const RowChange &c, RowConflict *co
     for (auto it = c.prices.cbegin(); it != c.prices.cend(); ++it) {
         if (!it->before || !it->after)
             continue; // the hall's seats are always there
-        q.prepare(QStringLiteral("UPDATE seat SET price = ? WHERE seat = ? AND price = ?"));
+        prep(QStringLiteral("UPDATE seat SET price = ? WHERE seat = ? AND price = ?"));
         q.addBindValue(cents(*it->after));
         q.addBindValue(it.key());
         q.addBindValue(cents(*it->before));
@@ -697,7 +720,7 @@ bool ConcertStore::writeChange(QSqlQuery &q, const RowChange &c, RowConflict *co
         if (!it->after)
             continue;
         const DoorSale &s = it->after->sale;
-        q.prepare(QStringLiteral(
+        prep(QStringLiteral(
             "INSERT INTO door_sale (key, visitor, payment, price, sold_at, position) VALUES (?, ?, ?, ?, ?, ?)"));
         q.addBindValue(s.key);
         q.addBindValue(s.visitor);
@@ -711,13 +734,13 @@ bool ConcertStore::writeChange(QSqlQuery &q, const RowChange &c, RowConflict *co
     for (auto it = c.admitted.cbegin(); it != c.admitted.cend(); ++it) {
         if (!it->after)
             continue;
-        q.prepare(QStringLiteral("INSERT INTO admission (seat, admitted_at) VALUES (?, ?)"));
+        prep(QStringLiteral("INSERT INTO admission (seat, admitted_at) VALUES (?, ?)"));
         q.addBindValue(it.key());
         q.addBindValue(*it->after);
         if (!step(q, RowConflict::Admission, it.key(), false))
             return false;
     }
-    q.prepare(QStringLiteral("SELECT pg_notify(?, '')"));
+    prep(QStringLiteral("SELECT pg_notify(?, '')"));
     q.addBindValue(Channel);
     return step(q, RowConflict::None, 0, false);
 }

@@ -114,6 +114,7 @@ private slots:
     void otherDeskReachesThePagesWithoutDisturbingTyping();
     void refusedBookingStaysInView();
     void doorAnswerStaysWhileOtherDoorsAdmit();
+    void saleUnderWayLosesASeatSoldElsewhere();
     void savingIntoDatabaseAsksAndGuardsItsBookings();
     void savingWhileInTheDatabase();
     void serverAwayLocksAndComesBack();
@@ -394,6 +395,29 @@ void TestFormDesks::doorAnswerStaysWhileOtherDoorsAdmit()
     QCOMPARE(there.outcome, AdmissionResult::Admitted);
     QTRY_COMPARE_WITH_TIMEOUT(f.model.admittedSeatCount(), inHere + int(there.seats.size()), 30000);
     QCOMPARE(headline->text(), QStringLiteral("Eingelassen:"));
+}
+
+// A sale at one door under way when another door sells its seat: the seat
+// drops out, and the operator reads why.
+void TestFormDesks::saleUnderWayLosesASeatSoldElsewhere()
+{
+    fillWithExample();
+    FormFixture f;
+    readInWindow(f);
+    f.model.ensureConcertId();
+    Desk other;
+    QString error;
+    QVERIFY2(other.open(m_uri, &error), qPrintable(error));
+    f.form->tabs->setCurrentWidget(f.form->admission);
+    const int seat = freeSeat(f.model);
+    auto *code = control<SearchField>(f.form, "codeEdit");
+    QTest::keyClicks(code, f.model.ticketCode(-seat));
+    QTest::keyClick(code, Qt::Key_Return);
+    QVERIFY(control<QLabel>(f.form, "saleSeats")->text().contains(f.model.seatName(seat)));
+    QCOMPARE(other.doc.sell({seat}, DoorSale::Card).outcome, AdmissionResult::Sold);
+    auto *headline = control<QLabel>(f.form, "resultHeadline");
+    QTRY_COMPARE_WITH_TIMEOUT(headline->text(), QStringLiteral("Inzwischen vergeben, nicht verkauft:"), 30000);
+    QVERIFY(control<QLabel>(f.form, "resultDetails")->text().contains(f.model.seatName(seat)));
 }
 
 void TestFormDesks::savingIntoDatabaseAsksAndGuardsItsBookings()

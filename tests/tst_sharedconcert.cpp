@@ -12,6 +12,8 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -69,6 +71,8 @@ private slots:
     void changeReachesTheOtherDeskUnasked();
     void undoTakesBackOnlyWhatIsStillAsLeft();
     void numbersNeverCollide();
+    void currentVisitorDeletedElsewhere();
+    void lockHeldElsewhereRefusesInsteadOfWaiting();
     void staleStepsNeverSplitTheConcert_data();
     void staleStepsNeverSplitTheConcert();
     void doorsShareAdmissionsAndSales();
@@ -330,6 +334,62 @@ void TestSharedConcert::numbersNeverCollide()
     }
     QVERIFY(a.doc.refreshShared());
     QCOMPARE(a.doc.visitorCount(), numbers.size());
+}
+
+// The visitor this desk works on is deleted at another desk: nobody is
+// current here then, so typing and booking go to nobody, and the desk says so.
+void TestSharedConcert::currentVisitorDeletedElsewhere()
+{
+    QCOMPARE(exampleDatabase(), QString());
+    Desk a, b;
+    QString error;
+    QVERIFY2(a.open(m_uri, &error), qPrintable(error));
+    QVERIFY2(b.open(m_uri, &error), qPrintable(error));
+    QVERIFY(a.doc.setCurrent(3));
+    const qint32 number = a.doc.currentVisitor().id;
+    QVERIFY(b.doc.deleteVisitor(3));
+    QSignalSpy notices(&a.doc, &ConcertDocument::notice);
+    QTRY_COMPARE_WITH_TIMEOUT(a.doc.currentIndex(), 0, 20000);
+    QCOMPARE(notices.last().at(0).toString(),
+             QStringLiteral("Besucher Nr. %1 wurde an einer anderen Kasse gelöscht.").arg(number));
+    const QByteArray before = a.doc.serialized();
+    a.doc.setName(QStringLiteral("getippt"));
+    QVERIFY(!a.doc.clickSeat(freeSeats(a.doc).first(), Qt::RightButton, ConcertDocument::ReserveMode).changedBooking);
+    QCOMPARE(a.doc.serialized(), before);
+    // This desk's own undo of a new visitor is no news.
+    a.doc.newVisitor();
+    QVERIFY(a.doc.undo());
+    QCOMPARE(notices.last().at(0).toString(),
+             QStringLiteral("Besucher Nr. %1 wurde an einer anderen Kasse gelöscht.").arg(number));
+}
+
+// A table locked by someone else: the step is refused after a few seconds
+// and nothing changes; once the lock is gone, booking works.
+void TestSharedConcert::lockHeldElsewhereRefusesInsteadOfWaiting()
+{
+    QCOMPARE(exampleDatabase(), QString());
+    Desk a;
+    QString error;
+    QVERIFY2(a.open(m_uri, &error), qPrintable(error));
+    a.doc.newVisitor();
+    const int seat = freeSeats(a.doc).first();
+    {
+        QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("locker"));
+        bool local = false;
+        QVERIFY2(databasename::configure(admin, m_uri, &local, &error), qPrintable(error));
+        QVERIFY2(admin.open(), qPrintable(admin.lastError().text()));
+        QSqlQuery q(admin);
+        QVERIFY(q.exec(QStringLiteral("BEGIN")));
+        QVERIFY(q.exec(QStringLiteral("LOCK TABLE booking IN ACCESS EXCLUSIVE MODE")));
+        QVERIFY(!a.doc.clickSeat(seat, Qt::RightButton, ConcertDocument::ReserveMode).changedBooking);
+        QCOMPARE(a.doc.lastRefusal(),
+                 QStringLiteral("Die Datenbank ist gerade belegt; nichts geändert. Bitte noch einmal versuchen."));
+        QVERIFY(a.store.isOnline());
+        QVERIFY(q.exec(QStringLiteral("ROLLBACK")));
+        admin.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("locker"));
+    QVERIFY(a.doc.clickSeat(seat, Qt::RightButton, ConcertDocument::ReserveMode).changedBooking);
 }
 
 // What one desk does while the other has not yet heard of its last step:
