@@ -367,8 +367,21 @@ void AdmissionPage::clearSale()
 
 void AdmissionPage::updateSale()
 {
-    // Seats sold elsewhere in the meantime (another step, an undo) drop out.
+    // Seats sold elsewhere in the meantime (another desk, an undo) drop out,
+    // and the operator is told which.
+    QStringList gone;
+    for (int seat : std::as_const(m_sale)) {
+        if (!m_model.isSellable(seat))
+            gone << m_model.seatName(seat);
+    }
     m_sale.removeIf([this](int seat) { return !m_model.isSellable(seat); });
+    if (!gone.isEmpty() && m_sale.isEmpty()) {
+        AdmissionResult taken;
+        taken.outcome = AdmissionResult::NotSellable;
+        taken.headline = QStringLiteral("Inzwischen vergeben, nicht verkauft:");
+        taken.seatsText = gone.join(QStringLiteral(", "));
+        showResult(taken, QString());
+    }
     m_answer->setCurrentWidget(m_sale.isEmpty() ? m_result : m_salePanel);
     if (!m_sale.isEmpty()) {
         QStringList seats;
@@ -376,7 +389,9 @@ void AdmissionPage::updateSale()
             seats << QStringLiteral("%1 (%2)").arg(m_model.seatName(seat), euro(m_model.salePrice({seat}, DoorSale::Cash)));
         m_saleSeatsLabel->setText(seats.join(QStringLiteral(", ")) + QLatin1Char('\n')
                                   + QStringLiteral("Summe: %1 (%2)")
-                                        .arg(euro(m_model.salePrice(m_sale, DoorSale::Cash)), seatCount(int(m_sale.size()))));
+                                        .arg(euro(m_model.salePrice(m_sale, DoorSale::Cash)), seatCount(int(m_sale.size())))
+                                  + (gone.isEmpty() ? QString()
+                                                    : QStringLiteral("\nInzwischen vergeben: %1").arg(gone.join(QStringLiteral(", ")))));
         m_saleName->setPlaceholderText(m_model.nextDoorSaleName());
     }
     scheduleRedraw();
