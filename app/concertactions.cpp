@@ -244,7 +244,9 @@ bool ConcertActions::copyIntoDatabase(const QString &name)
             booked == 1 ? QStringLiteral("1 gebuchten Platz") : QStringLiteral("%1 gebuchten Plätzen").arg(booked);
         if (!m_dialogs.confirm(m_dialogParent,
                                QStringLiteral("Die Datenbank enthält schon ein Konzert mit %1. Durch dieses Konzert "
-                                              "ersetzen? Die Buchungen dort gehen dann verloren.")
+                                              "ersetzen? Die Buchungen dort gehen dann verloren, mit ihnen "
+                                              "Einlass und Verkäufe an der Abendkasse, und schon gedruckte Karten "
+                                              "passen nicht mehr.")
                                    .arg(seats))) {
             delete store;
             emit statusMessage(QStringLiteral("Nicht übernommen: die Datenbank enthält schon ein Konzert mit %1.")
