@@ -51,6 +51,50 @@ bool isConflict(const QSqlError &e)
         || state == QLatin1String("40P01");
 }
 
+// What the server said, or Qt's text where it said nothing.
+QString errorText(const QSqlError &e)
+{
+    const QString server = e.databaseText().trimmed();
+    return server.isEmpty() ? e.text().trimmed() : server;
+}
+
+// An UPDATE of the columns a step changed, each checked to hold its old
+// value still (unless told not to): "a = ?, b = ?" and "a = ? AND b = ?".
+struct CheckedColumns
+{
+    QStringList sets, checks;
+    QVariantList setValues, checkValues;
+
+    void add(const char *name, const QVariant &before, const QVariant &after, bool checked = true)
+    {
+        if (before == after)
+            return;
+        sets.append(QStringLiteral("%1 = ?").arg(QLatin1String(name)));
+        setValues.append(after);
+        if (checked) {
+            checks.append(QStringLiteral("%1 = ?").arg(QLatin1String(name)));
+            checkValues.append(before);
+        }
+    }
+    bool isEmpty() const { return sets.isEmpty(); }
+    // "UPDATE <table> SET … WHERE <key> AND …", the key's values between.
+    QString statement(const QString &table, const QString &key) const
+    {
+        return QStringLiteral("UPDATE %1 SET %2 WHERE %3%4")
+            .arg(table, sets.join(QStringLiteral(", ")), key,
+                 checks.isEmpty() ? QString() : QStringLiteral(" AND ") + checks.join(QStringLiteral(" AND ")));
+    }
+    void bind(QSqlQuery &q, const QVariantList &keyValues) const
+    {
+        for (const QVariant &v : setValues)
+            q.addBindValue(v);
+        for (const QVariant &v : keyValues)
+            q.addBindValue(v);
+        for (const QVariant &v : checkValues)
+            q.addBindValue(v);
+    }
+};
+
 // A statement that answered at all: the server is there, whatever it said.
 bool serverAnswered(const QSqlError &e)
 {
@@ -141,9 +185,7 @@ bool ConcertStore::connectNow(QString *error)
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     db.close();
     if (!db.open()) {
-        *error = QStringLiteral("Keine Verbindung zur Datenbank: %1").arg(db.lastError().databaseText().trimmed());
-        if (db.lastError().databaseText().trimmed().isEmpty())
-            *error = QStringLiteral("Keine Verbindung zur Datenbank: %1").arg(db.lastError().text().trimmed());
+        *error = QStringLiteral("Keine Verbindung zur Datenbank: %1").arg(errorText(db.lastError()));
         return false;
     }
     QSqlQuery q(db);
@@ -188,9 +230,7 @@ bool ConcertStore::exec(QSqlQuery &query, QString *error)
 {
     if (query.exec())
         return true;
-    *error = query.lastError().databaseText().trimmed();
-    if (error->isEmpty())
-        *error = query.lastError().text();
+    *error = errorText(query.lastError());
     return false;
 }
 
@@ -199,9 +239,7 @@ bool ConcertStore::run(const QString &sql, QString *error)
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     if (q.exec(sql))
         return true;
-    *error = q.lastError().databaseText().trimmed();
-    if (error->isEmpty())
-        *error = q.lastError().text();
+    *error = errorText(q.lastError());
     return false;
 }
 
@@ -356,7 +394,7 @@ bool ConcertStore::load(ConcertRows *rows, QString *error)
     }
     const auto fail = [&](QSqlQuery &q) {
         const QSqlError e = q.lastError();
-        *error = e.databaseText().isEmpty() ? e.text() : e.databaseText();
+        *error = errorText(e);
         QString ignored;
         if (!serverAnswered(e) || !run(QStringLiteral("ROLLBACK"), &ignored)) {
             lost();
@@ -501,6 +539,12 @@ bool ConcertStore::writeChange(QSqlQuery &q, const RowChange &c, RowConflict *co
         if (!prepared)
             prepareError = q.lastError();
     };
+    const auto changedElsewhere = [&](RowConflict::Table table, qint64 key) {
+        conflict->table = table;
+        conflict->key = key;
+        *error = QStringLiteral("changed elsewhere");
+        return false;
+    };
     const auto step = [&](QSqlQuery &q, RowConflict::Table table, qint64 key, bool needsRow) {
         if (!prepared || !q.exec()) {
             const QSqlError e = prepared ? q.lastError() : prepareError;
@@ -518,42 +562,25 @@ bool ConcertStore::writeChange(QSqlQuery &q, const RowChange &c, RowConflict *co
                                                                      .arg(e.databaseText().trimmed());
             return false;
         }
-        if (needsRow && q.numRowsAffected() != 1) {
-            conflict->table = table;
-            conflict->key = key;
-            *error = QStringLiteral("changed elsewhere");
-            return false;
-        }
+        if (needsRow && q.numRowsAffected() != 1)
+            return changedElsewhere(table, key);
         return true;
     };
 
     if (c.settings) {
         const ConcertSettings &b = *c.settings->before;
         const ConcertSettings &a = *c.settings->after;
-        QStringList sets, checks;
-        QVariantList setValues, checkValues;
-        const auto column = [&](const char *name, const QVariant &before, const QVariant &after) {
-            if (before == after)
-                return;
-            sets.append(QStringLiteral("%1 = ?").arg(QLatin1String(name)));
-            setValues.append(after);
-            checks.append(QStringLiteral("%1 = ?").arg(QLatin1String(name)));
-            checkValues.append(before);
-        };
-        column("title1", text(b.title1), text(a.title1));
-        column("title2", text(b.title2), text(a.title2));
-        column("code", text(b.concertId), text(a.concertId));
-        column("seating", b.variant, a.variant);
-        column("price1", cents(b.categoryPrices[0]), cents(a.categoryPrices[0]));
-        column("price2", cents(b.categoryPrices[1]), cents(a.categoryPrices[1]));
-        column("price3", cents(b.categoryPrices[2]), cents(a.categoryPrices[2]));
-        if (!sets.isEmpty()) {
-            prep(QStringLiteral("UPDATE concert SET %1 WHERE id = 1 AND %2")
-                          .arg(sets.join(QStringLiteral(", ")), checks.join(QStringLiteral(" AND "))));
-            for (const QVariant &v : std::as_const(setValues))
-                q.addBindValue(v);
-            for (const QVariant &v : std::as_const(checkValues))
-                q.addBindValue(v);
+        CheckedColumns columns;
+        columns.add("title1", text(b.title1), text(a.title1));
+        columns.add("title2", text(b.title2), text(a.title2));
+        columns.add("code", text(b.concertId), text(a.concertId));
+        columns.add("seating", b.variant, a.variant);
+        columns.add("price1", cents(b.categoryPrices[0]), cents(a.categoryPrices[0]));
+        columns.add("price2", cents(b.categoryPrices[1]), cents(a.categoryPrices[1]));
+        columns.add("price3", cents(b.categoryPrices[2]), cents(a.categoryPrices[2]));
+        if (!columns.isEmpty()) {
+            prep(columns.statement(QStringLiteral("concert"), QStringLiteral("id = 1")));
+            columns.bind(q, {});
             if (!step(q, RowConflict::Settings, 0, true))
                 return false;
         }
@@ -592,11 +619,8 @@ bool ConcertStore::writeChange(QSqlQuery &q, const RowChange &c, RowConflict *co
         q.addBindValue(c.seating);
         if (!step(q, RowConflict::Settings, 0, false))
             return false;
-        if (!q.next()) {
-            conflict->table = RowConflict::Settings;
-            *error = QStringLiteral("changed elsewhere");
-            return false;
-        }
+        if (!q.next())
+            return changedElsewhere(RowConflict::Settings, 0);
     }
     for (qint32 visitor : std::as_const(bookers)) {
         // A visitor this step adds is there once its row is; one whose
@@ -608,12 +632,8 @@ bool ConcertStore::writeChange(QSqlQuery &q, const RowChange &c, RowConflict *co
         q.addBindValue(visitor);
         if (!step(q, RowConflict::Visitor, visitor, false))
             return false;
-        if (!q.next()) {
-            conflict->table = RowConflict::Visitor;
-            conflict->key = visitor;
-            *error = QStringLiteral("changed elsewhere");
-            return false;
-        }
+        if (!q.next())
+            return changedElsewhere(RowConflict::Visitor, visitor);
     }
     for (auto it = c.bookings.cbegin(); it != c.bookings.cend(); ++it) {
         if (!it->before)
@@ -655,12 +675,8 @@ bool ConcertStore::writeChange(QSqlQuery &q, const RowChange &c, RowConflict *co
             q.addBindValue(nr);
             if (!step(q, RowConflict::Visitor, nr, false))
                 return false;
-            if (q.next()) {
-                conflict->table = RowConflict::Visitor;
-                conflict->key = nr;
-                *error = QStringLiteral("changed elsewhere");
-                return false;
-            }
+            if (q.next())
+                return changedElsewhere(RowConflict::Visitor, nr);
         } else if (!it->before && it->after) {
             const Visitor &v = it->after->visitor;
             prep(QStringLiteral("INSERT INTO visitor (number, name, place, remark, position) VALUES (?, ?, ?, ?, ?)"));
@@ -674,34 +690,16 @@ bool ConcertStore::writeChange(QSqlQuery &q, const RowChange &c, RowConflict *co
         } else if (it->before && it->after) {
             const VisitorRow &b = *it->before;
             const VisitorRow &a = *it->after;
-            QStringList sets, checks;
-            QVariantList setValues, checkValues;
-            const auto column = [&](const char *name, const QVariant &before, const QVariant &after) {
-                if (before == after)
-                    return;
-                sets.append(QStringLiteral("%1 = ?").arg(QLatin1String(name)));
-                setValues.append(after);
-                checks.append(QStringLiteral("%1 = ?").arg(QLatin1String(name)));
-                checkValues.append(before);
-            };
-            column("name", text(b.visitor.name), text(a.visitor.name));
-            column("place", text(b.visitor.place), text(a.visitor.place));
-            column("remark", text(b.visitor.remark), text(a.visitor.remark));
-            if (b.position != a.position) {
-                // The order is the last desk's that set it: not checked.
-                sets.append(QStringLiteral("position = ?"));
-                setValues.append(a.position);
-            }
-            if (sets.isEmpty())
+            CheckedColumns columns;
+            columns.add("name", text(b.visitor.name), text(a.visitor.name));
+            columns.add("place", text(b.visitor.place), text(a.visitor.place));
+            columns.add("remark", text(b.visitor.remark), text(a.visitor.remark));
+            // The order is the last desk's that set it: not checked.
+            columns.add("position", b.position, a.position, false);
+            if (columns.isEmpty())
                 continue;
-            checks.prepend(QStringLiteral("true"));
-            prep(QStringLiteral("UPDATE visitor SET %1 WHERE number = ? AND %2")
-                          .arg(sets.join(QStringLiteral(", ")), checks.join(QStringLiteral(" AND "))));
-            for (const QVariant &v : std::as_const(setValues))
-                q.addBindValue(v);
-            q.addBindValue(nr);
-            for (const QVariant &v : std::as_const(checkValues))
-                q.addBindValue(v);
+            prep(columns.statement(QStringLiteral("visitor"), QStringLiteral("number = ?")));
+            columns.bind(q, {nr});
             if (!step(q, RowConflict::Visitor, nr, true))
                 return false;
         }
@@ -791,7 +789,7 @@ bool ConcertStore::copyIn(const ConcertRows &rows, QString *error)
             return true;
         if (q.execBatch())
             return true;
-        sqlError = q.lastError().databaseText().isEmpty() ? q.lastError().text() : q.lastError().databaseText();
+        sqlError = errorText(q.lastError());
         return false;
     };
     QVariantList seat, price;

@@ -21,7 +21,7 @@ target_link_libraries(deskchild PRIVATE pv_store)
 
 # The concert in the database: copied in and out, desks racing for seats,
 # changes heard elsewhere, undo, the server away, a desk killed.
-pv_add_test(tst_sharedconcert tst_sharedconcert.cpp testdata.h)
+pv_add_test(tst_sharedconcert tst_sharedconcert.cpp testdata.h shareddesk.h)
 target_link_libraries(tst_sharedconcert PRIVATE pv_store pv_pgserver Qt6::Sql)
 target_compile_definitions(tst_sharedconcert PRIVATE PV_ASSETS_DIR="${PROJECT_SOURCE_DIR}/assets"
     PV_DESK_CHILD="$<TARGET_FILE:deskchild>")
@@ -31,7 +31,7 @@ set_tests_properties(tst_sharedconcert PROPERTIES TIMEOUT 900)
 # The window at one desk of a concert in the database: reading and saving
 # its name, another desk's changes while the operator types, the server
 # away and back, a password asked for.
-pv_add_test(tst_form_desks tst_form_desks.cpp fakedialogs.h formfixture.h)
+pv_add_test(tst_form_desks tst_form_desks.cpp fakedialogs.h formfixture.h shareddesk.h)
 target_link_libraries(tst_form_desks PRIVATE pv_window pv_pgserver Qt6::Sql)
 target_compile_definitions(tst_form_desks PRIVATE PV_ASSETS_DIR="${PROJECT_SOURCE_DIR}/assets")
 set_tests_properties(tst_form_desks PROPERTIES TIMEOUT 600)

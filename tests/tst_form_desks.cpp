@@ -11,6 +11,7 @@
 #include "crashrecovery.h"
 #include "databasename.h"
 #include "pgserver.h"
+#include "shareddesk.h"
 #include "searchfield.h"
 #include "admissionpage.h"
 #include "summary.h"
@@ -32,21 +33,6 @@ namespace {
 
 const QString Example = QStringLiteral(PV_ASSETS_DIR "/Beispieldaten.csv");
 const QString Local = QStringLiteral("Datenbank verbunden (auf diesem Rechner)");
-
-// Another desk: a document kept current by its own connection.
-struct Desk
-{
-    ConcertStore store;
-    ConcertDocument doc;
-
-    bool open(const QString &uri, QString *error)
-    {
-        if (!store.open(uri, error) || !doc.openShared(&store, error))
-            return false;
-        store.follow(&doc);
-        return true;
-    }
-};
 
 // The first seat the seating offers that nobody holds, from seat from on.
 int freeSeat(const ConcertDocument &doc, int from = 1)

@@ -6,6 +6,7 @@
 #include "databasename.h"
 #include "halllayout.h"
 #include "pgserver.h"
+#include "shareddesk.h"
 #include "testdata.h"
 
 #include <QFile>
@@ -24,21 +25,6 @@
 namespace {
 
 const QString Example = QStringLiteral(PV_ASSETS_DIR "/Beispieldaten.csv");
-
-// A desk: a document kept current by its own connection.
-struct Desk
-{
-    ConcertStore store;
-    ConcertDocument doc;
-
-    bool open(const QString &uri, QString *error)
-    {
-        if (!store.open(uri, error) || !doc.openShared(&store, error))
-            return false;
-        store.follow(&doc);
-        return true;
-    }
-};
 
 // Free seats of the example that the seating offers.
 QVector<int> freeSeats(const ConcertDocument &doc)
