@@ -2,6 +2,9 @@
 
 #include "admissionresult.h"
 #include "bookingstate.h"
+#include "concertdoor.h"
+#include "concertfiles.h"
+#include "dooractions.h"
 #include "concertrows.h"
 #include "documentchange.h"
 #include "reseating.h"
@@ -22,7 +25,7 @@ struct AdmissionEvent;
 namespace ticketcode {
 struct Parsed;
 }
-struct StepRecord;
+class ConcertCommand;
 struct WholeConcert;
 
 // The whole concert as the operator works on it: the bookings (seats,
@@ -132,7 +135,7 @@ public:
     // --- files ---
     // The file the concert came from: read or saved last; empty for a
     // concert that has not been in a file yet.
-    QString fileName() const { return m_fileName; }
+    QString fileName() const { return m_files.fileName(); }
     // The whole data file as saving writes it.
     QByteArray serialized() const;
     // Reads a data file or a visitor list; all or nothing. The last visitor
@@ -165,7 +168,7 @@ public:
 
     // What a run keeps in its recovery file beyond the bookings: the
     // fingerprints of the files it knows (absolute path -> fingerprint).
-    QHash<QString, QByteArray> knownFiles() const { return m_knownFiles; }
+    QHash<QString, QByteArray> knownFiles() const { return m_files.knownFiles(); }
     // Takes over a whole concert restored after a crash: no step to undo,
     // and not counted as saved unless its bytes are the saved file's. A
     // current index outside the list makes the last visitor current.
@@ -205,7 +208,7 @@ public:
     // The desk's name, part of its journal's name ("tuer2"); empty for the
     // main desk. False for a name that cannot be part of a file name.
     bool setDesk(const QString &desk);
-    QString desk() const { return m_desk; }
+    QString desk() const { return m_door.desk(); }
     // This desk's journal beside the concert's file; empty without a file.
     QString journalPath() const;
     // What the last reading found wrong in the journals (skipped lines,
@@ -231,7 +234,7 @@ public:
     const DoorSaleList &doorSales() const { return m_s.doorSales; }
 
     // The clock admissions are stamped with (tests set their own).
-    void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
+    void setClock(std::function<QDateTime()> clock) { m_door.setClock(std::move(clock)); }
 
     // --- a concert shared by several desks (a database) ---
     // Takes the concert from shared, which from now on is where it lives:
@@ -274,58 +277,51 @@ signals:
     void notice(const QString &text);
 
 private:
-    friend class DocumentStep;
+    friend class ConcertCommand;
+    friend class DoorActions;
+    friend class ReplaceConcertCommand;
+    friend class TitleCommand;
+    friend class VisitorFieldCommand;
+
     void announce(const DocumentChange &change);
-    // Puts the step on the stack, once a shared concert took it; false and
-    // nothing changed when it refused.
-    bool push(const QString &text, std::shared_ptr<StepRecord> record);
+    // Writes ahead, does the step and puts it on the stack, once a shared
+    // concert took it; false and nothing changed when it did not.
+    bool push(ConcertCommand *command);
+    // Called by a command undone or redone on the stack.
+    void stepApplied(const ConcertCommand &command, bool forward);
+    void stepFailed(const QString &error);
+    bool isRebuildingUndo() const { return m_rebuilding; }
+    void putTitle(int line, const QString &text);
+    void takeWhole(const WholeConcert &whole);
+    // The journal the door writes to now (empty for a shared concert), or
+    // false and *error saying why the door cannot work.
+    bool doorJournal(QString *journal, QString *error) const;
+
     // Hands the change to the shared concert; refused, the concert is again
     // what the database holds and notice() says why (for stepName: undo or
     // redo, a row changed elsewhere since).
     bool commitShared(const RowChange &change, const QString &stepName = QString());
     QString conflictSubject(const RowConflict &conflict) const;
-    void applyShared(const StepRecord &record, bool forward);
+    void applyShared(const ConcertCommand &command, bool forward);
     void adoptRows(const ConcertRows &rows, qint32 currentNumber, bool elsewhere = false);
-    void followBookings(StepRecord &record);
     bool stepOnce(bool forward);
-    void apply(const StepRecord &record, bool forward);
     void trimUndo();
-    void editField(int field, const QString &text, const QString &stepText);
+    void editField(int field, const QString &text);
     void editTitle(int which, const QString &text);
     void sortVisitors(const QString &text, const std::function<void(VisitorList &, int *)> &sort);
     void seatsOfCategoryToPrices();
-    void rememberFile(const QString &path, const QByteArray &fingerprint);
-    bool pushWhole(const QString &text, std::shared_ptr<WholeConcert> before);
+    bool pushWhole(const QString &text, std::shared_ptr<const WholeConcert> before);
+    std::shared_ptr<const WholeConcert> whole() const;
     void mergeJournals();
-    bool carryJournals(const QString &from, const QString &to, QString *error);
     void takeMadeIdentity();
     QString admissionRefusal() const;
-    bool refusedAtTheDoor(QString *error) const;
-    // Fills *refusal and says true for a code that is no code of this concert.
-    bool refuseCode(const ticketcode::Parsed &parsed, AdmissionResult *refusal) const;
-    bool writeJournal(const StepRecord &record, bool forward, QString *error);
-    bool writeSaleJournal(const StepRecord &record, bool forward, QString *error);
-    void mergeSale(const AdmissionEvent &event);
-    qint32 unusedNumber(qint32 wish) const;
-    AdmissionResult admitSeats(const QString &code, const QString &name, const QVector<int> &seats,
-                               bool mayRetry = true);
-    AdmissionResult takeBackSeats(const QString &code, const QString &name, const QVector<int> &seats);
-    QString seatsText(const QVector<int> &seats) const;
-    QVector<int> seatsOfNumber(qint32 id) const;
 
     BookingState m_s;
     QString m_title1, m_title2;
-    QString m_fileName;
-    QByteArray m_savedFingerprint; // of the data file as last saved or read
-    QString m_fileConcertId;       // the identity the concert's file holds
-    QHash<QString, QString> m_madeIdentities; // absolute path -> identity made for its tickets in this run
-    QString m_desk;
+    ConcertFiles m_files;
+    ConcertDoor m_door;
+    DoorActions m_doorActions{*this};
     QStringList m_journalProblems;
-    std::function<QDateTime()> m_clock;
-    QHash<QString, QByteArray> m_knownFiles; // absolute path -> fingerprint of the bytes last read or written
-    // What this run last read from or wrote to each file, whatever was
-    // undone since: undo gives back what was known, never what is on disk.
-    QHash<QString, QByteArray> m_written;
     qint64 m_undoBytes = 0;
     qint64 m_undoBudget = DefaultUndoBudget;
     bool m_rebuilding = false;

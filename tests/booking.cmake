@@ -12,3 +12,6 @@ endforeach()
 pv_add_test(tst_admission tst_admission.cpp documentsetup.h)
 target_link_libraries(tst_admission PRIVATE pv_booking pv_recovery)
 target_compile_definitions(tst_admission PRIVATE PV_ASSETS_DIR="${PROJECT_SOURCE_DIR}/assets")
+# Every kind of change as an undo step: done, undone, redone.
+pv_add_test(tst_commands tst_commands.cpp documentsetup.h)
+target_link_libraries(tst_commands PRIVATE pv_booking)
