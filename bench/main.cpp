@@ -56,7 +56,7 @@ struct Pair
 
 // Figures with their floors; the goal is figure / floor at most maxRatio.
 const Pair kPairs[] = {
-    {"full plan redraw (DrawAllSeats) and its repaint", "BM_PlanRedraw",
+    {"full plan redraw (drawing all seats) and its repaint", "BM_PlanRedraw",
      "the same boxes and numbers drawn plainly, bitmap scaled once", "BM_PlanRedrawPlain", 1.5},
     {"one mouse move over a seat with its status text", "BM_MouseMove",
      "a bare label showing a prepared status text", "BM_StatusTextPlain", 1.5},

@@ -43,7 +43,7 @@ QStringList dump(const SeatTable &seats)
     return out;
 }
 
-// "***" and one line per seat, each "i GastNr Reihe PlatzNr Kategorie 20,00".
+// "***" and one line per seat: index, visitor number, row, seat number, category, "20,00".
 QByteArray seatPart(const SeatTable &seats, int lines, const QByteArray &lineEnd = "\r\n")
 {
     QByteArray out = "***" + lineEnd;

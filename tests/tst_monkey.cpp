@@ -260,7 +260,7 @@ void TstMonkey::randomUse()
                      QStringLiteral("visitor placeholder changed"));
         const int last = int(s.visitors.size()) - 1;
         MONKEY_CHECK(s.currentIndex >= 0 && s.currentIndex <= last,
-                     QStringLiteral("CurrentGuest %1 of %2 visitors").arg(s.currentIndex).arg(last));
+                     QStringLiteral("current visitor %1 of %2 visitors").arg(s.currentIndex).arg(last));
 
         const int value = control<WholeNumberBox>(&w, "visitorNumberBox")->value();
         // Every visitor can be chosen in the box (a deletion may leave its
@@ -271,7 +271,7 @@ void TstMonkey::randomUse()
         // The box shows the current visitor's index, or a number that is no
         // visitor's when none is current.
         const int expected = value >= 1 && value <= last ? value : 0;
-        MONKEY_CHECK(s.currentIndex == expected, QStringLiteral("spin box shows %1, CurrentGuest is %2 of %3")
+        MONKEY_CHECK(s.currentIndex == expected, QStringLiteral("spin box shows %1, the current visitor is %2 of %3")
                                                      .arg(value).arg(s.currentIndex).arg(last));
         // A deletion and a change of the box's value refresh the figures; a
         // sort moves the box along with the visitor without any change event.

@@ -9,8 +9,9 @@
 #include <QByteArray>
 #include <QString>
 
-// The data file: visitor lines "Id;Name;Ort;Bem", the line "***", then one
-// line per seat "index GastNr Reihe PlatzNr Kategorie Preis", and, when the
+// The data file: visitor lines "number;name;place;remark", the line "***",
+// then one line per seat: index, visitor's number, row, seat number,
+// category and price, blank-separated; and, when the
 // concert has an identity, the line "Konzert;<identity>" after the seats
 // (readers before it stop after the last seat and never see it), then one
 // line per sale at the door "Verkauf;<key>;<Nr>;<Zahlart>;<Preis>;<Zeit>"
