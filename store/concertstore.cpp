@@ -267,8 +267,9 @@ void ConcertStore::giveUp(const QString &error)
     m_line->cut();
     m_outstanding = 0;
     setOnline(false, offlineText());
-    // An idle worker finds the connection gone by its next statement.
-    QMetaObject::invokeMethod(m_worker, [w = m_worker] { w->ping(); }, Qt::QueuedConnection);
+    // Even should the statement it waits for come back after all, the
+    // worker connects anew and reads the concert.
+    QMetaObject::invokeMethod(m_worker, [w = m_worker] { w->drop(); }, Qt::QueuedConnection);
 }
 
 void ConcertStore::onCommitted(quint64 ticket)

@@ -172,7 +172,9 @@ bool StoreWorker::connectNow(QString *error)
     }
     // From now on the window's thread can cut the connection should it hang.
     const QVariant handle = db.driver()->handle();
-    if (handle.isValid() && qstrcmp(handle.typeName(), "PGconn*") == 0) {
+    // Qt names the handle by libpq's struct, not by its typedef.
+    if (handle.isValid()
+        && (qstrcmp(handle.typeName(), "pg_conn*") == 0 || qstrcmp(handle.typeName(), "PGconn*") == 0)) {
         PGconn *conn = *static_cast<PGconn *const *>(handle.constData());
         if (conn)
             m_line->attach(PQsocket(conn));
@@ -327,6 +329,11 @@ void StoreWorker::ping()
             lost();
     }
     emit pong();
+}
+
+void StoreWorker::drop()
+{
+    lost();
 }
 
 void StoreWorker::checkConcert()

@@ -32,6 +32,9 @@ public:
     void open(const QString &name, const QString &password);
     // Runs a statement: answered by pong(), or the connection is found lost.
     void ping();
+    // Lets go of a connection the window gave up on, and connects anew:
+    // whatever it still did after the window stopped waiting is then read.
+    void drop();
     // Whether the database holds a concert: answered by concertChecked().
     void checkConcert();
     // Puts the whole concert in place of what the database holds, in one

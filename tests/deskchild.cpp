@@ -118,14 +118,13 @@ int main(int argc, char **argv)
                 RowChange c;
                 c.seating = desk.rows.settings.variant;
                 c.bookings.insert(seat, RowEdit<qint32>{std::nullopt, own});
-                const int loads = desk.loadsElsewhere;
                 const StoreDesk::Answer a = desk.step(c);
                 if (a.committed) {
                     lastWon = seat;
                     say("won");
                 } else {
                     // The refusal brings the concert as the other desk left it.
-                    waitUntil([&] { return desk.loadsElsewhere > loads; });
+                    waitUntil([&] { return desk.rows.bookings.value(seat) != 0; });
                     say("lost " + QByteArray::number(desk.rows.bookings.value(seat)));
                 }
             } else if (command == "undo") {

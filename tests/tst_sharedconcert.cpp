@@ -336,8 +336,8 @@ void TestSharedConcert::quickerDeskWinsEveryRound()
         if (!late.given || late.committed || late.conflict.table != RowConflict::Booking || late.conflict.key != seat)
             QFAIL(qPrintable(QStringLiteral("round %1: seat %2 given twice or not refused").arg(round).arg(seat)));
         // The losing desk is shown what the other did.
-        QVERIFY(waitUntil([&] { return second.loadsElsewhere > loads; }));
-        QCOMPARE(second.rows.bookings.value(seat), winner);
+        QVERIFY(waitUntil([&] { return second.rows.bookings.value(seat) == winner; }));
+        QVERIFY(second.loadsElsewhere > loads);
         QVERIFY(first.step(booking(first.rows, seat, winner, std::nullopt)).committed);
     }
     // Nothing of the losing steps reached the database.
@@ -658,6 +658,7 @@ void TestSharedConcert::troubleOnTheWay()
              confirmed ? 1 : 0);
     QCOMPARE(check.value(QStringLiteral("SELECT count(*) FROM booking WHERE seat = %1").arg(seats.at(1))), 0);
     QCOMPARE(check.value(QStringLiteral("SELECT count(*) FROM booking WHERE seat = %1").arg(seats.at(2))), 1);
+    QVERIFY(a.load(&error));
     QCOMPARE(a.rows.bookings.contains(seats.at(0)), confirmed);
 }
 
