@@ -39,9 +39,10 @@ ConcertStore::ConcertStore(QObject *parent)
     , m_connectionText(offlineText())
 {
     m_clock.start();
+    m_thread = new QThread;
     m_worker = new StoreWorker(m_line);
-    m_worker->moveToThread(&m_thread);
-    connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
+    m_worker->moveToThread(m_thread);
+    connect(m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
 
     // Every answer comes queued: the worker lives on the store's thread.
     connect(m_worker, &StoreWorker::opened, this, [this](bool ok, const QString &error, bool needsPassword) {
@@ -104,8 +105,8 @@ ConcertStore::ConcertStore(QObject *parent)
         emit copiedIn(ok, error);
     });
 
-    m_thread.setObjectName(QStringLiteral("concert store"));
-    m_thread.start();
+    m_thread->setObjectName(QStringLiteral("concert store"));
+    m_thread->start();
     m_look.setInterval(100);
     connect(&m_look, &QTimer::timeout, this, &ConcertStore::look);
     m_look.start();
@@ -117,8 +118,15 @@ ConcertStore::~ConcertStore()
     // A statement waiting for a silent server would hold the thread.
     if (m_outstanding > 0)
         m_line->cut();
-    m_thread.quit();
-    m_thread.wait();
+    m_thread->quit();
+    // Only connecting to a silent server holds the thread now, for libpq's
+    // connect_timeout at most: the window does not wait for that.
+    if (m_thread->wait(200)) {
+        delete m_thread;
+    } else {
+        m_worker->disconnect(this);
+        connect(m_thread, &QThread::finished, m_thread, &QObject::deleteLater);
+    }
 }
 
 void ConcertStore::open(const QString &name, const QString &password)

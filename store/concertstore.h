@@ -95,7 +95,7 @@ private:
     int numbersOnTheirWay() const;
 
     std::shared_ptr<StoreLine> m_line;
-    QThread m_thread;
+    QThread *m_thread = nullptr; // may outlive this, while a connect ends
     StoreWorker *m_worker = nullptr;
     QString m_name;
     QString m_connectionText;
