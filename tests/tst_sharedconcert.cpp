@@ -304,8 +304,8 @@ void TestSharedConcert::quickerDeskWinsEveryRound()
         const qint32 winner = round % 2 ? bNr : aNr;
         const qint32 loser = round % 2 ? aNr : bNr;
         // Both desks saw the seat free; the one that books first gets it.
-        QVERIFY(first.step(booking(first.rows, seat, std::nullopt, winner)).committed);
         const int loads = second.loadsElsewhere;
+        QVERIFY(first.step(booking(first.rows, seat, std::nullopt, winner)).committed);
         const StoreDesk::Answer late = second.step(booking(second.rows, seat, std::nullopt, loser));
         if (!late.given || late.committed || late.conflict.table != RowConflict::Booking || late.conflict.key != seat)
             QFAIL(qPrintable(QStringLiteral("round %1: seat %2 given twice or not refused").arg(round).arg(seat)));
