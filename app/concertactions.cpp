@@ -11,6 +11,8 @@
 
 #include <QFileInfo>
 
+#include <memory>
+
 ConcertActions::ConcertActions(ConcertDocument &document, UserDialogs &dialogs, QWidget *dialogParent,
                                std::function<QString()> typedName, std::function<void(const QString &)> showName,
                                QObject *parent)
@@ -148,30 +150,72 @@ bool ConcertActions::saveData()
     return copyIntoDatabase(name.trimmed());
 }
 
-// Connects to the database; when the server asks for a password libpq
-// finds nowhere, the operator is asked (a few times at most).
-ConcertStore *ConcertActions::connectTo(const QString &name)
+// Connects to the database, the window going on meanwhile; when the server
+// asks for a password libpq finds nowhere, the operator is asked (a few
+// times at most). connected runs once the connection is there.
+void ConcertActions::connectTo(const QString &name, std::function<void(ConcertStore *)> connected)
 {
+    dropPending();
     auto *store = new ConcertStore(this);
-    QString password = m_passwords.value(name);
-    QString error;
-    for (int asked = 0; !store->open(name, &error, password); ++asked) {
-        if (!store->needsPassword() || asked == 3) {
-            delete store;
-            showError(error);
-            return nullptr;
+    m_pending = store;
+    auto password = std::make_shared<QString>(m_passwords.value(name));
+    auto asked = std::make_shared<int>(0);
+    connect(store, &ConcertStore::opened, this, [=](bool ok, const QString &error) {
+        if (store != m_pending)
+            return;
+        if (ok) {
+            if (!password->isEmpty())
+                m_passwords.insert(name, *password);
+            connected(store);
+            return;
         }
-        const QString question = asked == 0 && password.isEmpty()
+        if (!store->needsPassword() || *asked == 3) {
+            dropPending();
+            showError(error);
+            return;
+        }
+        const QString question = *asked == 0 && password->isEmpty()
             ? QStringLiteral("Passwort für die Datenbank „%1“:").arg(name)
             : QStringLiteral("Das Passwort wurde nicht angenommen. Passwort für die Datenbank „%1“:").arg(name);
-        if (!m_dialogs.password(m_dialogParent, question, &password)) {
-            delete store;
-            return nullptr;
+        ++*asked;
+        if (!m_dialogs.password(m_dialogParent, question, password.get())) {
+            dropPending();
+            return;
         }
-    }
-    if (!password.isEmpty())
-        m_passwords.insert(name, password);
-    return store;
+        emit statusMessage(QStringLiteral("Verbinde mit der Datenbank …"));
+        store->open(name, *password);
+    });
+    emit statusMessage(QStringLiteral("Verbinde mit der Datenbank …"));
+    store->open(name, *password);
+}
+
+// Reads the concert of the connected database into the document; taken
+// runs once it is the document's.
+void ConcertActions::takeConcert(ConcertStore *store, std::function<void()> taken)
+{
+    connect(store, &SharedConcert::loaded, this, [=](const ConcertRows &rows, bool elsewhere) {
+        if (store != m_pending || elsewhere)
+            return;
+        m_pending = nullptr;
+        store->disconnect(this);
+        if (!m_document.openShared(store, rows)) {
+            store->deleteLater(); // the concert shown stays where it was
+            showError(QStringLiteral("Das Konzert der Datenbank konnte nicht gelesen werden"));
+            return;
+        }
+        useStore(store);
+        taken();
+    });
+    connect(store, &SharedConcert::loadFailed, this, [=](const QString &error) {
+        if (store != m_pending)
+            return;
+        dropPending();
+        if (error == ConcertStore::emptyDatabaseText())
+            m_dialogs.information(m_dialogParent, error);
+        else
+            showError(error);
+    });
+    store->requestLoad();
 }
 
 // The document lives in the store's database from now on; the connection
@@ -181,7 +225,6 @@ void ConcertActions::useStore(ConcertStore *store)
     if (m_store != store)
         dropStore();
     m_store = store;
-    store->follow(&m_document);
     connect(store, &ConcertStore::connectionChanged, this, &ConcertActions::connectionChanged);
     emit connectionChanged(store->isOnline(), store->connectionText());
 }
@@ -193,8 +236,18 @@ void ConcertActions::dropStore()
     ConcertStore *old = m_store;
     m_store = nullptr;
     old->disconnect(this);
-    old->close();
     // Not at once: this may run inside a signal of the document.
+    old->deleteLater();
+}
+
+void ConcertActions::dropPending()
+{
+    if (!m_pending)
+        return;
+    ConcertStore *old = m_pending;
+    m_pending = nullptr;
+    old->disconnect(this);
+    // Not at once: this may run inside one of its signals.
     old->deleteLater();
 }
 
@@ -202,22 +255,13 @@ bool ConcertActions::readDatabase(const QString &name)
 {
     if (!mayReplaceShownData(name))
         return false;
-    ConcertStore *store = connectTo(name);
-    if (!store)
-        return false;
-    QString error;
-    if (!m_document.openShared(store, &error)) {
-        delete store; // the concert shown stays where it was
-        if (error == ConcertStore::emptyDatabaseText())
-            m_dialogs.information(m_dialogParent, error);
-        else
-            showError(error);
-        return false;
-    }
-    useStore(store);
-    emit statusMessage(QStringLiteral("Konzert aus der Datenbank: %1 Besucher, %2 belegte Plätze")
-                           .arg(m_document.visitorCount())
-                           .arg(m_document.occupiedSeatCount()));
+    connectTo(name, [this](ConcertStore *store) {
+        takeConcert(store, [this] {
+            emit statusMessage(QStringLiteral("Konzert aus der Datenbank: %1 Besucher, %2 belegte Plätze")
+                                   .arg(m_document.visitorCount())
+                                   .arg(m_document.occupiedSeatCount()));
+        });
+    });
     return true;
 }
 
@@ -228,42 +272,53 @@ bool ConcertActions::copyIntoDatabase(const QString &name)
 {
     if (!m_dialogs.confirm(m_dialogParent, QStringLiteral("Konzert in die Datenbank übernehmen?")))
         return false;
-    ConcertStore *store = connectTo(name);
-    if (!store)
-        return false;
-    bool concert = false;
-    int booked = 0;
-    QString error;
-    if (!store->holdsConcert(&concert, &booked, &error)) {
-        delete store;
-        showError(error);
-        return false;
-    }
-    if (concert && booked > 0) {
-        const QString seats =
-            booked == 1 ? QStringLiteral("1 gebuchten Platz") : QStringLiteral("%1 gebuchten Plätzen").arg(booked);
-        if (!m_dialogs.confirm(m_dialogParent,
-                               QStringLiteral("Die Datenbank enthält schon ein Konzert mit %1. Durch dieses Konzert "
-                                              "ersetzen? Die Buchungen dort gehen dann verloren, mit ihnen "
-                                              "Einlass und Verkäufe an der Abendkasse, und schon gedruckte Karten "
-                                              "passen nicht mehr.")
-                                   .arg(seats))) {
-            delete store;
-            emit statusMessage(QStringLiteral("Nicht übernommen: die Datenbank enthält schon ein Konzert mit %1.")
-                                   .arg(seats));
-            return false;
-        }
-    }
-    if (!store->copyIn(m_document.rows(), &error) || !m_document.openShared(store, &error)) {
-        delete store;
-        showError(error);
-        return false;
-    }
-    useStore(store);
-    emit saved();
-    emit statusMessage(QStringLiteral("In die Datenbank übernommen: %1 Besucher, %2 belegte Plätze")
-                           .arg(m_document.visitorCount())
-                           .arg(m_document.occupiedSeatCount()));
+    connectTo(name, [this](ConcertStore *store) {
+        connect(store, &ConcertStore::concertChecked, this,
+                [=](bool ok, bool concert, int booked, const QString &error) {
+                    if (store != m_pending)
+                        return;
+                    if (!ok) {
+                        dropPending();
+                        showError(error);
+                        return;
+                    }
+                    if (concert && booked > 0) {
+                        const QString seats = booked == 1 ? QStringLiteral("1 gebuchten Platz")
+                                                          : QStringLiteral("%1 gebuchten Plätzen").arg(booked);
+                        if (!m_dialogs.confirm(
+                                m_dialogParent,
+                                QStringLiteral("Die Datenbank enthält schon ein Konzert mit %1. Durch dieses Konzert "
+                                               "ersetzen? Die Buchungen dort gehen dann verloren, mit ihnen "
+                                               "Einlass und Verkäufe an der Abendkasse, und schon gedruckte Karten "
+                                               "passen nicht mehr.")
+                                    .arg(seats))) {
+                            dropPending();
+                            emit statusMessage(
+                                QStringLiteral("Nicht übernommen: die Datenbank enthält schon ein Konzert mit %1.")
+                                    .arg(seats));
+                            return;
+                        }
+                    }
+                    // What the document holds now, after the questions.
+                    store->copyIn(m_document.rows());
+                });
+        connect(store, &ConcertStore::copiedIn, this, [=](bool ok, const QString &error) {
+            if (store != m_pending)
+                return;
+            if (!ok) {
+                dropPending();
+                showError(error);
+                return;
+            }
+            takeConcert(store, [this] {
+                emit saved();
+                emit statusMessage(QStringLiteral("In die Datenbank übernommen: %1 Besucher, %2 belegte Plätze")
+                                       .arg(m_document.visitorCount())
+                                       .arg(m_document.occupiedSeatCount()));
+            });
+        });
+        store->checkConcert();
+    });
     return true;
 }
 

@@ -29,10 +29,12 @@ public:
     void newVisitor();
     void deleteVisitor();
     // Reads the file named in "Dateiname", offering to save unsaved
-    // changes first; a database's name connects to it.
+    // changes first; a database's name connects to it, and the window goes
+    // on meanwhile: true then says the connecting has begun.
     bool readData();
     // Saves into the file named in "Dateiname"; a database's name takes the
-    // concert into that database (after asking).
+    // concert into that database (after asking), the window going on while
+    // it connects.
     bool saveData();
     // Saves the concert into its own file: the save offered before reading
     // another file or closing, never into the file about to be read.
@@ -59,9 +61,11 @@ private:
     void showError(const QString &message);
     bool readDatabase(const QString &name);
     bool copyIntoDatabase(const QString &name);
-    ConcertStore *connectTo(const QString &name);
+    void connectTo(const QString &name, std::function<void(ConcertStore *)> connected);
+    void takeConcert(ConcertStore *store, std::function<void()> taken);
     void useStore(ConcertStore *store);
     void dropStore();
+    void dropPending();
 
     ConcertDocument &m_document;
     UserDialogs &m_dialogs;
@@ -69,6 +73,9 @@ private:
     std::function<QString()> m_typedName;
     std::function<void(const QString &)> m_showName;
     ConcertStore *m_store = nullptr;
+    // A connection on its way (asking, checking, copying), not yet the
+    // concert's: one at a time, a newer one replaces it.
+    ConcertStore *m_pending = nullptr;
     // Passwords the operator typed, by database name: in memory only.
     QHash<QString, QString> m_passwords;
 };

@@ -7,12 +7,16 @@
 #include "concertdocument.h"
 #include "concertstore.h"
 #include "pgserver.h"
+#include "shareddesk.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QUrl>
+#include <QUrlQuery>
 
 #include <algorithm>
 #include <cstdio>
@@ -54,17 +58,18 @@ int main(int argc, char **argv)
     {
         ConcertDocument file;
         file.newVisitor();
-        ConcertStore store;
-        if (!store.open(server.uri(), &error) || !store.copyIn(file.rows(), &error))
+        StoreDesk owner;
+        if (!owner.open(server.uri(), &error) || !owner.copyIn(file.rows(), &error))
             return fail(error);
     }
-    ConcertStore storeA, storeB;
-    ConcertDocument a, b;
-    if (!storeA.open(server.uri(), &error) || !a.openShared(&storeA, &error) || !storeB.open(server.uri(), &error)
-        || !b.openShared(&storeB, &error))
+    Desk deskA, deskB;
+    if (!deskA.open(server.uri(), &error) || !deskB.open(server.uri(), &error))
         return fail(error);
-    storeB.follow(&b);
+    ConcertDocument &a = deskA.doc;
+    ConcertDocument &b = deskB.doc;
     a.newVisitor();
+    if (!waitUntil([&] { return !a.hasPendingSteps(); }))
+        return fail(QStringLiteral("new visitor not confirmed"));
     const qint32 mine = a.currentVisitor().id;
 
     std::vector<double> reserve, seen, bare;
@@ -75,8 +80,10 @@ int main(int argc, char **argv)
             continue;
         clock.start();
         const bool booked = a.clickSeat(seat, Qt::RightButton, ConcertDocument::ReserveMode).changedBooking;
+        // The step is shown at once and counts once the database confirms it.
+        waitUntil([&] { return !a.hasPendingSteps(); });
         const double committed = double(clock.nsecsElapsed()) / 1e6;
-        if (!booked)
+        if (!booked || a.seats().at(seat).visitorId != mine)
             return fail(QStringLiteral("seat %1 not booked: %2").arg(seat).arg(a.lastRefusal()));
         reserve.push_back(committed);
         // The other desk is told by the server; nothing asks it.
@@ -84,11 +91,20 @@ int main(int argc, char **argv)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         seen.push_back(double(clock.nsecsElapsed()) / 1e6);
         a.undo();
+        waitUntil([&] { return !a.hasPendingSteps(); });
         while (b.seats().at(seat).visitorId != 0 && clock.elapsed() < 20000)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     }
     {
-        QSqlQuery q(QSqlDatabase::database(QSqlDatabase::connectionNames().first()));
+        // A connection of its own: the desks' connections belong to their
+        // stores' threads.
+        QSqlDatabase floor = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("floor"));
+        floor.setHostName(server.socketDir());
+        floor.setDatabaseName(QStringLiteral("konzert"));
+        floor.setUserName(QUrlQuery(QUrl(server.uri())).queryItemValue(QStringLiteral("user")));
+        if (!floor.open())
+            return fail(floor.lastError().text());
+        QSqlQuery q(floor);
         for (int i = 0; i < rounds; ++i) {
             clock.start();
             q.exec(QStringLiteral("SELECT 1"));

@@ -86,15 +86,10 @@ bool ConcertDocument::push(ConcertCommand *command)
         step->currentAfter = m_s.currentIndex;
     step->doFirst();
     m_s.currentIndex = step->currentAfter;
-    if (m_shared) {
-        // Shared, the step counts once the database took it; its rows are
-        // then what undo gives back.
-        auto change = std::make_shared<RowChange>(concertrows::diff(m_sharedRows, rows()));
-        if (!change->isEmpty() && !commitShared(*change))
-            return false;
-        m_sharedRows = concertrows::with(m_sharedRows, *change, true);
-        step->rows = std::move(change);
-    }
+    // Shared, the step is handed to the database and pending until it is
+    // confirmed, or taken back when refused; its rows are what undo gives back.
+    if (isShared())
+        step->rows = m_session.submitStep();
     DocumentChange change = step->change();
     if (step->currentAfter != step->currentBefore)
         change.what |= CurrentChanged;
@@ -159,8 +154,6 @@ void ConcertDocument::trimUndo()
 {
     if (m_undoBytes <= m_undoBudget || m_undo.count() < 2)
         return;
-    // The stack cannot let go of its oldest commands, so it is built anew
-    // from copies of the steps that stay; the concert is not touched.
     const int index = m_undo.index();
     qint64 total = m_undoBytes;
     int drop = 0;
@@ -171,8 +164,26 @@ void ConcertDocument::trimUndo()
     }
     if (drop == 0)
         return;
+    rebuildUndo(drop, m_undo.count() - drop, index - drop);
+    m_session.undoTrimmed(drop);
+    if (!m_trimReported) {
+        m_trimReported = true;
+        emit notice(QStringLiteral("Die ältesten Schritte können nicht mehr rückgängig gemacht werden."));
+    }
+}
+
+void ConcertDocument::keepOldestSteps(int count)
+{
+    count = qBound(0, count, m_undo.count());
+    rebuildUndo(0, count, count);
+}
+
+void ConcertDocument::rebuildUndo(int first, int count, int index)
+{
+    // The stack cannot let go of single commands, so it is built anew from
+    // copies of the steps that stay.
     QVector<ConcertCommand *> kept;
-    for (int i = drop; i < m_undo.count(); ++i)
+    for (int i = first; i < first + count; ++i)
         kept.append(static_cast<const ConcertCommand *>(m_undo.command(i))->clone());
     m_rebuilding = true;
     m_undo.clear();
@@ -180,12 +191,8 @@ void ConcertDocument::trimUndo()
         command->recount();
         m_undo.push(command);
     }
-    m_undo.setIndex(index - drop);
+    m_undo.setIndex(index);
     m_rebuilding = false;
-    if (!m_trimReported) {
-        m_trimReported = true;
-        emit notice(QStringLiteral("Die ältesten Schritte können nicht mehr rückgängig gemacht werden."));
-    }
 }
 
 // ------------------------------------------------------------------- seats
@@ -332,15 +339,17 @@ int ConcertDocument::newVisitor()
 {
     const int index = int(m_s.visitors.size());
     Visitor visitor;
-    if (m_shared) {
+    if (isShared()) {
         // Numbers of a shared concert come from the database: two desks
         // never give the same one.
         QString error;
-        if (!m_shared->takeNumber(&visitor.id, &error)) {
+        QVector<qint32> numbers;
+        if (!m_session.takeNumbers(1, &numbers, &error)) {
             m_lastRefusal = error;
             emit notice(error);
             return m_s.currentIndex;
         }
+        visitor.id = numbers.first();
     } else {
         visitor.id = newVisitorId(m_s.visitors, index);
     }
@@ -510,7 +519,7 @@ bool ConcertDocument::read(const QString &path, QString *error)
     // A file read while the concert is in a database: the file is the
     // concert from now on, and the database stays as it is. The way back is
     // reading the database again, not undo.
-    const bool leftShared = m_shared != nullptr;
+    const bool leftShared = isShared();
     closeShared();
     // The file was saved in the seating its seat numbers follow; read in
     // another, every booked seat would carry another number than on the
@@ -581,18 +590,15 @@ bool ConcertDocument::importVisitors(const QString &path, ImportMode mode, QStri
     SeatTable untouched;
     if (!parseDataBytes(bytes, false, imported, untouched, error))
         return false; // nothing has changed
-    if (m_shared) {
+    if (isShared()) {
         // Shared, every number comes from the database and none is given
         // twice: a booking or a printed ticket of an old number never passes
         // to someone read in now.
-        for (int i = 1; i < imported.size(); ++i) {
-            QString numberError;
-            if (!m_shared->takeNumber(&imported[i].id, &numberError)) {
-                if (error)
-                    *error = numberError;
-                return false;
-            }
-        }
+        QVector<qint32> numbers;
+        if (imported.size() > 1 && !m_session.takeNumbers(int(imported.size()) - 1, &numbers, error))
+            return false;
+        for (int i = 1; i < imported.size(); ++i)
+            imported[i].id = numbers.at(i - 1);
     }
     const std::shared_ptr<const WholeConcert> before = whole();
     const QString name = QFileInfo(path).fileName();
@@ -602,7 +608,7 @@ bool ConcertDocument::importVisitors(const QString &path, ImportMode mode, QStri
         m_s.visitors.reserve(first + imported.size() - 1);
         for (int i = 1; i < imported.size(); ++i)
             m_s.visitors.append(imported.at(i));
-        if (!m_shared)
+        if (!isShared())
             numberAppended(m_s.visitors, first, m_s.seats);
         text = QStringLiteral("Besucher aus „%1“ angehängt").arg(name);
     } else {
@@ -677,7 +683,7 @@ void ConcertDocument::restore(const BookingState &state, const QString &title1, 
 
 bool ConcertDocument::save(const QString &path, QString *error)
 {
-    if (m_shared) {
+    if (isShared()) {
         // The concert stays in the database; the file is a copy of it now.
         QByteArray fingerprint;
         if (!saveDataFile(path, m_s.visitors, m_s.seats, error, &fingerprint, m_s.concertId, m_s.doorSales))
@@ -724,7 +730,7 @@ int ConcertDocument::occupiedSeatCount() const
 
 bool ConcertDocument::hasUnsavedChanges() const
 {
-    if (m_shared)
+    if (isShared())
         return false; // every step is in the database
     return fingerprint::ofBytes(serialized()) != m_files.savedFingerprint();
 }
@@ -736,13 +742,11 @@ void ConcertDocument::ensureConcertId()
     if (!m_s.concertId.isEmpty())
         return;
     m_s.concertId = ticketcode::newConcertId();
-    if (m_shared) {
+    if (isShared()) {
         // Every desk prints the same codes: the first identity in the
-        // database wins, and one made here at the same time gives way.
-        const RowChange change = concertrows::diff(m_sharedRows, rows());
-        if (!commitShared(change))
-            return;
-        m_sharedRows = concertrows::with(m_sharedRows, change, true);
+        // database wins, and one made here at the same time gives way
+        // (the database refuses it and this desk takes the other).
+        m_session.submitStep();
         m_files.setFileConcertId(m_s.concertId);
         announce(DocumentChange(IdentityChanged));
         return;
@@ -775,7 +779,7 @@ bool ConcertDocument::setDesk(const QString &desk)
 
 QString ConcertDocument::journalPath() const
 {
-    return m_shared ? QString() : m_door.journalPath(m_files.fileName());
+    return isShared() ? QString() : m_door.journalPath(m_files.fileName());
 }
 
 AdmissionResult ConcertDocument::admit(const QString &codeText)
@@ -812,7 +816,7 @@ void ConcertDocument::mergeJournals()
 
 QString ConcertDocument::admissionRefusal() const
 {
-    return ConcertDoor::refusal(m_shared != nullptr, m_files.fileName(), m_files.fileConcertId(), m_s.concertId);
+    return ConcertDoor::refusal(isShared(), m_files.fileName(), m_files.fileConcertId(), m_s.concertId);
 }
 
 bool ConcertDocument::doorJournal(QString *journal, QString *error) const
@@ -885,140 +889,29 @@ ConcertRows ConcertDocument::rows() const
     return concertrows::fromState(m_s, m_title1, m_title2);
 }
 
-QString ConcertDocument::conflictSubject(const RowConflict &conflict) const
+bool ConcertDocument::openShared(SharedConcert *shared, const ConcertRows &rows)
 {
-    switch (conflict.table) {
-    case RowConflict::Price:
-    case RowConflict::Booking:
-    case RowConflict::Admission: return seatName(int(conflict.key));
-    case RowConflict::Visitor: return QStringLiteral("Besucher Nr. %1").arg(conflict.key);
-    case RowConflict::Sale: return QStringLiteral("Ein Verkauf");
-    case RowConflict::Settings:
-    case RowConflict::None: break;
-    }
-    return QStringLiteral("Das Konzert");
-}
-
-bool ConcertDocument::commitShared(const RowChange &change, const QString &stepName)
-{
-    RowConflict conflict;
-    QString error;
-    m_lastRefusal.clear();
-    m_lastConflict = RowConflict();
-    if (m_shared->commit(change, &conflict, &error))
-        return true;
-    // Nothing of the step counts: back to what the database holds, which
-    // after a conflict is read anew to show what the other desk did.
-    const qint32 current = currentVisitor().id;
-    if (conflict.table != RowConflict::None) {
-        ConcertRows fresh;
-        QString loadError;
-        if (m_shared->load(&fresh, &loadError))
-            m_sharedRows = fresh;
-    }
-    adoptRows(m_sharedRows, current);
-    m_lastConflict = conflict;
-    if (!stepName.isEmpty() && conflict.table != RowConflict::None)
-        m_lastRefusal = QStringLiteral("%1 nicht möglich: %2 wurde inzwischen an einer anderen Kasse geändert.")
-                            .arg(stepName, conflictSubject(conflict));
-    else if (conflict.table == RowConflict::Booking && !m_sharedRows.bookings.contains(int(conflict.key)))
-        m_lastRefusal = QStringLiteral("%1 wurde eben an einer anderen Kasse geändert.").arg(seatName(int(conflict.key)));
-    else if (conflict.table != RowConflict::None)
-        m_lastRefusal = concertrows::conflictText(conflict, [this](int seat) { return seatName(seat); });
-    else
-        m_lastRefusal = error;
-    emit notice(m_lastRefusal);
-    return false;
-}
-
-void ConcertDocument::adoptRows(const ConcertRows &next, qint32 currentNumber, bool elsewhere)
-{
-    const RowChange change = concertrows::diff(rows(), next);
-    const int currentBefore = m_s.currentIndex;
-    m_s = concertrows::toState(next, currentNumber);
-    // The visitor worked on was deleted at another desk: nobody is current,
-    // so nothing typed or booked here goes to a neighbour unseen.
-    const bool currentGone = !m_ownStep && currentNumber != 0 && currentVisitor().id != currentNumber;
-    if (currentGone)
-        m_s.currentIndex = 0;
-    m_title1 = next.settings.title1;
-    m_title2 = next.settings.title2;
-    m_files.setFileConcertId(m_s.concertId);
-    m_sharedRows = next;
-    DocumentChange dc = concertrows::documentChange(change, m_s);
-    dc.elsewhere = elsewhere;
-    if (m_s.currentIndex != currentBefore || currentVisitor().id != currentNumber)
-        dc.what |= CurrentChanged;
-    if (dc.what)
-        announce(dc);
-    if (currentGone)
-        emit notice(QStringLiteral("Besucher Nr. %1 wurde an einer anderen Kasse gelöscht.").arg(currentNumber));
-}
-
-bool ConcertDocument::openShared(SharedConcert *shared, QString *error)
-{
-    ConcertRows next;
-    if (!shared->load(&next, error))
-        return false;
-    m_shared = shared;
     m_undo.clear();
     m_files.setFileName(shared->name());
     m_journalProblems.clear();
     m_s.currentIndex = 0;
-    adoptRows(next, 0);
+    m_session.open(shared, rows);
     announce(DocumentChange(EverythingChanged));
     return true;
 }
 
 void ConcertDocument::closeShared()
 {
-    if (!m_shared)
+    if (!isShared())
         return;
-    m_shared = nullptr;
+    m_session.close();
     m_undo.clear();
     m_files.setFileName(QString());
     m_files.setSavedFingerprint(QByteArray()); // on its own, the concert is saved nowhere
     announce(DocumentChange(FileChanged));
 }
 
-bool ConcertDocument::refreshShared(QString *error)
+bool ConcertDocument::refreshShared()
 {
-    if (!m_shared)
-        return false;
-    ConcertRows next;
-    QString loadError;
-    if (!m_shared->load(&next, &loadError)) {
-        if (error)
-            *error = loadError;
-        return false;
-    }
-    adoptRows(next, currentVisitor().id, true);
-    return true;
-}
-
-void ConcertDocument::applyShared(const ConcertCommand &command, bool forward)
-{
-    // Only this desk's own step, and only while its rows are as the step
-    // left them: another desk's booking is never taken back from here.
-    RowConflict conflict;
-    const QString stepName = forward ? QStringLiteral("Wiederholen") : QStringLiteral("Rückgängig");
-    if (!m_shared || !concertrows::holds(m_sharedRows, *command.rows, !forward, &conflict)) {
-        m_applyFailed = true;
-        m_lastRefusal = QStringLiteral("%1 nicht möglich: %2 wurde inzwischen an einer anderen Kasse geändert.")
-                            .arg(stepName, conflictSubject(conflict));
-        emit notice(m_lastRefusal);
-        return;
-    }
-    const ConcertRows target = concertrows::with(m_sharedRows, *command.rows, forward);
-    const qint32 current = currentVisitor().id;
-    // What this desk knows may be behind: the database checks the rows too.
-    if (!commitShared(concertrows::diff(m_sharedRows, target), stepName)) {
-        m_applyFailed = true;
-        return;
-    }
-    // This desk's own undo may take the current visitor away.
-    m_ownStep = true;
-    adoptRows(target, current);
-    m_ownStep = false;
-    announce(DocumentChange(FileChanged));
+    return m_session.refresh();
 }

@@ -5,6 +5,7 @@
 #include "concertdoor.h"
 #include "concertfiles.h"
 #include "dooractions.h"
+#include "sharedsession.h"
 #include "concertrows.h"
 #include "documentchange.h"
 #include "reseating.h"
@@ -237,19 +238,22 @@ public:
     void setClock(std::function<QDateTime()> clock) { m_door.setClock(std::move(clock)); }
 
     // --- a concert shared by several desks (a database) ---
-    // Takes the concert from shared, which from now on is where it lives:
-    // every step goes there before it counts, and what it refuses (another
-    // desk was quicker, no connection) did not happen and is said through
+    // Takes the concert from shared, which holds rows now and from now on is
+    // where it lives: every step is handed over at once and counts once it
+    // is confirmed; what it refuses (another desk was quicker, no
+    // connection, no answer in time) is taken back and said through
     // notice(). The steps before can no longer be undone. The name of the
     // shared concert is the concert's file name.
-    bool openShared(SharedConcert *shared, QString *error);
-    bool isShared() const { return m_shared != nullptr; }
+    bool openShared(SharedConcert *shared, const ConcertRows &rows);
+    bool isShared() const { return m_session.isOpen(); }
+    // Steps handed to the shared concert and not yet confirmed.
+    bool hasPendingSteps() const { return m_session.hasPendingSteps(); }
     // The concert stays as it is shown, on its own again; no step to undo.
     void closeShared();
-    // Takes over what the shared concert holds now (another desk changed
-    // it): no step, and the visitor worked on stays current. False when it
-    // cannot be read (no connection); the concert then stays as it is.
-    bool refreshShared(QString *error = nullptr);
+    // Asks the shared concert for what it holds now; its answer is taken
+    // over as another desk's change: no step, and the visitor worked on stays
+    // current. False when the concert is not shared.
+    bool refreshShared();
     // What the last step refused by the shared concert was refused for.
     QString lastRefusal() const { return m_lastRefusal; }
     // The concert as the shared one keeps it.
@@ -279,6 +283,7 @@ signals:
 private:
     friend class ConcertCommand;
     friend class DoorActions;
+    friend class SharedSession;
     friend class ReplaceConcertCommand;
     friend class TitleCommand;
     friend class VisitorFieldCommand;
@@ -297,13 +302,11 @@ private:
     // false and *error saying why the door cannot work.
     bool doorJournal(QString *journal, QString *error) const;
 
-    // Hands the change to the shared concert; refused, the concert is again
-    // what the database holds and notice() says why (for stepName: undo or
-    // redo, a row changed elsewhere since).
-    bool commitShared(const RowChange &change, const QString &stepName = QString());
-    QString conflictSubject(const RowConflict &conflict) const;
-    void applyShared(const ConcertCommand &command, bool forward);
-    void adoptRows(const ConcertRows &rows, qint32 currentNumber, bool elsewhere = false);
+    // Keeps the oldest count steps, done, and lets the others go; the
+    // concert is not touched.
+    void keepOldestSteps(int count);
+    // Builds the stack anew from copies of the steps from first on.
+    void rebuildUndo(int first, int count, int index);
     bool stepOnce(bool forward);
     void trimUndo();
     void editField(int field, const QString &text);
@@ -328,11 +331,8 @@ private:
     bool m_applyFailed = false; // the last step applied could not be
     bool m_trimReported = false;
     int m_editSession = 0;
-    SharedConcert *m_shared = nullptr;
-    ConcertRows m_sharedRows; // what the shared concert held when this desk last spoke with it
+    SharedSession m_session{*this};
     QString m_lastRefusal;
-    bool m_ownStep = false; // adopting the rows of this desk's own undo or redo
-    RowConflict m_lastConflict;
     QUndoStack m_undo; // last: its steps go before what they count into
 };
 

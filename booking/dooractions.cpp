@@ -26,8 +26,7 @@ QVector<int> DoorActions::seatsOfNumber(qint32 id) const
     return ConcertDoor::seatsOfNumber(m_doc.m_s.seats, id);
 }
 
-AdmissionResult DoorActions::admitSeats(const QString &code, const QString &name, const QVector<int> &seats,
-                                            bool mayRetry)
+AdmissionResult DoorActions::admitSeats(const QString &code, const QString &name, const QVector<int> &seats)
 {
     AdmissionResult result;
     result.name = name;
@@ -60,12 +59,9 @@ AdmissionResult DoorActions::admitSeats(const QString &code, const QString &name
     result.seats = pending;
     result.seatsText = seatsText(pending);
     const QString text = QStringLiteral("Eingelassen: %1").arg(name.isEmpty() ? result.seatsText : name);
-    m_doc.m_lastConflict = RowConflict();
+    // Shared, another door may have let the ticket in a moment ago: the
+    // database refuses the step then, and notice() says so.
     if (!m_doc.push(new AdmissionCommand(&m_doc, text, code, admissions))) {
-        // Another door let the ticket in a moment ago: say so, as if this
-        // door had known it.
-        if (m_doc.m_lastConflict.table == RowConflict::Admission && mayRetry)
-            return admitSeats(code, name, seats, false);
         result = AdmissionResult();
         result.name = name;
         result.outcome = AdmissionResult::Refused;
@@ -235,13 +231,15 @@ AdmissionResult DoorActions::sell(const QVector<int> &seatsAsked, DoorSale::Paym
     // A number of six digits made at random: another desk selling at the
     // same time, or the next sale after an undo, does not get the same one,
     // and with it the same code on its ticket.
-    if (m_doc.m_shared) {
+    if (m_doc.isShared()) {
         QString error;
-        if (!m_doc.m_shared->takeNumber(&visitor.id, &error)) {
+        QVector<qint32> numbers;
+        if (!m_doc.m_session.takeNumbers(1, &numbers, &error)) {
             result.outcome = AdmissionResult::Refused;
             result.headline = error;
             return result;
         }
+        visitor.id = numbers.first();
     } else {
         visitor.id = ConcertDoor::unusedNumber(m_doc.m_s, qint32(QRandomGenerator::global()->bounded(100000, 1000000)));
     }

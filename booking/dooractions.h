@@ -29,8 +29,7 @@ public:
 private:
     // Fills *refusal and says true for a code that is no code of this concert.
     bool refuseCode(const ticketcode::Parsed &parsed, AdmissionResult *refusal) const;
-    AdmissionResult admitSeats(const QString &code, const QString &name, const QVector<int> &seats,
-                               bool mayRetry = true);
+    AdmissionResult admitSeats(const QString &code, const QString &name, const QVector<int> &seats);
     AdmissionResult takeBackSeats(const QString &code, const QString &name, const QVector<int> &seats);
     QString seatsText(const QVector<int> &seats) const;
     QVector<int> seatsOfNumber(qint32 id) const;

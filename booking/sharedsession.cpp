@@ -116,7 +116,6 @@ void SharedSession::refused(quint64 ticket, const RowConflict &conflict, const Q
     m_lowIndex = -1;
     m_expected = m_confirmed;
     adopt(m_confirmed, m_doc.currentVisitor().id, false);
-    m_doc.m_lastConflict = conflict;
     if (conflict.table == RowConflict::None) {
         sayRefusal(error);
         return;

@@ -1,108 +1,19 @@
 #include "concertstore.h"
 
-#include "concertdocument.h"
-#include "databasename.h"
-#include "doorsale.h"
-#include "price.h"
+#include "storeline.h"
+#include "storeworker.h"
 
-#include <QFile>
-#include <QPointer>
-#include <QSqlDriver>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSet>
-#include <QThread>
-#include <QUuid>
-#include <QVariant>
-
-#include <libpq-fe.h>
-
-#include <atomic>
-#include <memory>
-
-// Outside any namespace, as Qt's resource macro asks.
-static void initResources()
-{
-    Q_INIT_RESOURCE(store);
-}
+#include <numeric>
 
 namespace {
 
-constexpr int SchemaVersion = 1;
-const QString Channel = QStringLiteral("platzverwaltung");
-
-// Qt sends a null QString as NULL; the program's empty texts are texts.
-QVariant text(const QString &s)
-{
-    return s.isNull() ? QVariant(QStringLiteral("")) : QVariant(s);
-}
-
-QVariant cents(double euro)
-{
-    return QVariant(qint64(price::toCents(euro)));
-}
-
-// Server errors that say a row was not as this desk thought: another desk
-// was quicker (a key taken, a row a key refers to gone).
-bool isConflict(const QSqlError &e)
-{
-    const QString state = e.nativeErrorCode();
-    return state == QLatin1String("23505") || state == QLatin1String("23503") || state == QLatin1String("40001")
-        || state == QLatin1String("40P01");
-}
-
-// What the server said, or Qt's text where it said nothing.
-QString errorText(const QSqlError &e)
-{
-    const QString server = e.databaseText().trimmed();
-    return server.isEmpty() ? e.text().trimmed() : server;
-}
-
-// An UPDATE of the columns a step changed, each checked to hold its old
-// value still (unless told not to): "a = ?, b = ?" and "a = ? AND b = ?".
-struct CheckedColumns
-{
-    QStringList sets, checks;
-    QVariantList setValues, checkValues;
-
-    void add(const char *name, const QVariant &before, const QVariant &after, bool checked = true)
-    {
-        if (before == after)
-            return;
-        sets.append(QStringLiteral("%1 = ?").arg(QLatin1String(name)));
-        setValues.append(after);
-        if (checked) {
-            checks.append(QStringLiteral("%1 = ?").arg(QLatin1String(name)));
-            checkValues.append(before);
-        }
-    }
-    bool isEmpty() const { return sets.isEmpty(); }
-    // "UPDATE <table> SET … WHERE <key> AND …", the key's values between.
-    QString statement(const QString &table, const QString &key) const
-    {
-        return QStringLiteral("UPDATE %1 SET %2 WHERE %3%4")
-            .arg(table, sets.join(QStringLiteral(", ")), key,
-                 checks.isEmpty() ? QString() : QStringLiteral(" AND ") + checks.join(QStringLiteral(" AND ")));
-    }
-    void bind(QSqlQuery &q, const QVariantList &keyValues) const
-    {
-        for (const QVariant &v : setValues)
-            q.addBindValue(v);
-        for (const QVariant &v : keyValues)
-            q.addBindValue(v);
-        for (const QVariant &v : checkValues)
-            q.addBindValue(v);
-    }
-};
-
-// A statement that answered at all: the server is there, whatever it said.
-bool serverAnswered(const QSqlError &e)
-{
-    // Class 08 (connection) and 57 (the server shutting down) say it is gone.
-    const QString state = e.nativeErrorCode();
-    return state.size() == 5 && !state.startsWith(QLatin1String("08"))
-        && (!state.startsWith(QLatin1String("57")) || state == QLatin1String("57014"));
-}
+// Numbers kept at hand, and the count below which more are fetched.
+constexpr int NumberPool = 16;
+constexpr int NumberLow = 8;
+// An idle connection is asked this often whether it is still there (ms).
+constexpr int PingInterval = 1000;
+// Connecting may take libpq's connect_timeout (5 s) before any answer.
+constexpr int OpenLimit = 8000;
 
 } // namespace
 
@@ -117,737 +28,294 @@ QString ConcertStore::offlineText()
     return QStringLiteral("Keine Verbindung zur Datenbank – Buchen gesperrt");
 }
 
-ConcertStore::ConcertStore(QObject *parent)
-    : QObject(parent)
-    , m_connection(QStringLiteral("concert-store-%1").arg(QUuid::createUuid().toString(QUuid::WithoutBraces)))
+QString ConcertStore::noAnswerText()
 {
-    initResources();
-    m_watch.setInterval(500);
-    connect(&m_watch, &QTimer::timeout, this, &ConcertStore::watch);
+    return QStringLiteral("Keine Antwort der Datenbank: nicht bestätigt, nichts geändert");
+}
+
+ConcertStore::ConcertStore(QObject *parent)
+    : SharedConcert(parent)
+    , m_line(std::make_shared<StoreLine>())
+    , m_connectionText(offlineText())
+{
+    m_clock.start();
+    m_thread = new QThread;
+    m_worker = new StoreWorker(m_line);
+    m_worker->moveToThread(m_thread);
+    connect(m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
+
+    // Every answer comes queued: the worker lives on the store's thread.
+    connect(m_worker, &StoreWorker::opened, this, [this](bool ok, const QString &error, bool needsPassword) {
+        heard(true);
+        m_opened = ok;
+        m_needsPassword = needsPassword;
+        if (ok)
+            fillNumbers(NumberPool);
+        emit opened(ok, error);
+    });
+    connect(m_worker, &StoreWorker::connectionChanged, this, [this](bool online, const QString &text) {
+        heard(false);
+        if (online) {
+            // Whatever was asked before the loss has been answered by now.
+            m_outstanding = 0;
+            setOnline(true, text);
+            if (m_opened && m_numbers.size() + numbersOnTheirWay() < NumberLow)
+                fillNumbers(NumberPool);
+        } else {
+            // The steps still with the worker are answered by it, in order.
+            setOnline(false, text);
+        }
+    });
+    connect(m_worker, &StoreWorker::alive, this, [this] { heard(false); });
+    connect(m_worker, &StoreWorker::pong, this, [this] { heard(true); });
+    connect(m_worker, &StoreWorker::committed, this, &ConcertStore::onCommitted);
+    connect(m_worker, &StoreWorker::refused, this, &ConcertStore::onRefused);
+    connect(m_worker, &StoreWorker::loaded, this, [this](const ConcertRows &rows, bool elsewhere) {
+        heard(!elsewhere);
+        emit loaded(rows, elsewhere);
+    });
+    connect(m_worker, &StoreWorker::loadFailed, this, [this](const QString &error) {
+        heard(true);
+        emit loadFailed(error);
+    });
+    connect(m_worker, &StoreWorker::numbersTaken, this, [this](const QVector<qint32> &numbers) {
+        heard(true);
+        if (!m_numbersAsked.isEmpty())
+            m_numbersAsked.removeFirst();
+        m_numbers += numbers;
+    });
+    connect(m_worker, &StoreWorker::numbersFailed, this, [this](const QString &) {
+        heard(true);
+        if (!m_numbersAsked.isEmpty())
+            m_numbersAsked.removeFirst();
+    });
+    connect(m_worker, &StoreWorker::concertChecked, this,
+            [this](bool ok, bool concert, int booked, const QString &error) {
+                heard(true);
+                emit concertChecked(ok, concert, booked, error);
+            });
+    connect(m_worker, &StoreWorker::copiedIn, this, [this](bool ok, const QString &error) {
+        heard(true);
+        if (ok) {
+            // The concert's numbers start anew: those at hand may be its
+            // visitors' now.
+            m_numbers.clear();
+            fillNumbers(NumberPool);
+        }
+        emit copiedIn(ok, error);
+    });
+
+    m_thread->setObjectName(QStringLiteral("concert store"));
+    m_thread->start();
+    m_look.setInterval(100);
+    connect(&m_look, &QTimer::timeout, this, &ConcertStore::look);
+    m_look.start();
 }
 
 ConcertStore::~ConcertStore()
 {
-    close();
-}
-
-void ConcertStore::close()
-{
-    m_watch.stop();
-    m_opened = false;
-    m_online = false;
-    if (QSqlDatabase::contains(m_connection)) {
-        {
-            QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(m_connection);
+    m_look.stop();
+    // A statement waiting for a silent server would hold the thread.
+    if (m_outstanding > 0)
+        m_line->cut();
+    m_thread->quit();
+    // Only connecting to a silent server holds the thread now, for libpq's
+    // connect_timeout at most: the window does not wait for that.
+    if (m_thread->wait(200)) {
+        delete m_thread;
+    } else {
+        m_worker->disconnect(this);
+        connect(m_thread, &QThread::finished, m_thread, &QObject::deleteLater);
     }
 }
 
-bool ConcertStore::open(const QString &name, QString *error, const QString &password)
+void ConcertStore::open(const QString &name, const QString &password)
 {
-    close();
-    m_needsPassword = false;
-    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL"))) {
-        *error = QStringLiteral("Qt kann keine PostgreSQL-Datenbank öffnen (Paket libqt6sql6-psql fehlt)");
-        return false;
-    }
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_connection);
-    if (!databasename::configure(db, name, &m_local, error)) {
-        db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(m_connection);
-        return false;
-    }
-    db.setPassword(password);
     m_name = name.trimmed();
-    if (!connectNow(error)) {
-        const QString text = error->toLower();
-        m_needsPassword = text.contains(QLatin1String("password")) || text.contains(QLatin1String("passwort"));
-        db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(m_connection);
-        return false;
-    }
-    if (!ensureSchema(error)) {
-        db = QSqlDatabase();
-        close();
-        return false;
-    }
-    m_opened = true;
-    m_online = true;
-    m_watch.start();
-    emit connectionChanged(true, connectionText());
-    return true;
+    m_opened = false;
+    m_needsPassword = false;
+    ask();
+    QMetaObject::invokeMethod(
+        m_worker, [w = m_worker, name, password] { w->open(name, password); }, Qt::QueuedConnection);
 }
 
-bool ConcertStore::connectNow(QString *error)
+void ConcertStore::checkConcert()
 {
-    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    db.close();
-    if (!db.open()) {
-        *error = QStringLiteral("Keine Verbindung zur Datenbank: %1").arg(errorText(db.lastError()));
-        return false;
-    }
-    QSqlQuery q(db);
-    m_encrypted = q.exec(QStringLiteral("SELECT ssl FROM pg_stat_ssl WHERE pid = pg_backend_pid()")) && q.next()
-        && q.value(0).toBool();
-    // The server has no address over a Unix socket: whatever the name said,
-    // this is what the connection is.
-    m_local = q.exec(QStringLiteral("SELECT inet_server_addr() IS NULL")) && q.next() && q.value(0).toBool();
-    q.finish();
-    // The window waits for every statement: a lock held elsewhere or a slow
-    // server ends a step after a few seconds, refused, instead of freezing
-    // the desk; and a desk that vanishes in the middle of a step gives its
-    // locks back soon.
-    if (!q.exec(QStringLiteral("SET statement_timeout = 5000")) || !q.exec(QStringLiteral("SET lock_timeout = 3000"))
-        || !q.exec(QStringLiteral("SET idle_in_transaction_session_timeout = 10000"))) {
-        *error = QStringLiteral("Keine Verbindung zur Datenbank: %1").arg(q.lastError().text());
-        db.close();
-        return false;
-    }
-    QSqlDriver *driver = db.driver();
-    connect(driver, &QSqlDriver::notification, this, &ConcertStore::heard, Qt::UniqueConnection);
-    if (!driver->subscribeToNotification(Channel)) {
-        *error = QStringLiteral("Die Datenbank meldet keine Änderungen: %1").arg(driver->lastError().text());
-        db.close();
-        return false;
-    }
-    return true;
+    ask();
+    QMetaObject::invokeMethod(m_worker, [w = m_worker] { w->checkConcert(); }, Qt::QueuedConnection);
 }
 
-QString ConcertStore::connectionText() const
+void ConcertStore::copyIn(const ConcertRows &rows)
 {
-    if (!m_online)
-        return offlineText();
-    if (m_encrypted)
-        return QStringLiteral("Datenbank verbunden (verschlüsselt)");
-    if (m_local)
-        return QStringLiteral("Datenbank verbunden (auf diesem Rechner)");
-    return QStringLiteral("Datenbank verbunden – UNVERSCHLÜSSELT");
+    ask();
+    QMetaObject::invokeMethod(m_worker, [w = m_worker, rows] { w->copyIn(rows); }, Qt::QueuedConnection);
 }
 
-bool ConcertStore::exec(QSqlQuery &query, QString *error)
+void ConcertStore::setWatchInterval(int ms)
 {
-    if (query.exec())
+    QMetaObject::invokeMethod(m_worker, [w = m_worker, ms] { w->setWatchInterval(ms); }, Qt::QueuedConnection);
+}
+
+quint64 ConcertStore::submit(const RowChange &change)
+{
+    const quint64 ticket = ++m_lastTicket;
+    Step step;
+    step.ticket = ticket;
+    step.handedOver = m_clock.elapsed();
+    if (!m_online || !m_opened) {
+        // Refused once the caller has its ticket, after every answer due
+        // before it.
+        step.offline = true;
+        m_steps.append(step);
+        QTimer::singleShot(0, this, &ConcertStore::settle);
+        return ticket;
+    }
+    m_steps.append(step);
+    ask();
+    QMetaObject::invokeMethod(
+        m_worker, [w = m_worker, ticket, generation = m_line->generation(), change] { w->write(ticket, generation, change); },
+        Qt::QueuedConnection);
+    return ticket;
+}
+
+void ConcertStore::requestLoad()
+{
+    if (!m_online || !m_opened) {
+        QTimer::singleShot(0, this, [this] { emit loadFailed(offlineText()); });
+        return;
+    }
+    ask();
+    QMetaObject::invokeMethod(m_worker, [w = m_worker] { w->load(false); }, Qt::QueuedConnection);
+}
+
+bool ConcertStore::takeNumbers(int count, QVector<qint32> *numbers, QString *error)
+{
+    if (count <= m_numbers.size()) {
+        *numbers = m_numbers.mid(0, count);
+        m_numbers.remove(0, count);
+        if (m_numbers.size() + numbersOnTheirWay() < NumberLow)
+            fillNumbers(NumberPool);
         return true;
-    *error = errorText(query.lastError());
+    }
+    // More than there are at hand: asked for, with some to spare, and
+    // given once they are here.
+    const int missing = count + NumberPool - m_numbers.size() - numbersOnTheirWay();
+    if (missing > 0)
+        fillNumbers(missing);
+    *error = m_online ? QStringLiteral("Noch nicht genug Besuchernummern von der Datenbank (%1 von %2 da); bitte gleich "
+                                       "noch einmal versuchen")
+                            .arg(m_numbers.size())
+                            .arg(count)
+                      : offlineText();
     return false;
 }
 
-bool ConcertStore::run(const QString &sql, QString *error)
+int ConcertStore::numbersOnTheirWay() const
 {
-    QSqlQuery q(QSqlDatabase::database(m_connection, false));
-    if (q.exec(sql))
-        return true;
-    *error = errorText(q.lastError());
-    return false;
+    return std::accumulate(m_numbersAsked.cbegin(), m_numbersAsked.cend(), 0);
 }
 
-bool ConcertStore::ensureSchema(QString *error)
+void ConcertStore::fillNumbers(int count)
 {
-    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    QString sqlError;
-    // Two desks opening an empty database at once make the tables once.
-    if (!run(QStringLiteral("BEGIN"), &sqlError) || !run(QStringLiteral("SELECT pg_advisory_xact_lock(80180)"), &sqlError)) {
-        *error = QStringLiteral("Die Datenbank antwortet nicht: %1").arg(sqlError);
-        run(QStringLiteral("ROLLBACK"), &sqlError);
-        return false;
-    }
-    const auto fail = [&](const QString &text) {
-        *error = text;
-        QString ignored;
-        run(QStringLiteral("ROLLBACK"), &ignored);
-        return false;
-    };
-    QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("SELECT to_regclass('schema_version') IS NOT NULL, "
-                               "(SELECT count(*) FROM pg_catalog.pg_tables WHERE schemaname = current_schema())"))
-        || !q.next())
-        return fail(QStringLiteral("Die Datenbank antwortet nicht: %1").arg(q.lastError().text()));
-    const bool hasSchema = q.value(0).toBool();
-    const qint64 tables = q.value(1).toLongLong();
-    q.finish();
-    // Tables in a session's own schema would go with the connection.
-    if (!q.exec(QStringLiteral("SELECT current_schema() IS NULL OR current_schema() LIKE 'pg\\_temp%'")) || !q.next()
-        || q.value(0).toBool())
-        return fail(QStringLiteral("Die Datenbank hat kein Schema für die Tabellen des Konzerts (search_path)"));
-    q.finish();
-    if (!hasSchema) {
-        if (tables > 0)
-            return fail(QStringLiteral("Die Datenbank enthält fremde Tabellen; bitte eine leere Datenbank für das Konzert "
-                                       "nehmen"));
-        QFile script(QStringLiteral(":/store/schema/1.sql"));
-        if (!script.open(QIODevice::ReadOnly))
-            return fail(QStringLiteral("Das Programm ist unvollständig: die Tabellen der Datenbank fehlen"));
-        if (!run(QString::fromUtf8(script.readAll()), &sqlError))
-            return fail(QStringLiteral("Die Tabellen konnten nicht angelegt werden: %1").arg(sqlError));
-    }
-    if (!q.exec(QStringLiteral("SELECT max(version) FROM schema_version")) || !q.next())
-        return fail(QStringLiteral("Die Datenbank antwortet nicht: %1").arg(q.lastError().text()));
-    const int version = q.value(0).toInt();
-    q.finish();
-    if (version > SchemaVersion)
-        return fail(QStringLiteral("Die Datenbank wurde von einer neueren Version des Programms angelegt"));
-    if (!run(QStringLiteral("COMMIT"), &sqlError))
-        return fail(QStringLiteral("Die Tabellen konnten nicht angelegt werden: %1").arg(sqlError));
-    return true;
-}
-
-void ConcertStore::follow(ConcertDocument *document)
-{
-    m_document = document;
-}
-
-void ConcertStore::heard(const QString &channel, QSqlDriver::NotificationSource source, const QVariant &)
-{
-    // This desk's own changes are known here already.
-    if (source != QSqlDriver::OtherSource || channel != Channel || m_refreshPending)
+    if (!m_online || !m_opened)
         return;
-    // A burst of changes elsewhere is read once.
-    m_refreshPending = true;
-    QTimer::singleShot(0, this, [this] {
-        m_refreshPending = false;
-        if (m_document && m_document->isShared())
-            m_document->refreshShared();
-        emit changedElsewhere();
-    });
+    m_numbersAsked.append(count);
+    ask();
+    QMetaObject::invokeMethod(m_worker, [w = m_worker, count] { w->takeNumbers(count); }, Qt::QueuedConnection);
 }
 
-void ConcertStore::lost()
+void ConcertStore::ask()
 {
-    if (!m_online)
-        return;
-    m_online = false;
-    QSqlDatabase::database(m_connection, false).close();
-    emit connectionChanged(false, offlineText());
+    if (m_outstanding++ == 0)
+        m_outstandingSince = m_clock.elapsed();
 }
 
-void ConcertStore::watch()
+void ConcertStore::heard(bool answer)
 {
-    if (!m_opened)
+    m_lastHeard = m_clock.elapsed();
+    if (answer && m_outstanding > 0)
+        --m_outstanding;
+}
+
+void ConcertStore::setOnline(bool online, const QString &text)
+{
+    if (m_online == online && m_connectionText == text)
         return;
-    if (m_online) {
-        QSqlQuery q(QSqlDatabase::database(m_connection, false));
-        if (!q.exec(QStringLiteral("SELECT 1")))
-            lost();
+    m_online = online;
+    m_connectionText = text;
+    emit connectionChanged(online, text);
+}
+
+void ConcertStore::look()
+{
+    const qint64 now = m_clock.elapsed();
+    if (!m_steps.isEmpty() && !m_steps.first().offline && now - m_steps.first().handedOver > AnswerLimit) {
+        giveUp(noAnswerText());
         return;
     }
-    // Whether the server is there is asked beside the window: over a lost
-    // network the question takes seconds, and the desk stays usable meanwhile.
-    if (m_probing)
+    // Silence counts while connected, and while connecting; a lost
+    // connection is looked after by the worker.
+    const int limit = m_opened ? SilenceLimit : OpenLimit;
+    if (m_outstanding > 0 && (m_online || !m_opened) && now - qMax(m_outstandingSince, m_lastHeard) > limit) {
+        giveUp(noAnswerText());
         return;
-    m_probing = true;
-    auto reachable = std::make_shared<std::atomic_bool>(false);
-    QThread *probe = QThread::create([uri = m_name.toUtf8(), reachable] {
-        const char *keys[] = {"dbname", "connect_timeout", nullptr};
-        const char *values[] = {uri.constData(), "5", nullptr};
-        reachable->store(PQpingParams(keys, values, 1) == PQPING_OK);
-    });
-    connect(probe, &QThread::finished, probe, &QObject::deleteLater);
-    connect(probe, &QThread::finished, this, [this, reachable] {
-        m_probing = false;
-        if (reachable->load() && m_opened && !m_online)
-            reconnect();
-    });
-    probe->start();
+    }
+    if (m_online && m_opened && m_outstanding == 0 && now - m_lastHeard >= PingInterval) {
+        ask();
+        QMetaObject::invokeMethod(m_worker, [w = m_worker] { w->ping(); }, Qt::QueuedConnection);
+    }
 }
 
-void ConcertStore::reconnect()
+// The worker is held by a network or a server that no longer answers:
+// whatever it was doing is refused, and its connection cut so that nothing
+// of it counts after the thaw unseen.
+void ConcertStore::giveUp(const QString &error)
 {
-    QString error;
-    if (!connectNow(&error))
+    refuseAll(RowConflict(), error);
+    m_line->cut();
+    m_outstanding = 0;
+    setOnline(false, offlineText());
+    // Even should the statement it waits for come back after all, the
+    // worker connects anew and reads the concert.
+    QMetaObject::invokeMethod(m_worker, [w = m_worker] { w->drop(); }, Qt::QueuedConnection);
+}
+
+void ConcertStore::onCommitted(quint64 ticket)
+{
+    heard(true);
+    if (!m_steps.isEmpty() && m_steps.first().ticket == ticket) {
+        m_steps.removeFirst();
+        emit committed(ticket);
+        settle();
         return;
-    m_online = true;
-    emit connectionChanged(true, connectionText());
-    // What the others did meanwhile.
-    if (m_document && m_document->isShared())
-        m_document->refreshShared();
-    emit changedElsewhere();
+    }
+    // A step given up on went in after all: the concert is read anew and
+    // shown as changed elsewhere.
+    QMetaObject::invokeMethod(m_worker, [w = m_worker] { w->load(true); }, Qt::QueuedConnection);
 }
 
-bool ConcertStore::holdsConcert(bool *concert, int *bookedSeats, QString *error)
+void ConcertStore::onRefused(quint64 ticket, const RowConflict &conflict, const QString &error)
 {
-    QSqlQuery q(QSqlDatabase::database(m_connection, false));
-    if (!m_online || !q.exec(QStringLiteral("SELECT (SELECT count(*) FROM concert), (SELECT count(*) FROM booking)"))
-        || !q.next()) {
-        *error = m_online ? q.lastError().text() : offlineText();
-        return false;
-    }
-    *concert = q.value(0).toLongLong() > 0;
-    *bookedSeats = q.value(1).toInt();
-    return true;
+    heard(true);
+    // Refused here already, with every step after it.
+    if (m_steps.isEmpty() || m_steps.first().ticket != ticket)
+        return;
+    refuseAll(conflict, error);
 }
 
-bool ConcertStore::load(ConcertRows *rows, QString *error)
+void ConcertStore::refuseAll(const RowConflict &conflict, const QString &error)
 {
-    if (!m_online) {
-        *error = offlineText();
-        return false;
-    }
-    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    QString sqlError;
-    // One snapshot: what one transaction of another desk wrote is read all or not at all.
-    if (!run(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"), &sqlError)) {
-        *error = sqlError;
-        lost();
-        return false;
-    }
-    const auto fail = [&](QSqlQuery &q) {
-        const QSqlError e = q.lastError();
-        *error = errorText(e);
-        QString ignored;
-        if (!serverAnswered(e) || !run(QStringLiteral("ROLLBACK"), &ignored)) {
-            lost();
-            *error = offlineText();
-        }
-        return false;
-    };
-    ConcertRows r;
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("SELECT title1, title2, code, seating, price1, price2, price3 FROM concert WHERE id = 1")))
-        return fail(q);
-    if (!q.next()) {
-        QString ignored;
-        run(QStringLiteral("ROLLBACK"), &ignored);
-        *error = emptyDatabaseText();
-        return false;
-    }
-    r.settings.title1 = q.value(0).toString();
-    r.settings.title2 = q.value(1).toString();
-    r.settings.concertId = q.value(2).toString();
-    r.settings.variant = q.value(3).toInt();
-    for (int k = 0; k < 3; ++k)
-        r.settings.categoryPrices[std::size_t(k)] = price::fromCents(q.value(4 + k).toLongLong());
-    if (!q.exec(QStringLiteral("SELECT seat, price FROM seat")))
-        return fail(q);
-    while (q.next())
-        r.prices.insert(q.value(0).toInt(), float(price::fromCents(q.value(1).toLongLong())));
-    if (!q.exec(QStringLiteral("SELECT seat, visitor FROM booking")))
-        return fail(q);
-    while (q.next())
-        r.bookings.insert(q.value(0).toInt(), q.value(1).toInt());
-    if (!q.exec(QStringLiteral("SELECT number, name, place, remark, position FROM visitor")))
-        return fail(q);
-    while (q.next()) {
-        VisitorRow v;
-        v.visitor.id = q.value(0).toInt();
-        v.visitor.name = q.value(1).toString();
-        v.visitor.place = q.value(2).toString();
-        v.visitor.remark = q.value(3).toString();
-        v.position = q.value(4).toInt();
-        r.visitors.insert(v.visitor.id, v);
-    }
-    if (!q.exec(QStringLiteral("SELECT seat, admitted_at FROM admission")))
-        return fail(q);
-    while (q.next())
-        r.admitted.insert(q.value(0).toInt(), q.value(1).toLongLong());
-    if (!q.exec(QStringLiteral("SELECT key, visitor, payment, price, sold_at, position FROM door_sale")))
-        return fail(q);
-    while (q.next()) {
-        SaleRow s;
-        s.sale.key = q.value(0).toString();
-        s.sale.visitor = q.value(1).toInt();
-        doorsale::paymentFromName(q.value(2).toString(), &s.sale.payment);
-        s.sale.price = price::fromCents(q.value(3).toLongLong());
-        s.sale.time = QDateTime::fromString(q.value(4).toString(), Qt::ISODateWithMs);
-        s.position = q.value(5).toInt();
-        r.sales.insert(s.sale.key, s);
-    }
-    if (!run(QStringLiteral("COMMIT"), &sqlError)) {
-        *error = offlineText();
-        lost();
-        return false;
-    }
-    *rows = r;
-    return true;
+    if (m_steps.isEmpty())
+        return;
+    const quint64 ticket = m_steps.first().ticket;
+    // The rest go with it, unsaid; the worker writes none of them.
+    m_steps.clear();
+    m_line->nextGeneration();
+    emit refused(ticket, conflict, error);
 }
 
-bool ConcertStore::takeNumber(qint32 *number, QString *error)
+void ConcertStore::settle()
 {
-    if (!m_online) {
-        *error = offlineText();
-        return false;
-    }
-    QSqlQuery q(QSqlDatabase::database(m_connection, false));
-    q.prepare(QStringLiteral("UPDATE concert SET last_number = GREATEST(last_number, "
-                             "(SELECT COALESCE(max(number), 0) FROM visitor)) + 1 WHERE id = 1 RETURNING last_number"));
-    if (!q.exec() || !q.next()) {
-        const QSqlError e = q.lastError();
-        if (!serverAnswered(e) && e.isValid()) {
-            lost();
-            *error = offlineText();
-        } else {
-            *error = !e.isValid()                                  ? emptyDatabaseText()
-                : e.nativeErrorCode() == QLatin1String("22003") ? QStringLiteral("Keine Besuchernummer mehr frei")
-                                                                 : e.databaseText();
-        }
-        return false;
-    }
-    *number = q.value(0).toInt();
-    return true;
-}
-
-bool ConcertStore::commit(const RowChange &change, RowConflict *conflict, QString *error)
-{
-    *conflict = RowConflict();
-    if (!m_online) {
-        *error = offlineText();
-        return false;
-    }
-    if (change.isEmpty())
-        return true;
-    QString sqlError;
-    if (!run(QStringLiteral("BEGIN"), &sqlError)) {
-        lost();
-        *error = offlineText();
-        return false;
-    }
-    // The statements' query lives until the transaction ended: freeing its
-    // prepared statement inside a failed transaction fails too.
-    QSqlQuery q(QSqlDatabase::database(m_connection, false));
-    if (!writeChange(q, change, conflict, error)) {
-        QString ignored;
-        if (!run(QStringLiteral("ROLLBACK"), &ignored)) {
-            lost();
-            if (conflict->table == RowConflict::None)
-                *error = offlineText();
-        }
-        return false;
-    }
-    if (!run(QStringLiteral("COMMIT"), &sqlError)) {
-        // Gone while committing: whether the server took it, the plan shows
-        // once the desk is connected again; nothing is sent twice.
-        lost();
-        *error = QStringLiteral("%1. Ob die letzte Änderung gespeichert wurde, zeigt der Plan nach dem Wiederverbinden.")
-                     .arg(offlineText());
-        return false;
-    }
-    return true;
-}
-
-bool ConcertStore::writeChange(QSqlQuery &q, const RowChange &c, RowConflict *conflict, QString *error)
-{
-    // Runs q; a row not as expected (no row hit, a key taken) is the
-    // conflict named by table and key.
-    // A statement that cannot even be prepared (a lock it waits for in
-    // vain, the connection gone) fails its step with the prepare's error.
-    bool prepared = true;
-    QSqlError prepareError;
-    const auto prep = [&](const QString &sql) {
-        prepared = q.prepare(sql);
-        if (!prepared)
-            prepareError = q.lastError();
-    };
-    const auto changedElsewhere = [&](RowConflict::Table table, qint64 key) {
-        conflict->table = table;
-        conflict->key = key;
-        *error = QStringLiteral("changed elsewhere");
-        return false;
-    };
-    const auto step = [&](QSqlQuery &q, RowConflict::Table table, qint64 key, bool needsRow) {
-        if (!prepared || !q.exec()) {
-            const QSqlError e = prepared ? q.lastError() : prepareError;
-            if (isConflict(e)) {
-                conflict->table = table;
-                conflict->key = key;
-            } else if (!serverAnswered(e)) {
-                *error = offlineText();
-                return false;
-            } else if (e.nativeErrorCode() == QLatin1String("55P03") || e.nativeErrorCode() == QLatin1String("57014")) {
-                *error = QStringLiteral("Die Datenbank ist gerade belegt; nichts geändert. Bitte noch einmal versuchen.");
-                return false;
-            }
-            *error = e.databaseText().isEmpty() ? e.text() : QStringLiteral("Die Datenbank lehnt die Änderung ab: %1")
-                                                                     .arg(e.databaseText().trimmed());
-            return false;
-        }
-        if (needsRow && q.numRowsAffected() != 1)
-            return changedElsewhere(table, key);
-        return true;
-    };
-
-    if (c.settings) {
-        const ConcertSettings &b = *c.settings->before;
-        const ConcertSettings &a = *c.settings->after;
-        CheckedColumns columns;
-        columns.add("title1", text(b.title1), text(a.title1));
-        columns.add("title2", text(b.title2), text(a.title2));
-        columns.add("code", text(b.concertId), text(a.concertId));
-        columns.add("seating", b.variant, a.variant);
-        columns.add("price1", cents(b.categoryPrices[0]), cents(a.categoryPrices[0]));
-        columns.add("price2", cents(b.categoryPrices[1]), cents(a.categoryPrices[1]));
-        columns.add("price3", cents(b.categoryPrices[2]), cents(a.categoryPrices[2]));
-        if (!columns.isEmpty()) {
-            prep(columns.statement(QStringLiteral("concert"), QStringLiteral("id = 1")));
-            columns.bind(q, {});
-            if (!step(q, RowConflict::Settings, 0, true))
-                return false;
-        }
-    }
-    // Admissions and sales that go, before the bookings they hang on.
-    for (auto it = c.admitted.cbegin(); it != c.admitted.cend(); ++it) {
-        if (!it->before)
-            continue;
-        prep(QStringLiteral("DELETE FROM admission WHERE seat = ? AND admitted_at = ?"));
-        q.addBindValue(it.key());
-        q.addBindValue(*it->before);
-        if (!step(q, RowConflict::Admission, it.key(), true))
-            return false;
-    }
-    for (auto it = c.sales.cbegin(); it != c.sales.cend(); ++it) {
-        if (!it->before)
-            continue;
-        prep(QStringLiteral("DELETE FROM door_sale WHERE key = ?"));
-        q.addBindValue(it.key());
-        if (!step(q, RowConflict::Sale, it->before->sale.visitor, true))
-            return false;
-    }
-    // New bookings count only in the seating they were made in, and only for
-    // a visitor there is: both rows are held until the end, so another desk
-    // can change neither meanwhile.
-    QSet<qint32> bookers;
-    QSet<qint32> moving; // visitors this change takes bookings from
-    for (auto it = c.bookings.cbegin(); it != c.bookings.cend(); ++it) {
-        if (it->after)
-            bookers.insert(*it->after);
-        if (it->before)
-            moving.insert(*it->before);
-    }
-    if (!bookers.isEmpty()) {
-        prep(QStringLiteral("SELECT 1 FROM concert WHERE id = 1 AND seating = ? FOR SHARE"));
-        q.addBindValue(c.seating);
-        if (!step(q, RowConflict::Settings, 0, false))
-            return false;
-        if (!q.next())
-            return changedElsewhere(RowConflict::Settings, 0);
-    }
-    for (qint32 visitor : std::as_const(bookers)) {
-        // A visitor this step adds is there once its row is; one whose
-        // bookings move (a number without a visitor, from an old file) too.
-        const auto added = c.visitors.constFind(visitor);
-        if ((added != c.visitors.cend() && !added->before) || moving.contains(visitor))
-            continue;
-        prep(QStringLiteral("SELECT 1 FROM visitor WHERE number = ? FOR KEY SHARE"));
-        q.addBindValue(visitor);
-        if (!step(q, RowConflict::Visitor, visitor, false))
-            return false;
-        if (!q.next())
-            return changedElsewhere(RowConflict::Visitor, visitor);
-    }
-    for (auto it = c.bookings.cbegin(); it != c.bookings.cend(); ++it) {
-        if (!it->before)
-            continue;
-        if (it->after) {
-            prep(QStringLiteral("UPDATE booking SET visitor = ? WHERE seat = ? AND visitor = ?"));
-            q.addBindValue(*it->after);
-        } else {
-            prep(QStringLiteral("DELETE FROM booking WHERE seat = ? AND visitor = ?"));
-        }
-        q.addBindValue(it.key());
-        q.addBindValue(*it->before);
-        if (!step(q, RowConflict::Booking, it.key(), true))
-            return false;
-    }
-    for (auto it = c.bookings.cbegin(); it != c.bookings.cend(); ++it) {
-        if (it->before || !it->after)
-            continue;
-        prep(QStringLiteral("INSERT INTO booking (seat, visitor) VALUES (?, ?)"));
-        q.addBindValue(it.key());
-        q.addBindValue(*it->after);
-        if (!step(q, RowConflict::Booking, it.key(), false))
-            return false;
-    }
-    for (auto it = c.visitors.cbegin(); it != c.visitors.cend(); ++it) {
-        const qint32 nr = it.key();
-        if (it->before && !it->after) {
-            const Visitor &v = it->before->visitor;
-            prep(QStringLiteral("DELETE FROM visitor WHERE number = ? AND name = ? AND place = ? AND remark = ?"));
-            q.addBindValue(nr);
-            q.addBindValue(text(v.name));
-            q.addBindValue(text(v.place));
-            q.addBindValue(text(v.remark));
-            if (!step(q, RowConflict::Visitor, nr, true))
-                return false;
-            // Its bookings went earlier in this step; one still there was
-            // made at another desk meanwhile.
-            prep(QStringLiteral("SELECT 1 FROM booking WHERE visitor = ? LIMIT 1"));
-            q.addBindValue(nr);
-            if (!step(q, RowConflict::Visitor, nr, false))
-                return false;
-            if (q.next())
-                return changedElsewhere(RowConflict::Visitor, nr);
-        } else if (!it->before && it->after) {
-            const Visitor &v = it->after->visitor;
-            prep(QStringLiteral("INSERT INTO visitor (number, name, place, remark, position) VALUES (?, ?, ?, ?, ?)"));
-            q.addBindValue(nr);
-            q.addBindValue(text(v.name));
-            q.addBindValue(text(v.place));
-            q.addBindValue(text(v.remark));
-            q.addBindValue(it->after->position);
-            if (!step(q, RowConflict::Visitor, nr, false))
-                return false;
-        } else if (it->before && it->after) {
-            const VisitorRow &b = *it->before;
-            const VisitorRow &a = *it->after;
-            CheckedColumns columns;
-            columns.add("name", text(b.visitor.name), text(a.visitor.name));
-            columns.add("place", text(b.visitor.place), text(a.visitor.place));
-            columns.add("remark", text(b.visitor.remark), text(a.visitor.remark));
-            // The order is the last desk's that set it: not checked.
-            columns.add("position", b.position, a.position, false);
-            if (columns.isEmpty())
-                continue;
-            prep(columns.statement(QStringLiteral("visitor"), QStringLiteral("number = ?")));
-            columns.bind(q, {nr});
-            if (!step(q, RowConflict::Visitor, nr, true))
-                return false;
-        }
-    }
-    for (auto it = c.prices.cbegin(); it != c.prices.cend(); ++it) {
-        if (!it->before || !it->after)
-            continue; // the hall's seats are always there
-        prep(QStringLiteral("UPDATE seat SET price = ? WHERE seat = ? AND price = ?"));
-        q.addBindValue(cents(*it->after));
-        q.addBindValue(it.key());
-        q.addBindValue(cents(*it->before));
-        if (!step(q, RowConflict::Price, it.key(), true))
-            return false;
-    }
-    for (auto it = c.sales.cbegin(); it != c.sales.cend(); ++it) {
-        if (!it->after)
-            continue;
-        const DoorSale &s = it->after->sale;
-        prep(QStringLiteral(
-            "INSERT INTO door_sale (key, visitor, payment, price, sold_at, position) VALUES (?, ?, ?, ?, ?, ?)"));
-        q.addBindValue(s.key);
-        q.addBindValue(s.visitor);
-        q.addBindValue(doorsale::paymentName(s.payment));
-        q.addBindValue(cents(s.price));
-        q.addBindValue(s.time.toString(Qt::ISODateWithMs));
-        q.addBindValue(it->after->position);
-        if (!step(q, RowConflict::Sale, s.visitor, false))
-            return false;
-    }
-    for (auto it = c.admitted.cbegin(); it != c.admitted.cend(); ++it) {
-        if (!it->after)
-            continue;
-        prep(QStringLiteral("INSERT INTO admission (seat, admitted_at) VALUES (?, ?)"));
-        q.addBindValue(it.key());
-        q.addBindValue(*it->after);
-        if (!step(q, RowConflict::Admission, it.key(), false))
-            return false;
-    }
-    prep(QStringLiteral("SELECT pg_notify(?, '')"));
-    q.addBindValue(Channel);
-    return step(q, RowConflict::None, 0, false);
-}
-
-bool ConcertStore::copyIn(const ConcertRows &rows, QString *error)
-{
-    if (!m_online) {
-        *error = offlineText();
-        return false;
-    }
-    QString sqlError;
-    if (!run(QStringLiteral("BEGIN"), &sqlError)) {
-        lost();
-        *error = offlineText();
-        return false;
-    }
-    const auto fail = [&](const QString &text) {
-        *error = QStringLiteral("Das Konzert konnte nicht in die Datenbank kopiert werden: %1").arg(text);
-        QString ignored;
-        if (!run(QStringLiteral("ROLLBACK"), &ignored)) {
-            lost();
-            *error = offlineText();
-        }
-        return false;
-    };
-    for (const char *table : {"admission", "door_sale", "booking", "visitor", "seat", "concert"}) {
-        if (!run(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)), &sqlError))
-            return fail(sqlError);
-    }
-    QSqlQuery q(QSqlDatabase::database(m_connection, false));
-    qint32 highest = 0;
-    for (auto it = rows.visitors.cbegin(); it != rows.visitors.cend(); ++it)
-        highest = qMax(highest, it.key());
-    const ConcertSettings &s = rows.settings;
-    q.prepare(QStringLiteral("INSERT INTO concert (id, title1, title2, code, seating, price1, price2, price3, last_number) "
-                             "VALUES (1, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    for (const QVariant &v : {text(s.title1), text(s.title2), text(s.concertId), QVariant(s.variant),
-                              cents(s.categoryPrices[0]), cents(s.categoryPrices[1]), cents(s.categoryPrices[2]),
-                              QVariant(highest)})
-        q.addBindValue(v);
-    if (!exec(q, &sqlError))
-        return fail(sqlError);
-    const auto batch = [&](const QString &sql, const QList<QVariantList> &columns) {
-        q.prepare(sql);
-        for (const QVariantList &column : columns)
-            q.addBindValue(column);
-        if (columns.first().isEmpty())
-            return true;
-        if (q.execBatch())
-            return true;
-        sqlError = errorText(q.lastError());
-        return false;
-    };
-    QVariantList seat, price;
-    for (auto it = rows.prices.cbegin(); it != rows.prices.cend(); ++it) {
-        seat.append(it.key());
-        price.append(cents(*it));
-    }
-    if (!batch(QStringLiteral("INSERT INTO seat (seat, price) VALUES (?, ?)"), {seat, price}))
-        return fail(sqlError);
-    QVariantList number, name, place, remark, position;
-    for (const VisitorRow &v : rows.visitors) {
-        number.append(v.visitor.id);
-        name.append(text(v.visitor.name));
-        place.append(text(v.visitor.place));
-        remark.append(text(v.visitor.remark));
-        position.append(v.position);
-    }
-    if (!batch(QStringLiteral("INSERT INTO visitor (number, name, place, remark, position) VALUES (?, ?, ?, ?, ?)"),
-               {number, name, place, remark, position}))
-        return fail(sqlError);
-    QVariantList bookedSeat, visitor;
-    for (auto it = rows.bookings.cbegin(); it != rows.bookings.cend(); ++it) {
-        bookedSeat.append(it.key());
-        visitor.append(*it);
-    }
-    if (!batch(QStringLiteral("INSERT INTO booking (seat, visitor) VALUES (?, ?)"), {bookedSeat, visitor}))
-        return fail(sqlError);
-    QVariantList admittedSeat, when;
-    for (auto it = rows.admitted.cbegin(); it != rows.admitted.cend(); ++it) {
-        if (!rows.bookings.contains(it.key()))
-            continue; // only a booked seat can be in
-        admittedSeat.append(it.key());
-        when.append(*it);
-    }
-    if (!batch(QStringLiteral("INSERT INTO admission (seat, admitted_at) VALUES (?, ?)"), {admittedSeat, when}))
-        return fail(sqlError);
-    QVariantList key, saleVisitor, payment, salePrice, soldAt, salePosition;
-    for (const SaleRow &r : rows.sales) {
-        key.append(r.sale.key);
-        saleVisitor.append(r.sale.visitor);
-        payment.append(doorsale::paymentName(r.sale.payment));
-        salePrice.append(cents(r.sale.price));
-        soldAt.append(r.sale.time.toString(Qt::ISODateWithMs));
-        salePosition.append(r.position);
-    }
-    if (!batch(QStringLiteral("INSERT INTO door_sale (key, visitor, payment, price, sold_at, position) "
-                              "VALUES (?, ?, ?, ?, ?, ?)"),
-               {key, saleVisitor, payment, salePrice, soldAt, salePosition}))
-        return fail(sqlError);
-    q.prepare(QStringLiteral("SELECT pg_notify(?, '')"));
-    q.addBindValue(Channel);
-    if (!exec(q, &sqlError))
-        return fail(sqlError);
-    if (!run(QStringLiteral("COMMIT"), &sqlError)) {
-        lost();
-        *error = QStringLiteral("%1. Ob das Konzert kopiert wurde, zeigt „Daten lesen“ nach dem Wiederverbinden.")
-                     .arg(offlineText());
-        return false;
-    }
-    return true;
+    if (!m_steps.isEmpty() && m_steps.first().offline)
+        refuseAll(RowConflict(), offlineText());
 }

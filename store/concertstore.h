@@ -2,21 +2,27 @@
 
 #include "sharedconcert.h"
 
-#include <QObject>
-#include <QSqlDatabase>
-#include <QSqlDriver>
+#include <QElapsedTimer>
+#include <QList>
 #include <QString>
+#include <QThread>
 #include <QTimer>
+#include <QVector>
 
-class ConcertDocument;
-class QSqlQuery;
+#include <memory>
 
-// A concert in a PostgreSQL database that several desks share. Each change
-// is one transaction whose rows are checked on the server (a seat has one
-// row of booking at most); each is announced to the other desks, whose
-// documents this store keeps current. A lost connection locks booking until
-// the store has connected again by itself.
-class ConcertStore : public QObject, public SharedConcert
+class StoreLine;
+class StoreWorker;
+
+// A concert in a PostgreSQL database that several desks share, as the
+// window's thread sees it. Every statement runs on a thread of the store's
+// own (StoreWorker); this side only hands work over and passes the answers
+// on, so the window never waits for the network or the server. Silence is
+// noticed here: no answer for a few seconds means offline, and a step not
+// confirmed in time is refused and its connection cut, so that it cannot
+// count later unseen. A lost connection is taken up again by itself; the
+// concert is then read anew and announced as changed elsewhere.
+class ConcertStore : public SharedConcert
 {
     Q_OBJECT
 public:
@@ -24,68 +30,87 @@ public:
     static QString emptyDatabaseText();
     // What a desk without its database says, and refuses every change with.
     static QString offlineText();
+    // A step not confirmed in time; nothing of it counts.
+    static QString noAnswerText();
+    // How long the store may be silent before the desk is offline, and how
+    // long a step may wait for its answer (ms).
+    static constexpr int SilenceLimit = 3000;
+    static constexpr int AnswerLimit = 5000;
 
     explicit ConcertStore(QObject *parent = nullptr);
     ~ConcertStore() override;
 
     // Connects to the database the name gives (libpq's URI form) and makes
-    // the tables in an empty one. The password, when the server asks for
-    // one that libpq does not find (~/.pgpass, the service file), is kept in
-    // memory only.
-    bool open(const QString &name, QString *error, const QString &password = QString());
+    // the tables in an empty one; answered by opened(). The password, when
+    // the server asks for one that libpq does not find (~/.pgpass, the
+    // service file), is kept in memory only.
+    void open(const QString &name, const QString &password = QString());
     // The last open failed for want of a password.
     bool needsPassword() const { return m_needsPassword; }
-    void close();
     bool isOpen() const { return m_opened; }
     bool isOnline() const { return m_online; }
     // Whether the connection is encrypted, local, or neither: for the window.
-    QString connectionText() const;
+    QString connectionText() const { return m_connectionText; }
 
     // Whether the database holds a concert, and how many of its seats are
-    // booked: before a concert is copied in.
-    bool holdsConcert(bool *concert, int *bookedSeats, QString *error);
+    // booked: before a concert is copied in. Answered by concertChecked().
+    void checkConcert();
     // Puts the whole concert in place of what the database holds, in one
-    // transaction; the other desks follow.
-    bool copyIn(const ConcertRows &rows, QString *error);
-
-    // Keeps the document current: another desk's change reaches it within
-    // a second, and so does a reconnection.
-    void follow(ConcertDocument *document);
+    // transaction; the other desks follow. Answered by copiedIn().
+    void copyIn(const ConcertRows &rows);
 
     QString name() const override { return m_name; }
-    bool load(ConcertRows *rows, QString *error) override;
-    bool commit(const RowChange &change, RowConflict *conflict, QString *error) override;
-    bool takeNumber(qint32 *number, QString *error) override;
+    quint64 submit(const RowChange &change) override;
+    void requestLoad() override;
+    bool takeNumbers(int count, QVector<qint32> *numbers, QString *error) override;
 
-    // How often the store looks after its connection (ms).
-    void setWatchInterval(int ms) { m_watch.setInterval(ms); }
+    // How often the store looks for a lost server (ms).
+    void setWatchInterval(int ms);
 
 signals:
+    void opened(bool ok, const QString &error);
     // The connection came or went; text as connectionText().
     void connectionChanged(bool online, const QString &text);
-    // Another desk changed the concert (or the connection came back).
-    void changedElsewhere();
+    void concertChecked(bool ok, bool concert, int bookedSeats, const QString &error);
+    void copiedIn(bool ok, const QString &error);
 
 private:
-    bool connectNow(QString *error);
-    bool ensureSchema(QString *error);
-    bool exec(QSqlQuery &query, QString *error);
-    bool run(const QString &sql, QString *error);
-    void lost();
-    void watch();
-    void reconnect();
-    void heard(const QString &channel, QSqlDriver::NotificationSource source, const QVariant &payload);
-    bool writeChange(QSqlQuery &query, const RowChange &change, RowConflict *conflict, QString *error);
+    struct Step
+    {
+        quint64 ticket = 0;
+        qint64 handedOver = 0; // on m_clock
+        bool offline = false;  // refused here, never handed to the worker
+    };
 
-    QString m_connection; // Qt's name for this store's connection
+    void ask();
+    void heard(bool answer);
+    void setOnline(bool online, const QString &text);
+    void look();
+    void giveUp(const QString &error);
+    void onCommitted(quint64 ticket);
+    void onRefused(quint64 ticket, const RowConflict &conflict, const QString &error);
+    void refuseAll(const RowConflict &conflict, const QString &error);
+    void settle();
+    void fillNumbers(int count);
+    int numbersOnTheirWay() const;
+
+    std::shared_ptr<StoreLine> m_line;
+    QThread *m_thread = nullptr; // may outlive this, while a connect ends
+    StoreWorker *m_worker = nullptr;
     QString m_name;
-    bool m_local = false;
-    bool m_encrypted = false;
+    QString m_connectionText;
     bool m_opened = false;
     bool m_online = false;
     bool m_needsPassword = false;
-    bool m_refreshPending = false;
-    bool m_probing = false;
-    QTimer m_watch;
-    ConcertDocument *m_document = nullptr;
+
+    QElapsedTimer m_clock;
+    QTimer m_look; // looks for silence
+    int m_outstanding = 0;        // questions the worker has not answered yet
+    qint64 m_outstandingSince = 0; // when the oldest of them was asked
+    qint64 m_lastHeard = 0;
+    quint64 m_lastTicket = 0;
+    QList<Step> m_steps; // handed over, not yet answered, in order
+
+    QVector<qint32> m_numbers;   // taken beforehand, given by takeNumbers
+    QList<int> m_numbersAsked;   // how many each request on its way asked for
 };

@@ -2,6 +2,8 @@
 # against a server of their own (pgserver.h): initdb in the test's folder,
 # reached only through a Unix socket there.
 find_package(PkgConfig REQUIRED)
+# The relay between a desk and its server is a TCP port of the test's own.
+find_package(Qt6 REQUIRED COMPONENTS Network)
 pkg_check_modules(LIBPQ REQUIRED IMPORTED_TARGET libpq)
 
 # Plain Qt Core, for tests, their child programs and the benchmark alike.
@@ -20,9 +22,10 @@ add_executable(deskchild deskchild.cpp)
 target_link_libraries(deskchild PRIVATE pv_store)
 
 # The concert in the database: copied in and out, desks racing for seats,
-# changes heard elsewhere, undo, the server away, a desk killed.
-pv_add_test(tst_sharedconcert tst_sharedconcert.cpp testdata.h shareddesk.h)
-target_link_libraries(tst_sharedconcert PRIVATE pv_store pv_pgserver Qt6::Sql)
+# changes heard elsewhere, steps in flight, the server away, the network
+# frozen, slowed or cut on a relay of the test's own, a desk killed.
+pv_add_test(tst_sharedconcert tst_sharedconcert.cpp shareddesk.h eventloopticks.h linkrelay.h linkrelay.cpp)
+target_link_libraries(tst_sharedconcert PRIVATE pv_store pv_pgserver Qt6::Sql Qt6::Network)
 target_compile_definitions(tst_sharedconcert PRIVATE PV_ASSETS_DIR="${PROJECT_SOURCE_DIR}/assets"
     PV_DESK_CHILD="$<TARGET_FILE:deskchild>")
 add_dependencies(tst_sharedconcert deskchild)
@@ -31,7 +34,8 @@ set_tests_properties(tst_sharedconcert PROPERTIES TIMEOUT 900)
 # The window at one desk of a concert in the database: reading and saving
 # its name, another desk's changes while the operator types, the server
 # away and back, a password asked for.
-pv_add_test(tst_form_desks tst_form_desks.cpp fakedialogs.h formfixture.h shareddesk.h)
-target_link_libraries(tst_form_desks PRIVATE pv_window pv_pgserver Qt6::Sql)
+pv_add_test(tst_form_desks tst_form_desks.cpp fakedialogs.h formfixture.h shareddesk.h eventloopticks.h linkrelay.h
+    linkrelay.cpp)
+target_link_libraries(tst_form_desks PRIVATE pv_window pv_pgserver Qt6::Sql Qt6::Network)
 target_compile_definitions(tst_form_desks PRIVATE PV_ASSETS_DIR="${PROJECT_SOURCE_DIR}/assets")
 set_tests_properties(tst_form_desks PROPERTIES TIMEOUT 600)

@@ -10,6 +10,8 @@
 #include "concertstore.h"
 #include "crashrecovery.h"
 #include "databasename.h"
+#include "eventloopticks.h"
+#include "linkrelay.h"
 #include "pgserver.h"
 #include "shareddesk.h"
 #include "searchfield.h"
@@ -104,6 +106,7 @@ private slots:
     void savingIntoDatabaseAsksAndGuardsItsBookings();
     void savingWhileInTheDatabase();
     void serverAwayLocksAndComesBack();
+    void windowTurnsWhileTheNetworkIsFrozen();
     void passwordIsAskedAndKeptNowhere();
     void databaseConcertClosesWithoutQuestion();
 
@@ -157,17 +160,20 @@ void TestFormDesks::fillWithExample()
     ConcertDocument file;
     QString error;
     QVERIFY2(file.read(Example, &error), qPrintable(error));
-    ConcertStore store;
-    QVERIFY2(store.open(m_uri, &error), qPrintable(error));
-    QVERIFY2(store.copyIn(file.rows(), &error), qPrintable(error));
+    StoreDesk desk;
+    QVERIFY2(desk.open(m_uri, &error), qPrintable(error));
+    QVERIFY2(desk.copyIn(file.rows(), &error), qPrintable(error));
 }
 
 void TestFormDesks::readInWindow(FormFixture &f)
 {
     typeName(f, m_uri);
     QTest::mouseClick(control<QPushButton>(f.form, "readButton"), Qt::LeftButton);
+    // The window goes on while it connects.
+    QVERIFY(!f.model.isShared());
+    QCOMPARE(f.form->statusBar()->currentMessage(), QStringLiteral("Verbinde mit der Datenbank …"));
+    QTRY_VERIFY_WITH_TIMEOUT(f.model.isShared() || !f.dialogs.errors.isEmpty(), 20000);
     QVERIFY2(f.dialogs.errors.isEmpty(), qPrintable(f.dialogs.errors.join(u'\n')));
-    QVERIFY(f.model.isShared());
 }
 
 void TestFormDesks::readingTheDatabaseShowsConcertAndConnection()
@@ -207,7 +213,7 @@ void TestFormDesks::emptyDatabaseIsSaid()
     f.form->show();
     typeName(f, m_uri);
     QTest::mouseClick(control<QPushButton>(f.form, "readButton"), Qt::LeftButton);
-    QCOMPARE(f.dialogs.infos, QStringList{ConcertStore::emptyDatabaseText()});
+    QTRY_COMPARE_WITH_TIMEOUT(f.dialogs.infos, QStringList{ConcertStore::emptyDatabaseText()}, 20000);
     QVERIFY(f.dialogs.errors.isEmpty());
     QVERIFY(!f.model.isShared());
     QVERIFY(f.form->actions->store() == nullptr);
@@ -315,14 +321,19 @@ void TestFormDesks::refusedBookingStaysInView()
     QTest::mouseClick(control<QPushButton>(f.form, "reserveButton"), Qt::LeftButton);
     QCOMPARE(f.form->tabs->currentWidget(), f.form->plan);
 
-    // The other desk is quicker: this window has not heard of it when its
-    // operator clicks the same seat.
+    // Another desk was quicker: this window has not heard of it when its
+    // operator clicks the same seat (booked here by hand, unannounced).
+    QTRY_VERIFY(!other.doc.hasPendingSteps());
     const int seat = freeSeat(f.model);
-    QVERIFY(other.doc.clickSeat(seat, Qt::RightButton, ConcertDocument::ReserveMode).changedBooking);
+    QCOMPARE(runSql(m_uri, {QStringLiteral("INSERT INTO booking VALUES (%1, %2)")
+                                .arg(seat)
+                                .arg(other.doc.currentVisitor().id)}),
+             QString());
     f.clickSeat(seat);
-    QCOMPARE(f.state.seats.at(seat).visitorId, other.doc.currentVisitor().id);
+    // Shown at once as this desk's, then refused by the database.
+    QTRY_COMPARE_WITH_TIMEOUT(f.state.seats.at(seat).visitorId, other.doc.currentVisitor().id, 10000);
     const QString refusal = QStringLiteral("%1 wurde eben an einer anderen Kasse gebucht.").arg(f.model.seatName(seat));
-    QCOMPARE(f.model.lastRefusal(), refusal);
+    QTRY_COMPARE(f.model.lastRefusal(), refusal);
     QStatusBar *bar = f.form->statusBar();
     QCOMPARE(bar->currentMessage(), refusal);
     QCOMPARE(bar->palette().color(QPalette::WindowText), QColor(190, 0, 0));
@@ -347,10 +358,14 @@ void TestFormDesks::refusedBookingStaysInView()
 
     // Left alone, a notice goes after a while, and the bar is as before.
     const int later = freeSeat(f.model, seat + 1);
-    QVERIFY(other.doc.clickSeat(later, Qt::RightButton, ConcertDocument::ReserveMode).changedBooking);
+    QCOMPARE(runSql(m_uri, {QStringLiteral("INSERT INTO booking VALUES (%1, %2)")
+                                .arg(later)
+                                .arg(other.doc.currentVisitor().id)}),
+             QString());
     QTest::mouseClick(control<QPushButton>(f.form, "reserveButton"), Qt::LeftButton);
     f.clickSeat(later);
-    QCOMPARE(bar->currentMessage(), QStringLiteral("%1 wurde eben an einer anderen Kasse gebucht.").arg(f.model.seatName(later)));
+    QTRY_COMPARE(bar->currentMessage(),
+                 QStringLiteral("%1 wurde eben an einer anderen Kasse gebucht.").arg(f.model.seatName(later)));
     QTRY_VERIFY_WITH_TIMEOUT(bar->currentMessage().isEmpty(), 30000);
     QVERIFY(label->isVisible());
     QVERIFY(!bar->font().bold());
@@ -431,9 +446,9 @@ void TestFormDesks::savingIntoDatabaseAsksAndGuardsItsBookings()
     f.dialogs.questions.clear();
     f.dialogs.confirmAnswers = {true};
     QTest::mouseClick(control<QPushButton>(f.form, "saveButton"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(f.model.isShared() || !f.dialogs.errors.isEmpty(), 20000);
     QCOMPARE(f.dialogs.questions, QStringList{QStringLiteral("Konzert in die Datenbank übernehmen?")});
     QVERIFY2(f.dialogs.errors.isEmpty(), qPrintable(f.dialogs.errors.join(u'\n')));
-    QVERIFY(f.model.isShared());
     QCOMPARE(f.model.fileName(), m_uri);
     QVERIFY(!f.form->isWindowModified());
     Desk other;
@@ -451,12 +466,13 @@ void TestFormDesks::savingIntoDatabaseAsksAndGuardsItsBookings()
     f.dialogs.questions.clear();
     f.dialogs.confirmAnswers = {true, false};
     QTest::mouseClick(control<QPushButton>(f.form, "saveButton"), Qt::LeftButton);
-    QCOMPARE(f.dialogs.questions.size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(f.dialogs.questions.size(), 2, 20000);
     QVERIFY2(f.dialogs.questions.at(1).contains(QStringLiteral("%1 gebuchten Plätzen").arg(booked)),
              qPrintable(f.dialogs.questions.at(1)));
     QVERIFY(!f.model.isShared());
-    QVERIFY(f.form->statusBar()->currentMessage().contains(QStringLiteral("%1 gebuchten Plätzen").arg(booked)));
+    QTRY_VERIFY(f.form->statusBar()->currentMessage().contains(QStringLiteral("%1 gebuchten Plätzen").arg(booked)));
     QVERIFY(other.doc.refreshShared());
+    QTest::qWait(500);
     QCOMPARE(other.doc.visitorCount(), visitors);
 
     // Confirmed, the file's concert takes the database's place; the other
@@ -464,8 +480,8 @@ void TestFormDesks::savingIntoDatabaseAsksAndGuardsItsBookings()
     f.dialogs.questions.clear();
     f.dialogs.confirmAnswers = {true, true};
     QTest::mouseClick(control<QPushButton>(f.form, "saveButton"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(f.model.isShared(), 20000);
     QCOMPARE(f.dialogs.questions.size(), 2);
-    QVERIFY(f.model.isShared());
     QTRY_COMPARE_WITH_TIMEOUT(other.doc.visitorCount(), visitors - 1, 30000);
 }
 
@@ -517,11 +533,12 @@ void TestFormDesks::serverAwayLocksAndComesBack()
 
     QString error;
     QVERIFY2(m_server->stop(&error), qPrintable(error));
-    QTRY_COMPARE_WITH_TIMEOUT(label->text(), ConcertStore::offlineText(), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(label->text(), ConcertStore::offlineText(), ConcertStore::SilenceLimit + 2000);
     QVERIFY(label->isVisible());
     QVERIFY(label->font().bold());
     QCOMPARE(label->palette().color(QPalette::WindowText), QColor(190, 0, 0));
     f.clickSeat(seat);
+    QTRY_VERIFY(!f.model.hasPendingSteps());
     QCOMPARE(f.state.seats.at(seat).visitorId, 0);
     // Said once, by the label; the seat under the mouse does not cover it.
     QVERIFY(label->isVisible());
@@ -532,10 +549,60 @@ void TestFormDesks::serverAwayLocksAndComesBack()
     QVERIFY(!label->font().bold());
     QVERIFY(label->isVisible());
     f.clickSeat(seat);
+    QTRY_VERIFY(!f.model.hasPendingSteps());
     QCOMPARE(f.state.seats.at(seat).visitorId, jon);
     Desk other;
     QVERIFY2(other.open(m_uri, &error), qPrintable(error));
     QCOMPARE(other.doc.seats().at(seat).visitorId, jon);
+}
+
+// The network to the server freezes: the window repaints and takes keys and
+// clicks all the while, says within seconds that booking is locked, and the
+// seat clicked meanwhile is not booked, then or after the thaw.
+void TestFormDesks::windowTurnsWhileTheNetworkIsFrozen()
+{
+    fillWithExample();
+    LinkRelay relay(m_server->socketDir() + QStringLiteral("/.s.PGSQL.5432"));
+    QVERIFY(relay.port() != 0);
+    FormFixture f;
+    f.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+    typeName(f, relay.uri(m_database));
+    QTest::mouseClick(control<QPushButton>(f.form, "readButton"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(f.model.isShared(), 20000);
+    f.form->actions->store()->setWatchInterval(100);
+    auto *label = control<QLabel>(f.form, "connectionLabel");
+    const QString connected = label->text();
+    QVERIFY(connected.startsWith(QStringLiteral("Datenbank verbunden")));
+    f.newVisitor(QStringLiteral("Berg, Jon"));
+    QTRY_VERIFY(!f.model.hasPendingSteps());
+    QTest::mouseClick(control<QPushButton>(f.form, "reserveButton"), Qt::LeftButton);
+    const int seat = freeSeat(f.model);
+
+    relay.freeze();
+    Ticks ticks;
+    QElapsedTimer since;
+    since.start();
+    f.clickSeat(seat);
+    // Keys still reach the window while the step waits for its answer.
+    auto *name = control<QLineEdit>(f.form, "fileNameEdit");
+    name->setFocus();
+    typeText(name, QStringLiteral("x"));
+    QVERIFY(name->text().endsWith(QLatin1Char('x')));
+    QTRY_COMPARE_WITH_TIMEOUT(label->text(), ConcertStore::offlineText(), ConcertStore::SilenceLimit + 1000);
+    qInfo("offline shown after %lld ms", since.elapsed());
+    QTRY_VERIFY(!f.model.hasPendingSteps());
+    QCOMPARE(f.state.seats.at(seat).visitorId, 0);
+    QVERIFY2(ticks.longest() <= 100, qPrintable(QString::number(ticks.longest())));
+
+    relay.thaw();
+    QTRY_COMPARE_WITH_TIMEOUT(label->text(), connected, 30000);
+    QTest::qWait(500);
+    QCOMPARE(f.state.seats.at(seat).visitorId, 0);
+    StoreDesk check;
+    QString error;
+    QVERIFY2(check.open(m_uri, &error) && check.load(&error), qPrintable(error));
+    QVERIFY(!check.rows.bookings.contains(seat));
 }
 
 void TestFormDesks::passwordIsAskedAndKeptNowhere()
@@ -567,7 +634,7 @@ void TestFormDesks::passwordIsAskedAndKeptNowhere()
     typeName(f, uri);
     // Cancelled: nothing read, no error box.
     QTest::mouseClick(control<QPushButton>(f.form, "readButton"), Qt::LeftButton);
-    QCOMPARE(f.dialogs.questions.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(f.dialogs.questions.size(), 1, 20000);
     QVERIFY(f.dialogs.questions.first().startsWith(QStringLiteral("Passwort für die Datenbank")));
     QVERIFY(!f.model.isShared());
     QVERIFY(f.dialogs.errors.isEmpty());
@@ -575,6 +642,7 @@ void TestFormDesks::passwordIsAskedAndKeptNowhere()
     f.dialogs.questions.clear();
     f.dialogs.passwordAnswer = QStringLiteral("falsch");
     QTest::mouseClick(control<QPushButton>(f.form, "readButton"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.dialogs.errors.isEmpty(), 30000);
     QVERIFY(!f.model.isShared());
     QVERIFY(f.dialogs.questions.size() > 1);
     QVERIFY(f.dialogs.questions.last().startsWith(QStringLiteral("Das Passwort wurde nicht angenommen.")));
@@ -582,12 +650,14 @@ void TestFormDesks::passwordIsAskedAndKeptNowhere()
     f.dialogs.questions.clear();
     f.dialogs.passwordAnswer = QStringLiteral("geheim-7");
     QTest::mouseClick(control<QPushButton>(f.form, "readButton"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(f.model.isShared() || !f.dialogs.errors.isEmpty(), 20000);
     QVERIFY2(f.model.isShared(), qPrintable(f.dialogs.errors.join(u'\n')));
     QCOMPARE(f.dialogs.questions.size(), 1);
     // Read again in this run: not asked again.
     f.dialogs.questions.clear();
+    const SharedConcert *before = f.form->actions->store();
     QTest::mouseClick(control<QPushButton>(f.form, "readButton"), Qt::LeftButton);
-    QVERIFY(f.model.isShared());
+    QTRY_VERIFY_WITH_TIMEOUT(f.form->actions->store() != before && f.model.isShared(), 20000);
     QVERIFY(f.dialogs.questions.isEmpty());
     // Neither the settings nor anything in the window's folders hold it.
     QCOMPARE(AppSettings().lastFile(), uri);
@@ -609,6 +679,7 @@ void TestFormDesks::databaseConcertClosesWithoutQuestion()
     QTest::mouseClick(control<QPushButton>(f.form, "reserveButton"), Qt::LeftButton);
     const int seat = freeSeat(f.model);
     f.clickSeat(seat);
+    QTRY_VERIFY(!f.model.hasPendingSteps());
     QCOMPARE(f.state.seats.at(seat).visitorId, f.model.currentVisitor().id);
     QVERIFY(!f.model.hasUnsavedChanges());
     QVERIFY(!f.form->isWindowModified());

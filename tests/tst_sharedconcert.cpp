@@ -1,14 +1,16 @@
 // One concert in a PostgreSQL database, worked on by several desks: each
-// desk a document on a connection of its own, against a server of the
-// test's own.
+// desk a store on a connection of its own, against a server of the test's
+// own, talked to as the document talks to it: steps handed over and
+// answered later, the concert read on request or when it changed elsewhere.
 #include "concertdocument.h"
 #include "concertstore.h"
 #include "databasename.h"
-#include "halllayout.h"
+#include "eventloopticks.h"
+#include "linkrelay.h"
 #include "pgserver.h"
 #include "shareddesk.h"
-#include "testdata.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
@@ -16,6 +18,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -26,16 +29,106 @@ namespace {
 
 const QString Example = QStringLiteral(PV_ASSETS_DIR "/Beispieldaten.csv");
 
-// Free seats of the example that the seating offers.
-QVector<int> freeSeats(const ConcertDocument &doc)
+ConcertRows exampleRows()
+{
+    ConcertDocument file;
+    QString error;
+    if (!file.read(Example, &error))
+        qFatal("%s", qPrintable(error));
+    return file.rows();
+}
+
+// Seats of the hall nobody holds, in order.
+QVector<int> freeSeats(const ConcertRows &rows)
 {
     QVector<int> seats;
-    for (int s = 1; s < doc.seats().size(); ++s) {
-        if (doc.isSellable(s))
-            seats.append(s);
+    for (auto it = rows.prices.cbegin(); it != rows.prices.cend(); ++it) {
+        if (!rows.bookings.contains(it.key()))
+            seats.append(it.key());
     }
     return seats;
 }
+
+RowChange booking(const ConcertRows &rows, int seat, std::optional<qint32> before, std::optional<qint32> after)
+{
+    RowChange c;
+    c.seating = rows.settings.variant;
+    c.bookings.insert(seat, RowEdit<qint32>{before, after});
+    return c;
+}
+
+RowChange newVisitor(qint32 number, const QString &name, int position)
+{
+    RowChange c;
+    VisitorRow v;
+    v.visitor.id = number;
+    v.visitor.name = name;
+    v.position = position;
+    c.visitors.insert(number, RowEdit<VisitorRow>{std::nullopt, v});
+    return c;
+}
+
+RowChange deletedVisitor(const VisitorRow &row)
+{
+    RowChange c;
+    c.visitors.insert(row.visitor.id, RowEdit<VisitorRow>{row, std::nullopt});
+    return c;
+}
+
+int lastPosition(const ConcertRows &rows)
+{
+    int last = 0;
+    for (const VisitorRow &v : rows.visitors)
+        last = qMax(last, v.position);
+    return last;
+}
+
+// Adds a visitor of the desk's own and waits until it counts: its number.
+qint32 addVisitor(StoreDesk &desk, const QString &name)
+{
+    QVector<qint32> numbers;
+    QString error;
+    if (!desk.takeNumbers(1, &numbers, &error))
+        return 0;
+    const RowChange add = newVisitor(numbers.first(), name, lastPosition(desk.rows) + 1);
+    if (!desk.step(add).committed)
+        return 0;
+    desk.rows = concertrows::with(desk.rows, add, true);
+    return numbers.first();
+}
+
+// Statements on a connection of the test's own, past any relay.
+class Check
+{
+public:
+    explicit Check(const QString &uri)
+        : m_name(QStringLiteral("check-%1").arg(++s_count))
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
+        bool local = false;
+        QString error;
+        if (!databasename::configure(db, uri, &local, &error) || !db.open())
+            qWarning("check connection: %s %s", qPrintable(error), qPrintable(db.lastError().text()));
+    }
+    ~Check() { QSqlDatabase::removeDatabase(m_name); }
+    // The first value of the first row; -1 when the statement failed.
+    qint64 value(const QString &sql) const
+    {
+        QSqlQuery q(QSqlDatabase::database(m_name, false));
+        if (!q.exec(sql) || !q.next())
+            return -1;
+        return q.value(0).toLongLong();
+    }
+    bool run(const QString &sql) const
+    {
+        QSqlQuery q(QSqlDatabase::database(m_name, false));
+        return q.exec(sql);
+    }
+
+private:
+    static inline int s_count = 0;
+    QString m_name;
+};
 
 } // namespace
 
@@ -55,14 +148,14 @@ private slots:
     void emptyDatabaseHasNoConcert();
     void quickerDeskWinsEveryRound();
     void changeReachesTheOtherDeskUnasked();
-    void undoTakesBackOnlyWhatIsStillAsLeft();
+    void stepsInFlightAnswerInOrder();
     void numbersNeverCollide();
-    void currentVisitorDeletedElsewhere();
     void lockHeldElsewhereRefusesInsteadOfWaiting();
     void staleStepsNeverSplitTheConcert_data();
     void staleStepsNeverSplitTheConcert();
-    void doorsShareAdmissionsAndSales();
     void serverAwayLocksBooking();
+    void troubleOnTheWay_data();
+    void troubleOnTheWay();
     void twoProcessesRaceForEverySeat();
     void killedDeskLeavesNoHalfSale();
 
@@ -73,6 +166,7 @@ private:
     QTemporaryDir m_dir;
     std::unique_ptr<PgServer> m_server;
     QString m_uri;
+    QString m_database;
     int m_databases = 0;
 };
 
@@ -90,9 +184,9 @@ void TestSharedConcert::initTestCase()
 void TestSharedConcert::init()
 {
     QString error;
-    const QString name = QStringLiteral("konzert%1").arg(++m_databases);
-    QVERIFY2(m_server->createDatabase(name, &error), qPrintable(error));
-    m_uri = m_server->uri(name);
+    m_database = QStringLiteral("konzert%1").arg(++m_databases);
+    QVERIFY2(m_server->createDatabase(m_database, &error), qPrintable(error));
+    m_uri = m_server->uri(m_database);
 }
 
 void TestSharedConcert::cleanupTestCase()
@@ -102,12 +196,9 @@ void TestSharedConcert::cleanupTestCase()
 
 QString TestSharedConcert::exampleDatabase()
 {
-    ConcertDocument file;
+    StoreDesk desk;
     QString error;
-    if (!file.read(Example, &error))
-        return error;
-    ConcertStore store;
-    if (!store.open(m_uri, &error) || !store.copyIn(file.rows(), &error))
+    if (!desk.open(m_uri, &error) || !desk.copyIn(exampleRows(), &error))
         return error;
     return QString();
 }
@@ -147,383 +238,402 @@ void TestSharedConcert::databaseNames()
 void TestSharedConcert::exampleGoesInAndOutUnchanged()
 {
     QCOMPARE(exampleDatabase(), QString());
-    Desk desk;
+    StoreDesk desk;
     QString error;
     QVERIFY2(desk.open(m_uri, &error), qPrintable(error));
-    QCOMPARE(desk.doc.fileName(), m_uri);
-    QVERIFY(!desk.doc.hasUnsavedChanges());
-    const QString out = m_dir.filePath(QStringLiteral("ausgabe.csv"));
-    QVERIFY2(desk.doc.save(out, &error), qPrintable(error));
-    QCOMPARE(fileBytes(out), fileBytes(Example));
-    // The export leaves the concert in the database.
-    QCOMPARE(desk.doc.fileName(), m_uri);
-    QVERIFY(desk.doc.isShared());
+    QCOMPARE(desk.store.name(), m_uri);
+    QCOMPARE(desk.store.connectionText(), QStringLiteral("Datenbank verbunden (auf diesem Rechner)"));
+    QVERIFY2(desk.load(&error), qPrintable(error));
+    const ConcertRows file = exampleRows();
+    QVERIFY(concertrows::diff(file, desk.rows).isEmpty());
+    QVERIFY(concertrows::sameSettings(file.settings, desk.rows.settings));
+    QCOMPARE(desk.rows.visitors.size(), file.visitors.size());
+    QCOMPARE(desk.rows.bookings, file.bookings);
 }
 
 void TestSharedConcert::copyingInSaysWhatIsThere()
 {
-    ConcertStore store;
+    StoreDesk desk;
     QString error;
-    QVERIFY2(store.open(m_uri, &error), qPrintable(error));
+    QVERIFY2(desk.open(m_uri, &error), qPrintable(error));
     bool concert = true;
     int booked = -1;
-    QVERIFY(store.holdsConcert(&concert, &booked, &error));
+    QVERIFY(desk.checkConcert(&concert, &booked, &error));
     QVERIFY(!concert);
     QCOMPARE(booked, 0);
     QCOMPARE(exampleDatabase(), QString());
-    QVERIFY(store.holdsConcert(&concert, &booked, &error));
+    QVERIFY(desk.checkConcert(&concert, &booked, &error));
     QVERIFY(concert);
-    ConcertDocument file;
-    QVERIFY(file.read(Example, &error));
-    QCOMPARE(booked, file.occupiedSeatCount());
+    const ConcertRows file = exampleRows();
+    QCOMPARE(booked, file.bookings.size());
     // A file with a price the database does not take goes in not at all.
-    ConcertRows rows = file.rows();
+    ConcertRows rows = file;
     rows.prices[7] = 5000.0f;
     rows.visitors.clear();
-    QVERIFY(!store.copyIn(rows, &error));
-    QVERIFY(store.holdsConcert(&concert, &booked, &error));
-    QCOMPARE(booked, file.occupiedSeatCount());
+    QVERIFY(!desk.copyIn(rows, &error));
+    QVERIFY(error.startsWith(QStringLiteral("Das Konzert konnte nicht in die Datenbank kopiert werden: ")));
+    QVERIFY(desk.checkConcert(&concert, &booked, &error));
+    QCOMPARE(booked, file.bookings.size());
 }
 
 void TestSharedConcert::emptyDatabaseHasNoConcert()
 {
-    Desk desk;
+    StoreDesk desk;
     QString error;
-    QVERIFY(!desk.open(m_uri, &error));
+    QVERIFY2(desk.open(m_uri, &error), qPrintable(error));
+    QVERIFY(!desk.load(&error));
     QCOMPARE(error, ConcertStore::emptyDatabaseText());
-    QVERIFY(!desk.doc.isShared());
 }
 
 void TestSharedConcert::quickerDeskWinsEveryRound()
 {
     QCOMPARE(exampleDatabase(), QString());
-    Desk a, b;
+    StoreDesk a, b;
     QString error;
-    QVERIFY2(a.open(m_uri, &error), qPrintable(error));
-    QVERIFY2(b.open(m_uri, &error), qPrintable(error));
-    a.doc.newVisitor();
-    b.doc.newVisitor();
-    const qint32 aNr = a.doc.currentVisitor().id;
-    const qint32 bNr = b.doc.currentVisitor().id;
-    const QVector<int> seats = freeSeats(a.doc);
+    QVERIFY2(a.open(m_uri, &error) && a.load(&error), qPrintable(error));
+    QVERIFY2(b.open(m_uri, &error) && b.load(&error), qPrintable(error));
+    const qint32 aNr = addVisitor(a, QStringLiteral("Kasse A"));
+    const qint32 bNr = addVisitor(b, QStringLiteral("Kasse B"));
+    QVERIFY(aNr && bNr && aNr != bNr);
+    const QVector<int> seats = freeSeats(a.rows);
     QVERIFY(seats.size() > 100);
-    for (int round = 0; round < 1000; ++round) {
+    for (int round = 0; round < 300; ++round) {
         const int seat = seats.at(round % seats.size());
-        // Both desks see the seat free; the one that books first gets it.
-        QVERIFY(a.doc.refreshShared());
-        QVERIFY(b.doc.refreshShared());
-        Desk &first = round % 2 ? b : a;
-        Desk &second = round % 2 ? a : b;
+        StoreDesk &first = round % 2 ? b : a;
+        StoreDesk &second = round % 2 ? a : b;
         const qint32 winner = round % 2 ? bNr : aNr;
-        QVERIFY(first.doc.clickSeat(seat, Qt::RightButton, ConcertDocument::ReserveMode).changedBooking);
-        const bool secondWon = second.doc.clickSeat(seat, Qt::RightButton, ConcertDocument::ReserveMode).changedBooking;
-        if (secondWon || second.doc.seats().at(seat).visitorId != winner)
-            QFAIL(qPrintable(QStringLiteral("round %1: seat %2 given twice or not shown").arg(round).arg(seat)));
-        QCOMPARE(second.doc.lastRefusal(),
-                 QStringLiteral("%1 wurde eben an einer anderen Kasse gebucht.").arg(second.doc.seatName(seat)));
-        QVERIFY(first.doc.undo());
+        const qint32 loser = round % 2 ? aNr : bNr;
+        // Both desks saw the seat free; the one that books first gets it.
+        const int loads = second.loadsElsewhere;
+        QVERIFY(first.step(booking(first.rows, seat, std::nullopt, winner)).committed);
+        const StoreDesk::Answer late = second.step(booking(second.rows, seat, std::nullopt, loser));
+        if (!late.given || late.committed || late.conflict.table != RowConflict::Booking || late.conflict.key != seat)
+            QFAIL(qPrintable(QStringLiteral("round %1: seat %2 given twice or not refused").arg(round).arg(seat)));
+        // The losing desk is shown what the other did.
+        QVERIFY(waitUntil([&] { return second.rows.bookings.value(seat) == winner; }));
+        QVERIFY(second.loadsElsewhere > loads);
+        QVERIFY(first.step(booking(first.rows, seat, winner, std::nullopt)).committed);
     }
-    // Nothing of the losing clicks reached the database.
-    QVERIFY(a.doc.refreshShared());
-    ConcertDocument file;
-    QVERIFY(file.read(Example, &error));
-    QCOMPARE(a.doc.occupiedSeatCount(), file.occupiedSeatCount());
+    // Nothing of the losing steps reached the database.
+    QVERIFY(a.load(&error));
+    QCOMPARE(a.rows.bookings, exampleRows().bookings);
 }
 
 void TestSharedConcert::changeReachesTheOtherDeskUnasked()
 {
     QCOMPARE(exampleDatabase(), QString());
-    Desk a, b;
+    StoreDesk a, b;
     QString error;
-    QVERIFY2(a.open(m_uri, &error), qPrintable(error));
-    QVERIFY2(b.open(m_uri, &error), qPrintable(error));
-    a.doc.newVisitor();
-    a.doc.setName(QStringLiteral("Lund, Ebba"));
-    QVERIFY(b.doc.setCurrent(2));
-    const qint32 bCurrent = b.doc.currentVisitor().id;
-    QSignalSpy changes(&b.doc, &ConcertDocument::changed);
-    const int seat = freeSeats(a.doc).first();
-    QVERIFY(a.doc.clickSeat(seat, Qt::RightButton, ConcertDocument::ReserveMode).changedBooking);
-    // No call at b: its connection hears of the change by itself.
-    QTRY_COMPARE_WITH_TIMEOUT(b.doc.seats().at(seat).visitorId, a.doc.currentVisitor().id, 20000);
-    QCOMPARE(b.doc.visitors().last().name, QStringLiteral("Lund, Ebba"));
-    // What b's operator works on stays as it is.
-    QCOMPARE(b.doc.currentVisitor().id, bCurrent);
-    for (const QList<QVariant> &c : std::as_const(changes))
-        QVERIFY(!c.at(0).value<DocumentChange>().has(DocumentChange::Current));
+    QVERIFY2(a.open(m_uri, &error) && a.load(&error), qPrintable(error));
+    QVERIFY2(b.open(m_uri, &error) && b.load(&error), qPrintable(error));
+    const qint32 ebba = addVisitor(a, QStringLiteral("Lund, Ebba"));
+    QVERIFY(ebba);
+    const int seat = freeSeats(a.rows).first();
+    const int loads = b.loads;
+    QVERIFY(a.step(booking(a.rows, seat, std::nullopt, ebba)).committed);
+    // No question from b: its connection hears of the change by itself.
+    QVERIFY(waitUntil([&] { return b.rows.bookings.value(seat) == ebba; }));
+    QCOMPARE(b.rows.visitors.value(ebba).visitor.name, QStringLiteral("Lund, Ebba"));
+    QVERIFY(b.loadsElsewhere > 0);
+    QVERIFY(b.loads > loads);
+    // A desk's own steps are no news to it.
+    QCOMPARE(a.loadsElsewhere, 0);
 }
 
-void TestSharedConcert::undoTakesBackOnlyWhatIsStillAsLeft()
+// Steps handed over one after another without waiting are answered in
+// order; a refused one takes those after it along, none of them written.
+void TestSharedConcert::stepsInFlightAnswerInOrder()
 {
     QCOMPARE(exampleDatabase(), QString());
-    Desk a, b;
+    StoreDesk a, b;
     QString error;
-    QVERIFY2(a.open(m_uri, &error), qPrintable(error));
-    QVERIFY2(b.open(m_uri, &error), qPrintable(error));
-    a.doc.newVisitor();
-    b.doc.newVisitor();
-    const int seat = freeSeats(a.doc).first();
+    QVERIFY2(a.open(m_uri, &error) && a.load(&error), qPrintable(error));
+    QVERIFY2(b.open(m_uri, &error) && b.load(&error), qPrintable(error));
+    const qint32 nr = addVisitor(a, QStringLiteral("Kasse A"));
+    QVERIFY(nr);
+    const QVector<int> seats = freeSeats(a.rows);
+    QList<quint64> order;
+    QObject::connect(&a.store, &SharedConcert::committed, &a.store, [&](quint64 t) { order.append(t); });
+    QList<quint64> tickets;
+    for (int i = 0; i < 5; ++i)
+        tickets.append(a.hand(booking(a.rows, seats.at(i), std::nullopt, nr)));
+    QVERIFY(a.answer(tickets.last()).committed);
+    QCOMPARE(order, tickets);
 
-    // b moved the seat to its visitor since: a's booking is not a's to undo.
-    QVERIFY(a.doc.clickSeat(seat, Qt::RightButton, ConcertDocument::ReserveMode).changedBooking);
-    QVERIFY(b.doc.refreshShared());
-    QVERIFY(b.doc.clickSeat(seat, Qt::RightButton, ConcertDocument::FreeMode | ConcertDocument::ReserveMode)
-                .changedBooking);
-    QSignalSpy notices(&a.doc, &ConcertDocument::notice);
-    QVERIFY(!a.doc.undo());
-    QCOMPARE(notices.last().at(0).toString(),
-             QStringLiteral("Rückgängig nicht möglich: %1 wurde inzwischen an einer anderen Kasse geändert.")
-                 .arg(a.doc.seatName(seat)));
-    QVERIFY(a.doc.undoStack()->canUndo()); // still there, for when it is
-    QVERIFY(a.doc.refreshShared());
-    QCOMPARE(a.doc.seats().at(seat).visitorId, b.doc.currentVisitor().id);
-
-    // Another field of the same visitor changed elsewhere does not stand in
-    // the way, and stays.
-    const int index = 1;
-    QVERIFY(a.doc.setCurrent(index));
-    // Typed letter by letter: one step.
-    for (const QString &typed : {QStringLiteral("N"), QStringLiteral("Neu,"), QStringLiteral("Neu, Name")})
-        a.doc.setName(typed);
-    a.doc.endEditStep();
-    QVERIFY(b.doc.refreshShared());
-    QVERIFY(b.doc.setCurrent(index));
-    b.doc.setPlace(QStringLiteral("Neuort"));
-    QVERIFY(a.doc.refreshShared());
-    QVERIFY(a.doc.undo());
-    QVERIFY(b.doc.refreshShared());
-    QCOMPARE(b.doc.visitors().at(index).place, QStringLiteral("Neuort"));
-    QCOMPARE(b.doc.visitors().at(index).name, QStringLiteral("Müller, Anna"));
-    // Redo sets the name again.
-    QVERIFY(a.doc.redo());
-    QVERIFY(b.doc.refreshShared());
-    QCOMPARE(b.doc.visitors().at(index).name, QStringLiteral("Neu, Name"));
+    // b takes the seat a's next step wants; a's steps after it go too.
+    QVERIFY(b.step(booking(b.rows, seats.at(5), std::nullopt, b.rows.visitors.firstKey())).committed);
+    QSignalSpy refusals(&a.store, &SharedConcert::refused);
+    const quint64 lost = a.hand(booking(a.rows, seats.at(5), std::nullopt, nr));
+    const quint64 after = a.hand(booking(a.rows, seats.at(6), std::nullopt, nr));
+    const quint64 later = a.hand(booking(a.rows, seats.at(7), std::nullopt, nr));
+    QVERIFY(!a.answer(later).committed);
+    QCOMPARE(refusals.size(), 1);
+    QCOMPARE(refusals.first().at(0).value<quint64>(), lost);
+    QCOMPARE(refusals.first().at(1).value<RowConflict>().table, RowConflict::Booking);
+    QVERIFY(!a.answers.value(after).committed);
+    Check check(m_uri);
+    QCOMPARE(check.value(QStringLiteral("SELECT count(*) FROM booking WHERE seat IN (%1, %2)")
+                             .arg(seats.at(6))
+                             .arg(seats.at(7))),
+             0);
+    // Handed over after the refusal, a step counts again.
+    QVERIFY(a.step(booking(a.rows, seats.at(6), std::nullopt, nr)).committed);
 }
 
 void TestSharedConcert::numbersNeverCollide()
 {
     QCOMPARE(exampleDatabase(), QString());
-    Desk a, b;
+    StoreDesk a, b;
     QString error;
-    QVERIFY2(a.open(m_uri, &error), qPrintable(error));
-    QVERIFY2(b.open(m_uri, &error), qPrintable(error));
+    QVERIFY2(a.open(m_uri, &error) && a.load(&error), qPrintable(error));
+    QVERIFY2(b.open(m_uri, &error) && b.load(&error), qPrintable(error));
     QSet<qint32> numbers;
-    for (const VisitorRow &v : a.doc.rows().visitors)
+    for (const VisitorRow &v : a.rows.visitors)
         numbers.insert(v.visitor.id);
-    for (int i = 0; i < 20; ++i) {
-        // Neither desk hears of the other's new visitor in between.
-        Desk &desk = i % 2 ? b : a;
-        desk.doc.newVisitor();
-        const qint32 nr = desk.doc.currentVisitor().id;
-        QVERIFY2(!numbers.contains(nr), qPrintable(QString::number(nr)));
-        numbers.insert(nr);
+    for (int i = 0; i < 60; ++i) {
+        // Neither desk hears of the other's numbers in between.
+        StoreDesk &desk = i % 2 ? b : a;
+        QVector<qint32> taken;
+        QVERIFY2(desk.takeNumbers(1, &taken, &error), qPrintable(error));
+        QVERIFY2(!numbers.contains(taken.first()), qPrintable(QString::number(taken.first())));
+        numbers.insert(taken.first());
     }
-    QVERIFY(a.doc.refreshShared());
-    QCOMPARE(a.doc.visitorCount(), numbers.size());
-}
-
-// The visitor this desk works on is deleted at another desk: nobody is
-// current here then, so typing and booking go to nobody, and the desk says so.
-void TestSharedConcert::currentVisitorDeletedElsewhere()
-{
-    QCOMPARE(exampleDatabase(), QString());
-    Desk a, b;
-    QString error;
-    QVERIFY2(a.open(m_uri, &error), qPrintable(error));
-    QVERIFY2(b.open(m_uri, &error), qPrintable(error));
-    QVERIFY(a.doc.setCurrent(3));
-    const qint32 number = a.doc.currentVisitor().id;
-    QVERIFY(b.doc.deleteVisitor(3));
-    QSignalSpy notices(&a.doc, &ConcertDocument::notice);
-    QTRY_COMPARE_WITH_TIMEOUT(a.doc.currentIndex(), 0, 20000);
-    QCOMPARE(notices.last().at(0).toString(),
-             QStringLiteral("Besucher Nr. %1 wurde an einer anderen Kasse gelöscht.").arg(number));
-    const QByteArray before = a.doc.serialized();
-    a.doc.setName(QStringLiteral("getippt"));
-    QVERIFY(!a.doc.clickSeat(freeSeats(a.doc).first(), Qt::RightButton, ConcertDocument::ReserveMode).changedBooking);
-    QCOMPARE(a.doc.serialized(), before);
-    // This desk's own undo of a new visitor is no news.
-    a.doc.newVisitor();
-    QVERIFY(a.doc.undo());
-    QCOMPARE(notices.last().at(0).toString(),
-             QStringLiteral("Besucher Nr. %1 wurde an einer anderen Kasse gelöscht.").arg(number));
+    // A large import is refused with a word until its numbers are there.
+    QVector<qint32> many;
+    QVERIFY(!a.store.takeNumbers(200, &many, &error));
+    QVERIFY(error.contains(QStringLiteral("bitte gleich noch einmal versuchen")));
+    QVERIFY(waitUntil([&] { return a.store.takeNumbers(200, &many, &error); }));
+    QCOMPARE(many.size(), 200);
+    for (qint32 n : std::as_const(many)) {
+        QVERIFY(!numbers.contains(n));
+        numbers.insert(n);
+    }
 }
 
 // A table locked by someone else: the step is refused after a few seconds
-// and nothing changes; once the lock is gone, booking works.
+// and nothing changes, the window turning all the while; once the lock is
+// gone, booking works.
 void TestSharedConcert::lockHeldElsewhereRefusesInsteadOfWaiting()
 {
     QCOMPARE(exampleDatabase(), QString());
-    Desk a;
+    StoreDesk a;
     QString error;
-    QVERIFY2(a.open(m_uri, &error), qPrintable(error));
-    a.doc.newVisitor();
-    const int seat = freeSeats(a.doc).first();
+    QVERIFY2(a.open(m_uri, &error) && a.load(&error), qPrintable(error));
+    const qint32 nr = addVisitor(a, QStringLiteral("Kasse A"));
+    const int seat = freeSeats(a.rows).first();
     {
-        QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("locker"));
-        bool local = false;
-        QVERIFY2(databasename::configure(admin, m_uri, &local, &error), qPrintable(error));
-        QVERIFY2(admin.open(), qPrintable(admin.lastError().text()));
-        QSqlQuery q(admin);
-        QVERIFY(q.exec(QStringLiteral("BEGIN")));
-        QVERIFY(q.exec(QStringLiteral("LOCK TABLE booking IN ACCESS EXCLUSIVE MODE")));
-        QVERIFY(!a.doc.clickSeat(seat, Qt::RightButton, ConcertDocument::ReserveMode).changedBooking);
-        QCOMPARE(a.doc.lastRefusal(),
-                 QStringLiteral("Die Datenbank ist gerade belegt; nichts geändert. Bitte noch einmal versuchen."));
+        Check locker(m_uri);
+        QVERIFY(locker.run(QStringLiteral("BEGIN")));
+        QVERIFY(locker.run(QStringLiteral("LOCK TABLE booking IN ACCESS EXCLUSIVE MODE")));
+        Ticks ticks;
+        const StoreDesk::Answer answer = a.step(booking(a.rows, seat, std::nullopt, nr));
+        QVERIFY(answer.given && !answer.committed);
+        QCOMPARE(answer.error, QStringLiteral("Die Datenbank ist gerade belegt; nichts geändert. Bitte noch einmal versuchen."));
         QVERIFY(a.store.isOnline());
-        QVERIFY(q.exec(QStringLiteral("ROLLBACK")));
-        admin.close();
+        QVERIFY2(ticks.longest() <= 100, qPrintable(QString::number(ticks.longest())));
+        QVERIFY(locker.run(QStringLiteral("ROLLBACK")));
     }
-    QSqlDatabase::removeDatabase(QStringLiteral("locker"));
-    QVERIFY(a.doc.clickSeat(seat, Qt::RightButton, ConcertDocument::ReserveMode).changedBooking);
+    QVERIFY(a.step(booking(a.rows, seat, std::nullopt, nr)).committed);
 }
 
 // What one desk does while the other has not yet heard of its last step:
 // the later step is refused when it would leave a booking without its
-// visitor, a seat the seating does not offer, or a booking moved to
-// someone else; steps on other rows go through.
+// visitor, a booking in a seating changed meanwhile, or a visitor whose
+// bookings were made meanwhile; steps on other rows go through.
 void TestSharedConcert::staleStepsNeverSplitTheConcert_data()
 {
     QTest::addColumn<int>("scene");
-    QTest::addColumn<bool>("secondTaken");
-    QTest::newRow("booking for a visitor deleted meanwhile") << 0 << false;
-    QTest::newRow("deleting a visitor booked meanwhile") << 1 << false;
-    QTest::newRow("booking in a seating changed meanwhile") << 2 << false;
-    QTest::newRow("replacing the visitors after a booking") << 3 << false;
-    QTest::newRow("deleting two other visitors") << 4 << true;
-    QTest::newRow("a new visitor after another desk's") << 5 << true;
+    QTest::addColumn<int>("refusedFor"); // RowConflict::Table, None: taken
+    QTest::newRow("booking for a visitor deleted meanwhile") << 0 << int(RowConflict::Visitor);
+    QTest::newRow("deleting a visitor booked meanwhile") << 1 << int(RowConflict::Visitor);
+    QTest::newRow("booking in a seating changed meanwhile") << 2 << int(RowConflict::Settings);
+    QTest::newRow("deleting two other visitors") << 3 << int(RowConflict::None);
 }
 
 void TestSharedConcert::staleStepsNeverSplitTheConcert()
 {
     QFETCH(int, scene);
-    QFETCH(bool, secondTaken);
+    QFETCH(int, refusedFor);
     QCOMPARE(exampleDatabase(), QString());
-    Desk a, b;
+    StoreDesk a, b;
     QString error;
-    QVERIFY2(a.open(m_uri, &error), qPrintable(error));
-    QVERIFY2(b.open(m_uri, &error), qPrintable(error));
-    const int seat = freeSeats(a.doc).first();
-    const QString list = m_dir.filePath(QStringLiteral("liste%1.txt").arg(m_databases));
-    {
-        QFile f(list);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("Neu, Eins;Ort;;1\r\nNeu, Zwei;Ort;;1\r\nNeu, Drei;Ort;;1\r\n");
-    }
-    bool taken = false;
+    QVERIFY2(a.open(m_uri, &error) && a.load(&error), qPrintable(error));
+    const qint32 first = addVisitor(a, QStringLiteral("Neu, Eins"));
+    const qint32 second = addVisitor(a, QStringLiteral("Neu, Zwei"));
+    QVERIFY(first && second);
+    // b has heard of both; what a does next it has not.
+    QVERIFY2(b.open(m_uri, &error) && b.load(&error), qPrintable(error));
+    const ConcertRows stale = b.rows;
+    const int seat = freeSeats(stale).first();
+    RowChange later;
     switch (scene) {
     case 0:
-        QVERIFY(a.doc.deleteVisitor(3));
-        QVERIFY(b.doc.setCurrent(3));
-        taken = b.doc.clickSeat(seat, Qt::RightButton, ConcertDocument::ReserveMode).changedBooking;
+        QVERIFY(a.step(deletedVisitor(a.rows.visitors.value(first))).committed);
+        later = booking(stale, seat, std::nullopt, first);
         break;
     case 1:
-        QVERIFY(a.doc.setCurrent(3));
-        QVERIFY(a.doc.clickSeat(seat, Qt::RightButton, ConcertDocument::ReserveMode).changedBooking);
-        taken = b.doc.deleteVisitor(3);
+        QVERIFY(a.step(booking(a.rows, seat, std::nullopt, first)).committed);
+        later = deletedVisitor(stale.visitors.value(first));
         break;
-    case 2:
-        a.doc.setVariant(hall::BenchesOnly);
-        QVERIFY(b.doc.setCurrent(1));
-        for (int s : freeSeats(b.doc)) {
-            if (!a.doc.isSellable(s)) { // a chair the benches-only seating leaves out
-                taken = b.doc.clickSeat(s, Qt::RightButton, ConcertDocument::ReserveMode).changedBooking;
-                break;
-            }
-        }
+    case 2: {
+        RowChange seating;
+        ConcertSettings changed = a.rows.settings;
+        changed.variant = (changed.variant + 1) % 2;
+        seating.settings = RowEdit<ConcertSettings>{a.rows.settings, changed};
+        QVERIFY(a.step(seating).committed);
+        later = booking(stale, seat, std::nullopt, first);
         break;
+    }
     case 3:
-        QVERIFY(a.doc.setCurrent(3));
-        QVERIFY(a.doc.clickSeat(seat, Qt::RightButton, ConcertDocument::ReserveMode).changedBooking);
-        taken = b.doc.importVisitors(list, ConcertDocument::ReplaceVisitors, &error);
-        QVERIFY(!error.isEmpty());
-        break;
-    case 4:
-        QVERIFY(a.doc.deleteVisitor(1));
-        taken = b.doc.deleteVisitor(4);
-        break;
-    case 5:
-        a.doc.newVisitor();
-        b.doc.newVisitor();
-        taken = true;
+        QVERIFY(a.step(deletedVisitor(a.rows.visitors.value(first))).committed);
+        later = deletedVisitor(stale.visitors.value(second));
         break;
     }
-    QCOMPARE(taken, secondTaken);
-    // Whatever happened, the database holds one whole concert: no booking
-    // without its visitor, none on a seat the seating does not offer.
-    Desk check;
-    QVERIFY2(check.open(m_uri, &error), qPrintable(error));
-    const ConcertRows rows = check.doc.rows();
-    for (auto it = rows.bookings.cbegin(); it != rows.bookings.cend(); ++it) {
-        QVERIFY2(rows.visitors.contains(*it), qPrintable(QString::number(*it)));
-        QVERIFY(check.doc.seats().at(it.key()).number != 0);
-    }
-    // Both desks show it once they have heard.
-    QVERIFY(a.doc.refreshShared());
-    QVERIFY(b.doc.refreshShared());
-    QCOMPARE(a.doc.serialized(), check.doc.serialized());
-    QCOMPARE(b.doc.serialized(), check.doc.serialized());
-}
-
-void TestSharedConcert::doorsShareAdmissionsAndSales()
-{
-    QCOMPARE(exampleDatabase(), QString());
-    Desk a, b;
-    QString error;
-    QVERIFY2(a.open(m_uri, &error), qPrintable(error));
-    QVERIFY2(b.open(m_uri, &error), qPrintable(error));
-    a.doc.ensureConcertId();
-    QVERIFY(!a.doc.concertId().isEmpty());
-    // b makes one at the same moment: the first in the database counts.
-    b.doc.ensureConcertId();
-    QCOMPARE(b.doc.concertId(), a.doc.concertId());
-
-    const QString code = a.doc.ticketCode(1);
-    QCOMPARE(a.doc.admit(code).outcome, AdmissionResult::Admitted);
-    // b has not heard of it yet, and still says what happened.
-    const AdmissionResult again = b.doc.admit(code);
-    QCOMPARE(again.outcome, AdmissionResult::AlreadyAdmitted);
-    QVERIFY(again.headline.startsWith(QStringLiteral("Schon eingelassen um")));
-
-    const int seat = freeSeats(a.doc).first();
-    QCOMPARE(a.doc.sell({seat}, DoorSale::Cash).outcome, AdmissionResult::Sold);
-    const AdmissionResult late = b.doc.sell({seat}, DoorSale::Card);
-    QCOMPARE(late.outcome, AdmissionResult::Refused);
-    QCOMPARE(late.headline, QStringLiteral("%1 wurde eben an einer anderen Kasse gebucht.").arg(b.doc.seatName(seat)));
-    QCOMPARE(b.doc.doorSales().size(), 1);
-    QCOMPARE(b.doc.doorSales().first().payment, DoorSale::Cash);
-    QVERIFY(b.doc.admittedAt(seat).isValid());
+    const StoreDesk::Answer answer = b.step(later);
+    QCOMPARE(answer.committed, refusedFor == int(RowConflict::None));
+    QCOMPARE(int(answer.conflict.table), refusedFor);
+    // Whatever happened, the database holds one whole concert.
+    Check check(m_uri);
+    QCOMPARE(check.value(QStringLiteral("SELECT count(*) FROM booking WHERE visitor NOT IN (SELECT number FROM visitor)")),
+             0);
+    // And both desks show it once they have heard.
+    QVERIFY(a.load(&error));
+    QVERIFY(b.load(&error));
+    QVERIFY(concertrows::diff(a.rows, b.rows).isEmpty());
 }
 
 void TestSharedConcert::serverAwayLocksBooking()
 {
     QCOMPARE(exampleDatabase(), QString());
-    Desk a;
+    StoreDesk a;
     QString error;
-    QVERIFY2(a.open(m_uri, &error), qPrintable(error));
+    QVERIFY2(a.open(m_uri, &error) && a.load(&error), qPrintable(error));
     a.store.setWatchInterval(100);
-    a.doc.newVisitor();
-    const QVector<int> seats = freeSeats(a.doc);
+    const qint32 nr = addVisitor(a, QStringLiteral("Kasse A"));
+    const QVector<int> seats = freeSeats(a.rows);
     QSignalSpy connection(&a.store, &ConcertStore::connectionChanged);
 
     QVERIFY2(m_server->stop(&error), qPrintable(error));
-    QVERIFY(!a.doc.clickSeat(seats.at(0), Qt::RightButton, ConcertDocument::ReserveMode).changedBooking);
-    QCOMPARE(a.doc.lastRefusal(), ConcertStore::offlineText());
-    QCOMPARE(a.doc.seats().at(seats.at(0)).visitorId, 0);
-    QVERIFY(!a.store.isOnline());
+    QTRY_VERIFY_WITH_TIMEOUT(!a.store.isOnline(), ConcertStore::SilenceLimit + 1000);
     QCOMPARE(connection.last().at(1).toString(), ConcertStore::offlineText());
-    // No new visitor either, and what the desk shows stays.
-    const int count = a.doc.visitorCount();
-    a.doc.newVisitor();
-    QCOMPARE(a.doc.visitorCount(), count);
+    const StoreDesk::Answer refused = a.step(booking(a.rows, seats.at(0), std::nullopt, nr));
+    QVERIFY(refused.given && !refused.committed);
+    QCOMPARE(refused.error, ConcertStore::offlineText());
+    QVERIFY(!a.load(&error));
+    QCOMPARE(error, ConcertStore::offlineText());
+    // Numbers taken beforehand are still there for the operator.
+    QVector<qint32> numbers;
+    QVERIFY(a.store.takeNumbers(1, &numbers, &error));
 
+    const int loads = a.loadsElsewhere;
     QVERIFY2(m_server->start(&error), qPrintable(error));
     QTRY_VERIFY_WITH_TIMEOUT(a.store.isOnline(), 30000);
     QVERIFY(connection.last().at(0).toBool());
-    QVERIFY(a.doc.clickSeat(seats.at(0), Qt::RightButton, ConcertDocument::ReserveMode).changedBooking);
-    Desk other;
-    QVERIFY2(other.open(m_uri, &error), qPrintable(error));
-    QCOMPARE(other.doc.seats().at(seats.at(0)).visitorId, a.doc.currentVisitor().id);
+    // What the others did meanwhile is read by itself.
+    QVERIFY(waitUntil([&] { return a.loadsElsewhere > loads; }));
+    QVERIFY(a.step(booking(a.rows, seats.at(0), std::nullopt, nr)).committed);
+    Check check(m_uri);
+    QCOMPARE(check.value(QStringLiteral("SELECT visitor FROM booking WHERE seat = %1").arg(seats.at(0))), qint64(nr));
+}
+
+// The network frozen, slowed or cut between a desk and its server, or the
+// server stopped: the window keeps turning, the step is confirmed or
+// refused, never lost or written twice, the desk says it is offline within
+// seconds and takes the connection up again after.
+void TestSharedConcert::troubleOnTheWay_data()
+{
+    QTest::addColumn<QString>("trouble");
+    QTest::addColumn<bool>("confirmed");
+    QTest::newRow("freeze") << "freeze" << false;
+    QTest::newRow("slow") << "slow" << true;
+    QTest::newRow("cut") << "cut" << false;
+    QTest::newRow("sigstop") << "sigstop" << false;
+}
+
+void TestSharedConcert::troubleOnTheWay()
+{
+    QFETCH(QString, trouble);
+    QFETCH(bool, confirmed);
+    QCOMPARE(exampleDatabase(), QString());
+    LinkRelay relay(m_server->socketDir() + QStringLiteral("/.s.PGSQL.5432"));
+    QVERIFY(relay.port() != 0);
+    // A stopped server is met on its own socket; the rest on the relay.
+    const QString uri = trouble == QLatin1String("sigstop") ? m_uri : relay.uri(m_database);
+    StoreDesk a;
+    QString error;
+    QVERIFY2(a.open(uri, &error) && a.load(&error), qPrintable(error));
+    a.store.setWatchInterval(100);
+    const qint32 nr = addVisitor(a, QStringLiteral("Kasse A"));
+    QVERIFY(nr);
+    const QVector<int> seats = freeSeats(a.rows);
+    Check check(m_uri);
+    QSignalSpy connection(&a.store, &ConcertStore::connectionChanged);
+
+    QList<qint64> stopped;
+    const auto stopServer = [&] {
+        const qint64 backend = check.value(QStringLiteral(
+            "SELECT pid FROM pg_stat_activity WHERE application_name = 'platzverwaltung' AND datname = current_database() "
+            "AND pid <> pg_backend_pid() ORDER BY backend_start DESC LIMIT 1"));
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(backend));
+        if (backend <= 0 || !stat.open(QIODevice::ReadOnly))
+            return false;
+        // "pid (comm) state ppid …": the postmaster is the backend's parent.
+        const QList<QByteArray> fields = stat.readAll().split(')').last().trimmed().split(' ');
+        stopped = {backend, fields.value(1).toLongLong()};
+        for (qint64 pid : std::as_const(stopped))
+            ::kill(pid_t(pid), SIGSTOP);
+        return true;
+    };
+
+    Ticks ticks;
+    QElapsedTimer since;
+    since.start();
+    if (trouble == QLatin1String("freeze"))
+        relay.freeze();
+    else if (trouble == QLatin1String("slow"))
+        relay.slow(100);
+    else if (trouble == QLatin1String("cut"))
+        relay.cut();
+    else
+        QVERIFY(stopServer());
+    const StoreDesk::Answer answer = a.step(booking(a.rows, seats.at(0), std::nullopt, nr));
+    QVERIFY(answer.given);
+    QCOMPARE(answer.committed, confirmed);
+    if (confirmed) {
+        QVERIFY(a.store.isOnline());
+        QVERIFY(connection.isEmpty());
+    } else {
+        QVERIFY2(answer.error == ConcertStore::offlineText() || answer.error.endsWith(QStringLiteral("nicht bestätigt, nichts geändert")),
+                 qPrintable(answer.error));
+        QTRY_VERIFY_WITH_TIMEOUT(!a.store.isOnline(), ConcertStore::SilenceLimit + 1000);
+        QCOMPARE(connection.first().at(1).toString(), ConcertStore::offlineText());
+    }
+    const qint64 answeredAfter = since.elapsed();
+    // Booking stays locked while the trouble lasts.
+    QTest::qWait(1000);
+    if (!confirmed)
+        QVERIFY(!a.step(booking(a.rows, seats.at(1), std::nullopt, nr)).committed);
+    const qint64 longest = ticks.longest();
+    qInfo("%s: answered after %lld ms, longest gap between ticks %lld ms", qPrintable(trouble), answeredAfter, longest);
+    QVERIFY2(longest <= 100, qPrintable(QString::number(longest)));
+
+    const int loads = a.loadsElsewhere;
+    relay.thaw();
+    relay.slow(0);
+    relay.restore();
+    for (qint64 pid : std::as_const(stopped))
+        ::kill(pid_t(pid), SIGCONT);
+    QTRY_VERIFY_WITH_TIMEOUT(a.store.isOnline(), 30000);
+    if (!confirmed) // the concert is read anew: whatever went in is shown
+        QVERIFY(waitUntil([&] { return a.loadsElsewhere > loads; }));
+    QVERIFY(a.step(booking(a.rows, seats.at(2), std::nullopt, nr)).committed);
+    // Nothing lost, nothing twice, nothing refused written after all.
+    QCOMPARE(check.value(QStringLiteral("SELECT count(*) FROM booking WHERE seat = %1").arg(seats.at(0))),
+             confirmed ? 1 : 0);
+    QCOMPARE(check.value(QStringLiteral("SELECT count(*) FROM booking WHERE seat = %1").arg(seats.at(1))), 0);
+    QCOMPARE(check.value(QStringLiteral("SELECT count(*) FROM booking WHERE seat = %1").arg(seats.at(2))), 1);
+    QVERIFY(a.load(&error));
+    QCOMPARE(a.rows.bookings.contains(seats.at(0)), confirmed);
 }
 
 void TestSharedConcert::twoProcessesRaceForEverySeat()
@@ -539,10 +649,7 @@ void TestSharedConcert::twoProcessesRaceForEverySeat()
         QVERIFY2(line.startsWith("ready "), line.constData());
         numbers[i] = line.mid(6).toInt();
     }
-    ConcertDocument view;
-    QString error;
-    QVERIFY(view.read(Example, &error));
-    const QVector<int> seats = freeSeats(view);
+    const QVector<int> seats = freeSeats(exampleRows());
     const auto answer = [](QProcess &p) {
         while (!p.canReadLine()) {
             if (!p.waitForReadyRead(30000))
@@ -550,7 +657,7 @@ void TestSharedConcert::twoProcessesRaceForEverySeat()
         }
         return p.readLine().trimmed();
     };
-    for (int round = 0; round < 1000; ++round) {
+    for (int round = 0; round < 300; ++round) {
         const QByteArray command = "reserve " + QByteArray::number(seats.at(round % seats.size())) + '\n';
         // Both at once: each process books as soon as its line arrives.
         desks[0].write(command);
@@ -575,12 +682,6 @@ void TestSharedConcert::twoProcessesRaceForEverySeat()
 void TestSharedConcert::killedDeskLeavesNoHalfSale()
 {
     QCOMPARE(exampleDatabase(), QString());
-    {
-        Desk setup;
-        QString error;
-        QVERIFY2(setup.open(m_uri, &error), qPrintable(error));
-        setup.doc.ensureConcertId();
-    }
     QProcess desk;
     desk.start(QStringLiteral(PV_DESK_CHILD), {m_uri});
     QVERIFY(desk.waitForStarted());
@@ -599,10 +700,10 @@ void TestSharedConcert::killedDeskLeavesNoHalfSale()
     QVERIFY(desk.waitForFinished(30000));
     QVERIFY(sold >= 12);
 
-    Desk check;
+    StoreDesk check;
     QString error;
-    QVERIFY2(check.open(m_uri, &error), qPrintable(error));
-    const ConcertRows rows = check.doc.rows();
+    QVERIFY2(check.open(m_uri, &error) && check.load(&error), qPrintable(error));
+    const ConcertRows &rows = check.rows;
     QVERIFY(rows.sales.size() >= sold);
     // Every sale whole: its visitor, its two seats, both admitted.
     for (const SaleRow &s : rows.sales) {

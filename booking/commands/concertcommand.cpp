@@ -93,7 +93,8 @@ void ConcertCommand::perform(bool forward)
     if (m_document->m_rebuilding)
         return;
     if (rows) {
-        m_document->applyShared(*this, forward);
+        if (!m_document->m_session.applyStep(*this, forward))
+            m_document->m_applyFailed = true;
         return;
     }
     QString error;
