@@ -267,14 +267,8 @@ void TFormMain::buildAdmission()
     const QString desk = AppSettings().desk();
     if (m_model.setDesk(desk))
         admission->setDesk(desk);
-    connect(admission, &AdmissionPage::codeEntered, this, [this](const QString &text) {
-        // A remainder ticket of a seat still free is sold, not refused.
-        const int seat = m_model.sellableSeatOfCode(text);
-        if (seat > 0)
-            admission->addToSale(seat, false);
-        else
-            admission->showResult(m_model.admit(text), text);
-    });
+    connect(admission, &AdmissionPage::codeEntered, this,
+            [this](const QString &text) { admission->showResult(m_model.admit(text), text); });
     connect(admission, &AdmissionPage::saleConfirmed, this,
             [this](const QVector<int> &seats, DoorSale::Payment payment, const QString &name, bool printTickets) {
                 const AdmissionResult result = m_model.sell(seats, payment, name);
