@@ -1,13 +1,13 @@
 #include "admissionpage.h"
 
-#include "bestseats.h"
 #include "concertdocument.h"
 #include "eveningaccount.h"
 #include "floorplanbits.h"
 #include "planview.h"
+#include "salepanel.h"
+#include "scandecision.h"
 #include "searchfield.h"
 #include "seathittest.h"
-#include "ticketcode.h"
 #include "visitorsearch.h"
 
 #include <QApplication>
@@ -25,29 +25,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// Longer than any code with blanks between its groups; a pasted paragraph
-// is cut here and read as no code.
-constexpr int MaxTyped = 100;
-
-// A name search never runs this long without a blank; a text like this is
-// a code on its way in, and a list dropping down would take its Enter.
-bool looksLikeCode(const QString &typed)
-{
-    QString compact;
-    for (const QChar c : typed) {
-        if (c == u' ' || c == u'-')
-            continue;
-        compact += c.toUpper();
-    }
-    if (compact.size() < ticketcode::Length)
-        return false;
-    const QString letters = ticketcode::alphabet();
-    for (const QChar c : std::as_const(compact))
-        if (!letters.contains(c))
-            return false;
-    return true;
-}
 
 QString euro(double value)
 {
@@ -74,6 +51,9 @@ QColor AdmissionPage::saleTint()
 AdmissionPage::AdmissionPage(const ConcertDocument &model, QWidget *parent)
     : QWidget(parent)
     , m_model(model)
+    , m_sale({[&model](int seat) { return model.isSellable(seat); },
+              [&model](int seat) { return model.seatName(seat); },
+              [&model](const QVector<int> &seats) { return model.salePrice(seats, DoorSale::Cash); }})
     , m_plan(floorplanbits::read(QResource(QStringLiteral(":/floorplan.pbm")).uncompressedData()))
 {
     auto *layout = new QVBoxLayout(this);
@@ -82,7 +62,7 @@ AdmissionPage::AdmissionPage(const ConcertDocument &model, QWidget *parent)
     auto *codeLabel = new QLabel(QStringLiteral("Code oder Name:"), this);
     m_code = new SearchField(this);
     m_code->setObjectName(QStringLiteral("codeEdit"));
-    m_code->setMaxLength(MaxTyped);
+    m_code->setMaxLength(scandecision::MaxTyped);
     QFont big = m_code->font();
     big.setPixelSize(18);
     m_code->setFont(big);
@@ -122,62 +102,14 @@ AdmissionPage::AdmissionPage(const ConcertDocument &model, QWidget *parent)
     resultLayout->addWidget(m_takeBack, 0, Qt::AlignRight);
 
     // The running sale: the seats gathered, their price, and how it is paid.
-    m_salePanel = new QWidget(this);
-    m_salePanel->setObjectName(QStringLiteral("salePanel"));
-    m_salePanel->setAutoFillBackground(true);
-    QPalette salePalette = m_salePanel->palette();
-    salePalette.setColor(QPalette::Window, QColor(0xff, 0xe0, 0xb2));
-    m_salePanel->setPalette(salePalette);
-    auto *saleLayout = new QVBoxLayout(m_salePanel);
-    auto *saleHeadline = new QLabel(QStringLiteral("Platz verkaufen?"), m_salePanel);
-    QFont saleFont = saleHeadline->font();
-    saleFont.setPixelSize(20);
-    saleFont.setBold(true);
-    saleHeadline->setFont(saleFont);
-    m_saleSeatsLabel = new QLabel(m_salePanel);
-    m_saleSeatsLabel->setObjectName(QStringLiteral("saleSeats"));
-    m_saleSeatsLabel->setWordWrap(true);
-    QFont saleSeatsFont = m_saleSeatsLabel->font();
-    saleSeatsFont.setPixelSize(16);
-    m_saleSeatsLabel->setFont(saleSeatsFont);
-    auto *nameRow = new QHBoxLayout;
-    auto *nameLabel = new QLabel(QStringLiteral("Name:"), m_salePanel);
-    m_saleName = new QLineEdit(m_salePanel);
-    m_saleName->setObjectName(QStringLiteral("saleNameEdit"));
-    m_saleName->setMaxLength(60);
-    nameLabel->setBuddy(m_saleName);
-    // The next ticket is scanned into the code field, never into the name.
-    connect(m_saleName, &QLineEdit::returnPressed, this, &AdmissionPage::focusCode);
-    nameRow->addWidget(nameLabel);
-    nameRow->addWidget(m_saleName, 1);
-    auto *payRow = new QHBoxLayout;
-    const auto payButton = [this, payRow](const QString &text, const char *name, DoorSale::Payment payment) {
-        auto *b = new QPushButton(text, m_salePanel);
-        b->setObjectName(QLatin1String(name));
-        // The keyboard stays with the code field: the next ticket may be scanned.
-        b->setFocusPolicy(Qt::NoFocus);
-        payRow->addWidget(b);
-        connect(b, &QPushButton::clicked, this, [this, payment] { confirmSale(payment); });
-        return b;
-    };
-    m_cashButton = payButton(QStringLiteral("Bar"), "cashButton", DoorSale::Cash);
-    // Enter in the empty code field takes it, as a default button would.
-    m_cashButton->setDefault(true);
-    payButton(QStringLiteral("Karte"), "cardButton", DoorSale::Card);
-    payButton(QStringLiteral("Frei"), "complimentaryButton", DoorSale::Free);
-    auto *cancelSale = new QPushButton(QStringLiteral("Abbrechen"), m_salePanel);
-    cancelSale->setObjectName(QStringLiteral("cancelSaleButton"));
-    cancelSale->setFocusPolicy(Qt::NoFocus);
-    payRow->addStretch(1);
-    payRow->addWidget(cancelSale);
-    connect(cancelSale, &QPushButton::clicked, this, [this] {
+    m_salePanel = new SalePanel(this);
+    connect(m_salePanel, &SalePanel::paymentChosen, this, &AdmissionPage::confirmSale);
+    connect(m_salePanel, &SalePanel::cancelled, this, [this] {
         clearSale();
         focusCode();
     });
-    saleLayout->addWidget(saleHeadline);
-    saleLayout->addWidget(m_saleSeatsLabel);
-    saleLayout->addLayout(nameRow);
-    saleLayout->addLayout(payRow);
+    // The next ticket is scanned into the code field, never into the name.
+    connect(m_salePanel, &SalePanel::nameEntered, this, &AdmissionPage::focusCode);
     // The sale stands where the answer stands, so the plan under it keeps
     // its place while seats are added.
     m_answer = new QStackedWidget(this);
@@ -279,34 +211,12 @@ AdmissionPage::AdmissionPage(const ConcertDocument &model, QWidget *parent)
 
     m_code->setFinder([this](const QString &typed) {
         QVector<SearchField::Match> found;
-        if (looksLikeCode(typed))
+        // A code on its way in: a list dropping down would take its Enter.
+        if (scandecision::looksLikeCode(typed))
             return found;
-        const QVector<int> matches = searchVisitors(m_model.visitors(), m_model.seats(), typed);
-        if (matches.isEmpty())
-            return found;
-        QHash<qint32, int> seatsOf;
-        QHash<qint32, int> admittedOf;
-        for (int seat = 1; seat < m_model.seats().size(); ++seat) {
-            const qint32 id = m_model.seats().at(seat).visitorId;
-            if (id == 0)
-                continue;
-            ++seatsOf[id];
-            if (m_model.admittedAt(seat).isValid())
-                ++admittedOf[id];
-        }
-        // The list is for choosing: beyond a few dozen the operator types on.
-        for (int index : matches.mid(0, 50)) {
-            const Visitor &v = m_model.visitors().at(index);
-            QString text = v.name.isEmpty() ? QStringLiteral("Nr. %1").arg(v.id) : v.name;
-            const int seats = seatsOf.value(v.id);
-            const int admitted = admittedOf.value(v.id);
-            text += seats == 1 ? QStringLiteral(" – 1 Platz") : QStringLiteral(" – %1 Plätze").arg(seats);
-            if (seats > 0 && admitted == seats)
-                text += QStringLiteral(" – eingelassen");
-            else if (admitted > 0)
-                text += QStringLiteral(" – %1 eingelassen").arg(admitted);
-            found.append({index, text});
-        }
+        for (const visitorsearch::Line &line : visitorsearch::listLines(
+                 m_model.visitors(), m_model.seats(), typed, visitorsearch::ListFor::Door, m_model.state().admitted))
+            found.append({line.index, line.text});
         return found;
     });
     connect(m_code, &SearchField::chosen, this, [this](int index) {
@@ -331,37 +241,32 @@ void AdmissionPage::enter()
     // Emptied first: the scanner's next code may already be on its way.
     const QString text = m_code->text();
     m_code->clear();
-    if (text.trimmed().isEmpty()) {
-        // Enter alone confirms a running sale as paid in cash; not the
-        // second line end of a scanner that sends two right after a code.
-        const bool scannerEcho = m_sinceCode.isValid() && m_sinceCode.elapsed() < 400;
-        if (!m_sale.isEmpty() && !scannerEcho)
-            confirmSale(DoorSale::Cash);
-        return;
+    const scandecision::Decision d =
+        scandecision::decide(text, !m_sale.isEmpty(), m_sinceCode.isValid() ? m_sinceCode.elapsed() : -1,
+                             [this](const QString &code) { return m_model.sellableSeatOfCode(code); });
+    if (!text.trimmed().isEmpty())
+        m_sinceCode.start();
+    switch (d.action) {
+    case scandecision::Action::Nothing: break;
+    case scandecision::Action::ConfirmSale: confirmSale(DoorSale::Cash); break;
+    case scandecision::Action::AddToSale: addToSale(d.seat, false); break;
+    case scandecision::Action::Admit: emit codeEntered(text); break;
     }
-    m_sinceCode.start();
-    emit codeEntered(text);
 }
 
 void AdmissionPage::addToSale(int seat, bool fromPlan)
 {
-    if (!m_model.isSellable(seat))
+    if (!m_sale.add(seat, fromPlan))
         return;
     // What was answered before belongs to the last visitor, not to this sale.
     clearResult();
-    if (!m_sale.contains(seat)) {
-        m_sale.append(seat);
-        std::sort(m_sale.begin(), m_sale.end());
-    }
-    m_saleFromPlan = m_saleFromPlan || fromPlan;
     updateSale();
 }
 
 void AdmissionPage::clearSale()
 {
     m_sale.clear();
-    m_saleFromPlan = false;
-    m_saleName->clear();
+    m_salePanel->clearName();
     updateSale();
 }
 
@@ -369,31 +274,17 @@ void AdmissionPage::updateSale()
 {
     // Seats sold elsewhere in the meantime (another desk, an undo) drop out,
     // and the operator is told which.
-    QStringList gone;
-    for (int seat : std::as_const(m_sale)) {
-        if (!m_model.isSellable(seat))
-            gone << m_model.seatName(seat);
-    }
-    m_sale.removeIf([this](int seat) { return !m_model.isSellable(seat); });
+    const QStringList gone = m_sale.dropTaken();
     if (!gone.isEmpty() && m_sale.isEmpty()) {
         AdmissionResult taken;
         taken.outcome = AdmissionResult::NotSellable;
-        taken.headline = QStringLiteral("Inzwischen vergeben, nicht verkauft:");
+        taken.headline = RunningSale::allTakenHeadline();
         taken.seatsText = gone.join(QStringLiteral(", "));
         showResult(taken, QString());
     }
     m_answer->setCurrentWidget(m_sale.isEmpty() ? m_result : m_salePanel);
-    if (!m_sale.isEmpty()) {
-        QStringList seats;
-        for (int seat : std::as_const(m_sale))
-            seats << QStringLiteral("%1 (%2)").arg(m_model.seatName(seat), euro(m_model.salePrice({seat}, DoorSale::Cash)));
-        m_saleSeatsLabel->setText(seats.join(QStringLiteral(", ")) + QLatin1Char('\n')
-                                  + QStringLiteral("Summe: %1 (%2)")
-                                        .arg(euro(m_model.salePrice(m_sale, DoorSale::Cash)), seatCount(int(m_sale.size())))
-                                  + (gone.isEmpty() ? QString()
-                                                    : QStringLiteral("\nInzwischen vergeben: %1").arg(gone.join(QStringLiteral(", ")))));
-        m_saleName->setPlaceholderText(m_model.nextDoorSaleName());
-    }
+    if (!m_sale.isEmpty())
+        m_salePanel->showSale(m_sale.text(gone), m_model.nextDoorSaleName());
     scheduleRedraw();
 }
 
@@ -402,11 +293,9 @@ void AdmissionPage::confirmSale(DoorSale::Payment payment)
     updateSale();
     if (m_sale.isEmpty())
         return;
-    const QVector<int> seats = m_sale;
-    const QString name = m_saleName->text();
-    const bool print = m_saleFromPlan;
+    const RunningSale::Handover sale = m_sale.confirm(m_salePanel->name());
     clearSale();
-    emit saleConfirmed(seats, payment, name, print);
+    emit saleConfirmed(sale.seats, payment, sale.name, sale.printTickets);
     focusCode();
 }
 
@@ -417,8 +306,8 @@ void AdmissionPage::clickOnPlan(Qt::MouseButton button, const QPointF &pos)
     const int seat = seatAt(m_model.seats(), pos, QSizeF(m_planView->size()));
     if (seat <= 0)
         return;
-    if (m_sale.contains(seat)) {
-        m_sale.removeAll(seat);
+    if (m_sale.seats().contains(seat)) {
+        m_sale.remove(seat);
         updateSale();
     } else {
         addToSale(seat, true);
@@ -428,15 +317,12 @@ void AdmissionPage::clickOnPlan(Qt::MouseButton button, const QPointF &pos)
 
 void AdmissionPage::findBestSeats()
 {
-    // The seats already in the sale count as taken: the search adds to them.
-    SeatTable seats = m_model.seats();
-    for (int seat : std::as_const(m_sale))
-        seats[seat].visitorId = -1;
-    const QVector<int> found = bestseats::find(seats, m_bestCount->value(), m_bestCategory->currentIndex());
+    const QVector<int> found =
+        m_sale.bestSeatsToAdd(m_model.seats(), m_bestCount->value(), m_bestCategory->currentIndex());
     if (found.isEmpty()) {
         AdmissionResult none;
         none.outcome = AdmissionResult::NotSellable;
-        none.headline = QStringLiteral("Keine %1 freien Plätze nebeneinander").arg(m_bestCount->value());
+        none.headline = RunningSale::noBestSeatsHeadline(m_bestCount->value());
         showResult(none, QString());
     } else {
         for (int seat : found)
@@ -464,7 +350,7 @@ void AdmissionPage::redrawPlan()
         if (it.key() > 0 && it.key() < m_model.seats().size() && m_model.seats().at(it.key()).visitorId != 0)
             tints.insert(it.key(), admittedTint());
     }
-    for (int seat : std::as_const(m_sale))
+    for (int seat : m_sale.seats())
         tints.insert(seat, saleTint());
     m_plan.setOwnTints(std::move(tints));
     m_plan.drawAllSeats(m_model.seats(), 0);

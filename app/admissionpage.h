@@ -2,6 +2,7 @@
 
 #include "admissionresult.h"
 #include "doorsale.h"
+#include "runningsale.h"
 #include "seatplanrenderer.h"
 
 #include <QElapsedTimer>
@@ -15,6 +16,7 @@ class QLineEdit;
 class QPushButton;
 class QSpinBox;
 class QStackedWidget;
+class SalePanel;
 class SearchField;
 
 // "Einlass": the page at the door. One field takes what a scanner types
@@ -22,9 +24,9 @@ class SearchField;
 // stands big under it, green when the holder may go in, red otherwise.
 // Beside it the plan shows who is in. Seats left over are sold here too:
 // scanned remainder tickets, or seats clicked on the plan in "Verkaufen",
-// gather in a running sale until the operator says how it was paid. The
-// page only shows; what the operator asks is signalled, and the window asks
-// the document.
+// gather in a running sale (RunningSale) until the operator says how it was
+// paid. The page only shows; what the operator asks is signalled, and the
+// window asks the document.
 class AdmissionPage : public QWidget
 {
     Q_OBJECT
@@ -42,18 +44,15 @@ public:
     void clearResult();
     void setDesk(const QString &desk);
 
-    // A free seat for the running sale ("Platz verkaufen?"); a seat already
-    // in it counts once. fromPlan: chosen on the plan, so its ticket is
-    // still to be printed.
-    void addToSale(int seat, bool fromPlan);
-    void clearSale();
-    QVector<int> saleSeats() const { return m_sale; }
+    // The seats of the running sale ("Platz verkaufen?").
+    QVector<int> saleSeats() const { return m_sale.seats(); }
 
     // The tints the plan here gives admitted seats and the seats of a sale.
     static QColor admittedTint();
     static QColor saleTint();
 
 signals:
+    // A code to admit (a remainder ticket of a free seat joins the sale instead).
     void codeEntered(const QString &text);
     void visitorChosen(int index);
     void takeBackRequested(const QString &code);
@@ -68,6 +67,8 @@ protected:
 
 private:
     void enter();
+    void addToSale(int seat, bool fromPlan);
+    void clearSale();
     void confirmSale(DoorSale::Payment payment);
     void updateSale();
     void clickOnPlan(Qt::MouseButton button, const QPointF &pos);
@@ -87,16 +88,12 @@ private:
     QLineEdit *m_desk = nullptr;
     QString m_shownCode;
 
-    QWidget *m_salePanel = nullptr;
+    SalePanel *m_salePanel = nullptr;
     QStackedWidget *m_answer = nullptr;
-    QLabel *m_saleSeatsLabel = nullptr;
-    QLineEdit *m_saleName = nullptr;
-    QPushButton *m_cashButton = nullptr;
     QPushButton *m_sellMode = nullptr;
     QSpinBox *m_bestCount = nullptr;
     QComboBox *m_bestCategory = nullptr;
-    QVector<int> m_sale;
-    bool m_saleFromPlan = false;
+    RunningSale m_sale;
     QElapsedTimer m_sinceCode; // since the last code came in
 
     SeatPlanCanvas m_plan;

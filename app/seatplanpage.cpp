@@ -4,6 +4,7 @@
 #include "floorplanbits.h"
 #include "halllayout.h"
 #include "numformat.h"
+#include "planlegendview.h"
 #include "planview.h"
 #include "price.h"
 #include "pricebox.h"
@@ -18,8 +19,6 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPainter>
-#include <QPixmap>
 #include <QPushButton>
 #include <QResource>
 #include <QShortcut>
@@ -31,95 +30,7 @@ QImage floorPlan()
     return floorplanbits::read(QResource(QStringLiteral(":/floorplan.pbm")).uncompressedData());
 }
 
-// One entry of the legend: a small box in the colour it names (filled for
-// a seat's state, framed for a category), or for a number's colour the text
-// itself in that colour.
-enum class Swatch { Filled, Framed, None };
-
-QWidget *legendEntry(QWidget *parent, const PlanLegendEntry &entry, Swatch swatch)
-{
-    auto *item = new QWidget(parent);
-    auto *layout = new QHBoxLayout(item);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(3);
-    if (swatch != Swatch::None) {
-        QPixmap box(11, 11);
-        box.fill(swatch == Swatch::Filled ? entry.colour : QColor(Qt::white));
-        QPainter p(&box);
-        if (swatch == Swatch::Filled) {
-            p.setPen(Qt::darkGray);
-            p.drawRect(0, 0, box.width() - 1, box.height() - 1);
-        } else {
-            p.setPen(QPen(entry.colour, 2));
-            p.drawRect(QRectF(1, 1, box.width() - 2, box.height() - 2));
-        }
-        p.end();
-        auto *boxLabel = new QLabel(item);
-        boxLabel->setPixmap(box);
-        layout->addWidget(boxLabel);
-    }
-    auto *text = new QLabel(entry.text, item);
-    if (swatch == Swatch::None) {
-        QPalette pal = text->palette();
-        pal.setColor(QPalette::WindowText, entry.colour);
-        text->setPalette(pal);
-    }
-    layout->addWidget(text);
-    return item;
-}
-
-// The width the legend's lines are filled to: the page at the window's
-// smallest size, so that every line fits whatever the window's size.
-constexpr int LegendWidth = 418;
-
 } // namespace
-
-void SeatPlanPage::rebuildLegend()
-{
-    for (QWidget *old : legend->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-        delete old;
-    delete legend->layout();
-    auto *lines = new QVBoxLayout(legend);
-    lines->setContentsMargins(0, 0, 0, 0);
-    lines->setSpacing(0);
-    // A size smaller than the window's keeps the plan large.
-    QFont small = font();
-    small.setPixelSize(10);
-    legend->setFont(small);
-    const PlanLegend entries = planLegend(m_model.state().categoryPrices);
-    QVector<QWidget *> items;
-    for (const PlanLegendEntry &e : entries.states)
-        items << legendEntry(legend, e, Swatch::Filled);
-    for (const PlanLegendEntry &e : entries.categories)
-        items << legendEntry(legend, e, Swatch::Framed);
-    for (const PlanLegendEntry &e : entries.numbers)
-        items << legendEntry(legend, e, Swatch::None);
-    // The entries run on in lines as long as the narrowest page allows,
-    // each line centred.
-    constexpr int gap = 8;
-    QHBoxLayout *line = nullptr;
-    int used = 0;
-    for (QWidget *item : items) {
-        const int width = item->sizeHint().width();
-        if (!line || used + gap + width > LegendWidth) {
-            if (line)
-                line->addStretch(1);
-            line = new QHBoxLayout;
-            line->setSpacing(0);
-            line->addStretch(1);
-            lines->addLayout(line);
-            used = 0;
-        } else {
-            line->addSpacing(gap);
-            used += gap;
-        }
-        line->addWidget(item);
-        used += width;
-    }
-    if (line)
-        line->addStretch(1);
-}
-
 
 SeatPlanPage::SeatPlanPage(const ConcertDocument &model, QWidget *parent)
     : QWidget(parent)
@@ -177,8 +88,8 @@ SeatPlanPage::SeatPlanPage(const ConcertDocument &model, QWidget *parent)
     panelLayout->addLayout(panelButtons);
     reseatPanel->setVisible(false);
     pageLayout->addWidget(reseatPanel);
-    legend = new QWidget(this);
-    rebuildLegend();
+    legend = new PlanLegendView(this);
+    legend->setLegend(planLegend(m_model.state().categoryPrices));
     pageLayout->addWidget(legend);
     auto *controlRow = new QHBoxLayout;
     controlRow->setSpacing(0);
@@ -372,7 +283,7 @@ bool SeatPlanPage::eventFilter(QObject *watched, QEvent *event)
 void SeatPlanPage::onModelChanged(const DocumentChange &change)
 {
     if (change.has(DocumentChange::Prices))
-        rebuildLegend();
+        legend->setLegend(planLegend(m_model.state().categoryPrices));
     // A proposal is made for the bookings as they were: any change of them
     // ends it.
     if (m_preview && (change.what & (DocumentChange::Seats | DocumentChange::Variant | DocumentChange::VisitorList))) {

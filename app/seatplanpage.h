@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class PlanLegendView;
 class PlanView;
 class ReseatPreview;
 class PriceBox;
@@ -72,7 +73,6 @@ signals:
 
 private:
     void placePricePanel();
-    void rebuildLegend();
     void drawPreview();
     void clickInPreview(int seat);
     void showPricePanel();
@@ -94,7 +94,7 @@ private:
     QPushButton *freeButton = nullptr;
     QPushButton *seatPriceButton = nullptr;
     // The colours of the plan and the category prices, under it.
-    QWidget *legend = nullptr;
+    PlanLegendView *legend = nullptr;
     // While a proposal to move bookings is shown: what it does, and its buttons.
     QFrame *reseatPanel = nullptr;
     QLabel *reseatSummary = nullptr;

@@ -6,11 +6,11 @@
 #include "concertactions.h"
 #include "crashrecovery.h"
 #include "databasename.h"
-#include "fileerrors.h"
 #include "listprintjob.h"
 #include "printerprovider.h"
 #include "sansface.h"
 #include "seatplanpage.h"
+#include "statusline.h"
 #include "tablepage.h"
 #include "ticketprintjob.h"
 #include "userdialogs.h"
@@ -21,14 +21,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
-#include <QLabel>
-#include <QTimer>
 #include <QUrl>
 #include <QUndoStack>
 #include <QFileInfo>
-#include <QMenu>
-#include <QPushButton>
-#include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -104,24 +99,7 @@ void TFormMain::buildTabs()
     tabs = new QTabWidget(this);
     tabs->setTabPosition(QTabWidget::North);
     setCentralWidget(tabs);
-    // The status bar changes with every mouse move over the plan; its
-    // message is painted by the bar alone, without laying out the window.
-    statusBar()->setSizeGripEnabled(false);
-    statusBar()->setFixedHeight(24);
-    // A concert in a database: whether this desk is connected, at all times.
-    // Font and colour are the label's own, whatever a notice does to the bar.
-    m_connectionLabel = new QLabel(statusBar());
-    m_connectionLabel->setObjectName(QStringLiteral("connectionLabel"));
-    m_connectionLabel->setFont(font());
-    statusBar()->addPermanentWidget(m_connectionLabel);
-    m_connectionLabel->setVisible(false);
-    m_noticeTimer = new QTimer(this);
-    m_noticeTimer->setSingleShot(true);
-    m_noticeTimer->setInterval(10000);
-    connect(m_noticeTimer, &QTimer::timeout, this, [this] {
-        endNotice();
-        statusBar()->clearMessage();
-    });
+    m_status = new StatusLine(this, m_model);
 
     plan = new SeatPlanPage(m_model, this);
     visitors = new VisitorPage(m_model, *m_dialogs, this);
@@ -152,10 +130,10 @@ void TFormMain::wirePages()
             table->popupMenu(tabs->tabBar()->mapToGlobal(pos));
     });
 
-    connect(plan, &SeatPlanPage::statusMessage, this, &TFormMain::showPassing);
-    connect(visitors, &VisitorPage::statusMessage, this, &TFormMain::showStatus);
-    connect(tickets, &TicketPrintJob::statusMessage, this, &TFormMain::showStatus);
-    connect(lists, &ListPrintJob::statusMessage, this, &TFormMain::showStatus);
+    connect(plan, &SeatPlanPage::statusMessage, m_status, &StatusLine::showPassing);
+    connect(visitors, &VisitorPage::statusMessage, m_status, &StatusLine::show);
+    connect(tickets, &TicketPrintJob::statusMessage, m_status, &StatusLine::show);
+    connect(lists, &ListPrintJob::statusMessage, m_status, &StatusLine::show);
 
     const auto showPlan = [this] { tabs->setCurrentWidget(plan); };
     connect(plan, &SeatPlanPage::showRequested, this, showPlan);
@@ -185,8 +163,8 @@ void TFormMain::wirePages()
     connect(visitors, &VisitorPage::readRequested, actions, &ConcertActions::readData);
     connect(visitors, &VisitorPage::saveRequested, actions, &ConcertActions::saveData);
     connect(visitors, &VisitorPage::chooseFileRequested, actions, &ConcertActions::chooseAndReadFile);
-    connect(actions, &ConcertActions::statusMessage, this, &TFormMain::showStatus);
-    connect(actions, &ConcertActions::connectionChanged, this, &TFormMain::showConnection);
+    connect(actions, &ConcertActions::statusMessage, m_status, &StatusLine::show);
+    connect(actions, &ConcertActions::connectionChanged, m_status, &StatusLine::showConnection);
 
     connect(visitors, &VisitorPage::printCurrentRequested, tickets, &TicketPrintJob::printCurrentTicket);
     connect(visitors, &VisitorPage::printAllRequested, tickets, &TicketPrintJob::printVisitorTickets);
@@ -197,8 +175,8 @@ void TFormMain::wirePages()
     });
     connect(tickets, &TicketPrintJob::batchEnded, visitors, &VisitorPage::showCurrent);
 
-    connect(recovery, &CrashRecovery::statusMessage, this, &TFormMain::showStatus);
-    connect(&m_model, &ConcertDocument::notice, this, &TFormMain::showNotice);
+    connect(recovery, &CrashRecovery::statusMessage, m_status, &StatusLine::show);
+    connect(&m_model, &ConcertDocument::notice, m_status, &StatusLine::showNotice);
     connect(tickets, &TicketPrintJob::aboutToPrint, recovery, &CrashRecovery::flushNow);
     connect(actions, &ConcertActions::saved, recovery, &CrashRecovery::discard);
     // What is not saved yet is made safe before anything is printed.
@@ -210,108 +188,6 @@ void TFormMain::wirePages()
     connect(table, &TablePage::accountPrintRequested, recovery, &CrashRecovery::flushNow);
     connect(table, &TablePage::accountPrintRequested, lists, &ListPrintJob::printAccount);
     wireReseating();
-}
-
-void TFormMain::wireReseating()
-{
-    connect(plan, &SeatPlanPage::seatingChosen, this, &TFormMain::chooseSeating);
-    connect(plan, &SeatPlanPage::reseatingAccepted, this, &TFormMain::applyReseating);
-    connect(plan, &SeatPlanPage::reseatListRequested, this, [this](const reseat::Proposal &proposal) {
-        recovery->flushNow();
-        lists->printReseatList(proposal);
-    });
-}
-
-// Booked seats the chosen seating does not offer would lose their number:
-// the operator decides first whether they move, stay without number, or
-// the seating stays as it is.
-void TFormMain::chooseSeating(int variant)
-{
-    if (variant == m_model.variant())
-        return;
-    const QString question = m_model.reseatQuestion(variant);
-    if (question.isEmpty()) {
-        m_model.setVariant(variant);
-        return;
-    }
-    const int answer = m_dialogs->choose(
-        this, question,
-        {QStringLiteral("Umsetzen"), QStringLiteral("Trotzdem umschalten"), QStringLiteral("Abbrechen")}, 0);
-    if (answer == 0) {
-        tabs->setCurrentWidget(plan);
-        plan->startReseating(m_model.proposeReseating(variant));
-    } else if (answer == 1) {
-        m_model.setVariant(variant);
-    } else {
-        plan->showSeating(m_model.variant());
-    }
-}
-
-void TFormMain::applyReseating(const reseat::Proposal &proposal)
-{
-    plan->leaveReseating();
-    QString error;
-    if (!m_model.setVariantWithMoves(proposal, &error)) {
-        m_dialogs->error(this, fileerrors::withFullStop(error));
-        return;
-    }
-    showStatus(QStringLiteral("%1 von %2 Plätzen umgesetzt.").arg(proposal.placedCount()).arg(proposal.seatCount()));
-}
-
-// "Einlass": codes and names in, the door's answer out. This desk's name
-// is kept between runs and names its journal.
-void TFormMain::buildAdmission()
-{
-    admission = new AdmissionPage(m_model, this);
-    tabs->addTab(admission, QStringLiteral("Einlass"));
-    const QString desk = AppSettings().desk();
-    if (m_model.setDesk(desk))
-        admission->setDesk(desk);
-    connect(admission, &AdmissionPage::codeEntered, this, [this](const QString &text) {
-        // A remainder ticket of a seat still free is sold, not refused.
-        const int seat = m_model.sellableSeatOfCode(text);
-        if (seat > 0)
-            admission->addToSale(seat, false);
-        else
-            admission->showResult(m_model.admit(text), text);
-    });
-    connect(admission, &AdmissionPage::saleConfirmed, this,
-            [this](const QVector<int> &seats, DoorSale::Payment payment, const QString &name, bool printTickets) {
-                const AdmissionResult result = m_model.sell(seats, payment, name);
-                admission->showResult(result, QString());
-                if (result.outcome == AdmissionResult::Sold && printTickets)
-                    tickets->printVisitorTicket(m_model.visitorCount());
-            });
-    connect(admission, &AdmissionPage::visitorChosen, this, [this](int index) {
-        admission->showResult(m_model.admitVisitor(index), m_model.ticketCode(index));
-    });
-    connect(admission, &AdmissionPage::takeBackRequested, this,
-            [this](const QString &code) { admission->showResult(m_model.takeBack(code), QString()); });
-    connect(admission, &AdmissionPage::deskTyped, this, &TFormMain::changeDesk);
-    connect(admission, &AdmissionPage::accountPrintRequested, recovery, &CrashRecovery::flushNow);
-    connect(admission, &AdmissionPage::accountPrintRequested, lists, &ListPrintJob::printAccount);
-    connect(&m_model, &ConcertDocument::changed, admission, [this](const DocumentChange &change) {
-        // An answer shown stays only until the concert changes here: the
-        // page's own steps show their answer after the change they make.
-        // Another door's admissions arrive all evening and leave it be.
-        if (!change.elsewhere)
-            admission->clearResult();
-        admission->updateFigures();
-    });
-}
-
-void TFormMain::changeDesk(const QString &desk)
-{
-    if (desk == m_model.desk())
-        return;
-    if (!m_model.setDesk(desk)) {
-        showStatus(QStringLiteral("Dieser Name kann nicht Teil eines Dateinamens sein: %1").arg(desk));
-        admission->setDesk(m_model.desk());
-        return;
-    }
-    AppSettings().setDesk(desk);
-    showStatus(desk.isEmpty() ? QStringLiteral("Einlass an der Hauptkasse")
-                              : QStringLiteral("Einlass an: %1").arg(desk));
 }
 
 void TFormMain::buildUndoActions()
@@ -351,7 +227,7 @@ void TFormMain::undo()
     m_model.endEditStep();
     // When it could not be undone the document has said why; that stays.
     if (m_model.undo())
-        showStatus(QStringLiteral("Rückgängig: %1").arg(text));
+        m_status->show(QStringLiteral("Rückgängig: %1").arg(text));
 }
 
 void TFormMain::redo()
@@ -362,7 +238,7 @@ void TFormMain::redo()
     const QString text = stack->redoText();
     m_model.endEditStep();
     if (m_model.redo())
-        showStatus(QStringLiteral("Wiederholt: %1").arg(text));
+        m_status->show(QStringLiteral("Wiederholt: %1").arg(text));
 }
 
 void TFormMain::offerRecovery()
@@ -370,75 +246,8 @@ void TFormMain::offerRecovery()
     if (recovery->offerLeftovers()) {
         const QString note = visitornumbers::readingNote(m_model.visitors(), m_model.seats());
         if (!note.isEmpty())
-            showStatus(note);
+            m_status->show(note);
     }
-}
-
-void TFormMain::showStatus(const QString &text)
-{
-    endNotice();
-    statusBar()->showMessage(text);
-}
-
-// The plan names the seat under the mouse with every move and after every
-// click: a refusal said just before ("… wurde eben an einer anderen Kasse
-// gebucht.") would be gone before it is read.
-void TFormMain::showPassing(const QString &text)
-{
-    if (!m_noticeTimer->isActive())
-        statusBar()->showMessage(text);
-}
-
-void TFormMain::showNotice(const QString &text)
-{
-    // Refused for want of the database: the label says so already, in red.
-    if (!m_connectionLabel->isHidden() && text == m_connectionLabel->text()) {
-        endNotice();
-        statusBar()->clearMessage();
-        m_noticeTimer->start();
-        return;
-    }
-    QPalette red = palette();
-    red.setColor(QPalette::WindowText, QColor(190, 0, 0));
-    statusBar()->setPalette(red);
-    QFont bold = font();
-    bold.setBold(true);
-    statusBar()->setFont(bold);
-    statusBar()->showMessage(text);
-    m_noticeTimer->start();
-    m_noticeInBar = true;
-    showConnectionLabel();
-}
-
-void TFormMain::endNotice()
-{
-    m_noticeTimer->stop();
-    if (!m_noticeInBar)
-        return;
-    m_noticeInBar = false;
-    statusBar()->setPalette(palette());
-    statusBar()->setFont(font());
-    showConnectionLabel();
-}
-
-// The bar is narrow: while a notice is up and the desk is connected, the
-// label steps aside so the notice is read whole. Offline it always stays.
-void TFormMain::showConnectionLabel()
-{
-    m_connectionLabel->setVisible(m_model.isShared() && !(m_online && m_noticeInBar));
-}
-
-void TFormMain::showConnection(bool online, const QString &text)
-{
-    m_connectionLabel->setText(text);
-    QPalette colours = m_connectionLabel->palette();
-    colours.setColor(QPalette::WindowText, online ? palette().color(QPalette::WindowText) : QColor(190, 0, 0));
-    m_connectionLabel->setPalette(colours);
-    QFont f = font();
-    f.setBold(!online);
-    m_connectionLabel->setFont(f);
-    m_online = online;
-    showConnectionLabel();
 }
 
 void TFormMain::showFileInTitle()
@@ -464,8 +273,7 @@ void TFormMain::showFileInTitle()
 
 void TFormMain::tabChanged(int index)
 {
-    if (!m_noticeTimer->isActive())
-        statusBar()->clearMessage();
+    m_status->clearPassing();
     QWidget *page = tabs->widget(index);
     if (page == plan)
         plan->redraw();
@@ -477,7 +285,7 @@ void TFormMain::tabChanged(int index)
         admission->focusCode();
         // What reading the journals found wrong stays in view at the door.
         if (!m_model.journalProblems().isEmpty())
-            showStatus(m_model.journalProblems().join(QLatin1Char(' ')));
+            m_status->show(m_model.journalProblems().join(QLatin1Char(' ')));
     }
 }
 
@@ -496,7 +304,7 @@ void TFormMain::followModel(const DocumentChange &change)
         tabs->setCurrentWidget(visitors);
     if (change.has(DocumentChange::File)) {
         showFileInTitle();
-        showConnectionLabel();
+        m_status->followConcert();
         // The concert's file is offered again at the next start; a database's
         // name as it is (it holds no password: the store refuses those).
         if (!m_model.fileName().isEmpty() && m_model.fileName() != m_rememberedFile) {

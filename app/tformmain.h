@@ -11,10 +11,9 @@ class ConcertActions;
 class CrashRecovery;
 class ListPrintJob;
 class PrinterProvider;
-class QLabel;
 class QTabWidget;
-class QTimer;
 class SeatPlanPage;
+class StatusLine;
 class TablePage;
 class TicketPrintJob;
 class UserDialogs;
@@ -62,14 +61,6 @@ private:
     void buildAdmission();
     void changeDesk(const QString &desk);
     void tabChanged(int index);
-    void showStatus(const QString &text);
-    // What the plan says of the seat under the mouse: never over a notice.
-    void showPassing(const QString &text);
-    // What the document refused or warns of: red and bold, for a while.
-    void showNotice(const QString &text);
-    void endNotice();
-    void showConnection(bool online, const QString &text);
-    void showConnectionLabel();
     void followModel(const DocumentChange &change);
     void showFileInTitle();
     void wireReseating();
@@ -84,9 +75,6 @@ private:
     QString m_rememberedFile; // the concert's file as last kept for the next start
     QAction *m_undoAction = nullptr;
     QAction *m_redoAction = nullptr;
-    QLabel *m_connectionLabel = nullptr;
-    QTimer *m_noticeTimer = nullptr;
-    bool m_online = false; // the database's connection as last said
-    bool m_noticeInBar = false; // a notice is the bar's message now
+    StatusLine *m_status = nullptr;
     qint32 m_currentNumber = 0; // the number of the visitor "Verwaltung" was last sent to
 };

@@ -16,7 +16,6 @@
 #include "wholenumberbox.h"
 
 #include <QFrame>
-#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -178,26 +177,9 @@ void VisitorPage::connectControls()
         connect(edit, &QLineEdit::editingFinished, this, &VisitorPage::fieldLeft);
     searchEdit->setFinder([this](const QString &typed) {
         QVector<SearchField::Match> found;
-        const VisitorList &list = m_model.visitors();
-        const QVector<int> matches = searchVisitors(list, m_model.seats(), typed);
-        // The list is for choosing, not for reading: beyond a hundred the
-        // operator types on.
-        QHash<qint32, int> seatsOf;
-        if (!matches.isEmpty()) {
-            for (int seat = 1; seat < m_model.seats().size(); ++seat)
-                if (m_model.seats().at(seat).visitorId != 0)
-                    ++seatsOf[m_model.seats().at(seat).visitorId];
-        }
-        for (int index : matches.mid(0, 100)) {
-            const Visitor &v = list.at(index);
-            QString text = v.name.isEmpty() ? QStringLiteral("Nr. %1").arg(v.id) : v.name;
-            if (!v.place.isEmpty())
-                text += QStringLiteral(" (%1)").arg(v.place);
-            const int seats = seatsOf.value(v.id);
-            if (seats > 0)
-                text += seats == 1 ? QStringLiteral(" – 1 Platz") : QStringLiteral(" – %1 Plätze").arg(seats);
-            found.append({index, text});
-        }
+        for (const visitorsearch::Line &line : visitorsearch::listLines(m_model.visitors(), m_model.seats(), typed,
+                                                                        visitorsearch::ListFor::Visitors))
+            found.append({line.index, line.text});
         return found;
     });
     connect(searchEdit, &SearchField::chosen, this, [this](int index) {

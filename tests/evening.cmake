@@ -26,3 +26,10 @@ target_link_libraries(tst_doorsales PRIVATE pv_booking)
 pv_add_test(tst_eveningaccount tst_eveningaccount.cpp testdata.h testpdf.h imagebounds.h)
 target_link_libraries(tst_eveningaccount PRIVATE pv_evening)
 target_compile_definitions(tst_eveningaccount PRIVATE PV_ASSETS_DIR="${PROJECT_SOURCE_DIR}/assets")
+
+# The running sale at the door and what Enter in the code field means, asked of a real concert.
+pv_add_test(tst_runningsale tst_runningsale.cpp documentsetup.h testdata.h)
+target_link_libraries(tst_runningsale PRIVATE pv_booking)
+
+pv_add_test(tst_scandecision tst_scandecision.cpp documentsetup.h testdata.h)
+target_link_libraries(tst_scandecision PRIVATE pv_booking)

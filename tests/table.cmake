@@ -9,7 +9,7 @@ pv_add_test(tst_tableexport tst_tableexport.cpp)
 target_link_libraries(tst_tableexport PRIVATE pv_table)
 
 # The table as an item model and its sorted view, without widgets.
-pv_add_test(tst_visitortablemodel tst_visitortablemodel.cpp)
+pv_add_test(tst_visitortablemodel tst_visitortablemodel.cpp gridsort.h)
 target_link_libraries(tst_visitortablemodel PRIVATE pv_table)
 target_compile_definitions(tst_visitortablemodel PRIVATE PV_ASSETS_DIR="${PROJECT_SOURCE_DIR}/assets")
 

@@ -4,7 +4,10 @@
 #include "visitor.h"
 #include "seat.h"
 
+#include <QCollator>
+#include <QDir>
 #include <QFile>
+#include <QLocale>
 
 // A visitor as the tests write them down.
 inline Visitor person(qint32 id, const QString &name, const QString &ort = QString(),
@@ -45,6 +48,23 @@ inline int seatNumbered(const SeatTable &seats, int row, int number)
             return i;
     }
     return 0;
+}
+
+// Texts compared as in German, upper and lower case told apart.
+inline QCollator germanCollator()
+{
+    QCollator c{QLocale(QLocale::German, QLocale::Germany)};
+    c.setCaseSensitivity(Qt::CaseSensitive);
+    c.setNumericMode(false);
+    c.setIgnorePunctuation(false);
+    return c;
+}
+
+// Everything in a folder, hidden and special entries too, by name: what a
+// failed write may have left behind.
+inline QStringList entries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 // The whole content of a file; empty when it cannot be read.

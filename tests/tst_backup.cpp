@@ -18,11 +18,6 @@
 
 namespace {
 
-QStringList entries(const QString &folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
-}
-
 // A data file of visitors 1..count, the listed seats booked by them in turn.
 QByteArray dataFile(int count, QVector<int> bookedSeats)
 {

@@ -1,18 +1,10 @@
 #include "bestseats.h"
 #include "halllayout.h"
+#include "testdata.h"
 
 #include <QtTest>
 
 namespace {
-
-// The seat at position pos (1 = leftmost) of a row.
-int seatAt(int row, int pos)
-{
-    int index = pos;
-    for (int r = 1; r < row; ++r)
-        index += hall::rowSeatCount(r);
-    return index;
-}
 
 // Seats written as "row/pos" or "row/first-last", separated by spaces.
 QVector<int> seatList(const QString &text)
@@ -24,7 +16,7 @@ QVector<int> seatList(const QString &text)
         const int first = range.section(u'-', 0, 0).toInt();
         const int last = range.contains(u'-') ? range.section(u'-', 1).toInt() : first;
         for (int pos = first; pos <= last; ++pos)
-            out.append(seatAt(row, pos));
+            out.append(seatAtPosition(row, pos));
     }
     return out;
 }

@@ -56,14 +56,6 @@ QByteArray seatPart(const SeatTable &seats, int lines, const QByteArray &lineEnd
     return out;
 }
 
-QByteArray readBytes(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray("<unreadable>");
-    return f.readAll();
-}
-
 // A loaded state that differs from a fresh start in every part a reading
 // could touch.
 struct State
@@ -253,7 +245,7 @@ void TstDataFile::savesStartStateByteExact()
     const QString file = path(QStringLiteral("Beispieldaten.csv"));
     QString error;
     QVERIFY2(saveDataFile(file, VisitorList{Visitor()}, seats, &error), qPrintable(error));
-    const QByteArray bytes = readBytes(file);
+    const QByteArray bytes = fileBytes(file);
     QCOMPARE(bytes, seatPart(seats, 180));
     QVERIFY(bytes.startsWith("***\r\n1 0 1 1 1 20,00\r\n2 0 1 2 1 20,00\r\n"));
     QVERIFY(bytes.endsWith("\r\n180 0 15 11 3 20,00\r\n"));
@@ -278,7 +270,7 @@ void TstDataFile::roundTripInCodePage1252()
     const QString file = path(QStringLiteral("liste.csv"));
     QString error;
     QVERIFY2(saveDataFile(file, visitors, seats, &error), qPrintable(error));
-    const QByteArray bytes = readBytes(file);
+    const QByteArray bytes = fileBytes(file);
     QVERIFY(bytes.startsWith("1;M\xFCller;K\xF6ln;5 \x80 \xDF; Gru\xDF\r\n"
                              "7;?ukasz;\x8E" "atec;\r\n"
                              "-3;A;B;Dorf;r\r\n***\r\n"));
@@ -404,12 +396,12 @@ void TstDataFile::savingReplacesOldFile()
     QString error;
     // Saved in the own format whatever the extension.
     QVERIFY2(saveDataFile(file, visitors, pricedSeats(), &error), qPrintable(error));
-    const QByteArray bytes = readBytes(file);
+    const QByteArray bytes = fileBytes(file);
     QVERIFY(bytes.startsWith("1;a;b;c\r\n***\r\n1 0 1 1 1 20,00\r\n"));
     QCOMPARE(bytes, serializeData(visitors, pricedSeats()));
     // The replaced bytes are kept beside the file.
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), (QStringList{"daten.txt", "daten.txt.bak"}));
-    QCOMPARE(readBytes(file + ".bak"), QByteArray(10000, 'x'));
+    QCOMPARE(fileBytes(file + ".bak"), QByteArray(10000, 'x'));
 }
 
 void TstDataFile::visitorLines_data()
@@ -745,7 +737,7 @@ void TstDataFile::readFailuresChangeNothing()
     QCOMPARE(dump(s.visitors), dump(before.visitors));
     QCOMPARE(dump(s.seats), dump(before.seats));
     if (!content.isEmpty())
-        QCOMPARE(readBytes(path(name)), content);
+        QCOMPARE(fileBytes(path(name)), content);
 }
 
 void TstDataFile::saveFailuresKeepOldFile_data()
@@ -780,10 +772,6 @@ void TstDataFile::saveFailuresKeepOldFile()
         if (!QFileInfo::exists(file))
             QSKIP("no full device here");
     }
-    const auto entries = [](const QString &folder) {
-        return QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot
-                                      | QDir::Hidden);
-    };
     const QStringList entriesBefore = entries(m_dir->path());
 
     State s = loadedState();
@@ -793,8 +781,8 @@ void TstDataFile::saveFailuresKeepOldFile()
     QVERIFY(!saveDataFile(file, s.visitors, s.seats, &error));
     QCOMPARE(error, message);
     QCOMPARE(dump(s.visitors), dump(before.visitors));
-    QCOMPARE(readBytes(path("regulaer")), QByteArray("regular file"));
-    QCOMPARE(readBytes(path("ordner.csv/alt.csv")), QByteArray("alt"));
+    QCOMPARE(fileBytes(path("regulaer")), QByteArray("regular file"));
+    QCOMPARE(fileBytes(path("ordner.csv/alt.csv")), QByteArray("alt"));
     QCOMPARE(entries(m_dir->path()), entriesBefore); // no temporary file left
     QCOMPARE(entries(path("ordner.csv")), QStringList{"alt.csv"});
     if (device) {
@@ -827,7 +815,7 @@ void TstDataFile::fullDiskKeepsOldFile()
     QString error;
     QVERIFY(!saveDataFile(file, visitors, pricedSeats(), &error));
     QCOMPARE(error, QStringLiteral("Zu wenig Speicherplatz"));
-    QCOMPARE(readBytes(file), old);
+    QCOMPARE(fileBytes(file), old);
     // The new file did not fit: a failed save made no backup either.
     QCOMPARE(QDir(mountPoint).entryList(QDir::Files | QDir::Hidden), QStringList{"Beispieldaten.csv"});
 }

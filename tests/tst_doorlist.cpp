@@ -12,13 +12,6 @@
 
 namespace {
 
-QCollator germanCollator()
-{
-    QCollator c{QLocale(QLocale::German, QLocale::Germany)};
-    c.setCaseSensitivity(Qt::CaseSensitive);
-    return c;
-}
-
 // n visitors "Gast 00001" .. with one seat each for the first 180.
 QVector<DoorListRow> plainRows(int n)
 {

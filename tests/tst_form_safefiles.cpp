@@ -287,12 +287,6 @@ void TstFormSafeFiles::readingAsksAboutUnsavedChanges()
     }
 }
 
-static QByteArray bytesOf(const QString &file)
-{
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // Read the concert, read another file, undo the reading, save: the concert
 // goes back into its own file, and the other file keeps its visitors.
 void TstFormSafeFiles::undoneReadingThenSaveKeepsTheOtherFile()
@@ -307,7 +301,7 @@ void TstFormSafeFiles::undoneReadingThenSaveKeepsTheOtherFile()
         QString error;
         QVERIFY(d.save(other, &error));
     }
-    const QByteArray otherBytes = bytesOf(other);
+    const QByteArray otherBytes = fileBytes(other);
     FormFixture f;
     TFormMain &w = *f.form;
     control<QLineEdit>(&w, "fileNameEdit")->setText(mine);
@@ -324,8 +318,8 @@ void TstFormSafeFiles::undoneReadingThenSaveKeepsTheOtherFile()
     f.dialogs.confirmAnswer = false; // any question about replacing a file is answered "Nein"
     QTest::mouseClick(control<QPushButton>(&w, "saveButton"), Qt::LeftButton);
     QVERIFY(f.dialogs.questions.isEmpty());
-    QCOMPARE(bytesOf(other), otherBytes);
-    QCOMPARE(bytesOf(mine), f.model.serialized());
+    QCOMPARE(fileBytes(other), otherBytes);
+    QCOMPARE(fileBytes(mine), f.model.serialized());
 }
 
 // With a visitor list's name typed and unsaved changes, "Daten lesen" offers
@@ -340,7 +334,7 @@ void TstFormSafeFiles::saveBeforeReadingGoesToTheConcertsFile()
         QVERIFY(out.open(QIODevice::WriteOnly));
         out.write("Christiansen, Anna;Husum;;2\r\nHansen, Maike;Kiel;;1\r\n");
     }
-    const QByteArray listBytes = bytesOf(list);
+    const QByteArray listBytes = fileBytes(list);
     FormFixture f;
     TFormMain &w = *f.form;
     control<QLineEdit>(&w, "fileNameEdit")->setText(mine);
@@ -351,8 +345,8 @@ void TstFormSafeFiles::saveBeforeReadingGoesToTheConcertsFile()
     f.dialogs.chooseAnswer = 1; // "Ersetzen": the shown visitors go, so saving them is offered
     f.dialogs.saveAnswer = UserDialogs::Save;
     QTest::mouseClick(control<QPushButton>(&w, "readButton"), Qt::LeftButton);
-    QCOMPARE(bytesOf(list), listBytes);
-    QVERIFY(bytesOf(mine).contains("Ungesichert"));
+    QCOMPARE(fileBytes(list), listBytes);
+    QVERIFY(fileBytes(mine).contains("Ungesichert"));
     QCOMPARE(f.model.visitorCount(), 2);
     QCOMPARE(f.model.fileName(), mine);
 
@@ -365,8 +359,8 @@ void TstFormSafeFiles::saveBeforeReadingGoesToTheConcertsFile()
     g.dialogs.saveAsAnswer = path(QStringLiteral("neu.csv"));
     QTest::mouseClick(control<QPushButton>(g.form, "readButton"), Qt::LeftButton);
     QVERIFY(g.dialogs.questions.contains(QStringLiteral("Speichern unter")));
-    QCOMPARE(bytesOf(list), listBytes);
-    QVERIFY(bytesOf(path(QStringLiteral("neu.csv"))).contains("Neu"));
+    QCOMPARE(fileBytes(list), listBytes);
+    QVERIFY(fileBytes(path(QStringLiteral("neu.csv"))).contains("Neu"));
 }
 
 // The next start names the concert's file in "Dateiname" and its title,

@@ -105,11 +105,6 @@ mode_t kindAt(const QString &path)
     return st.st_mode & S_IFMT;
 }
 
-QStringList entries(const QString &folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
-}
-
 } // namespace
 
 class TstHostilePaths : public QObject

@@ -34,11 +34,6 @@ QVector<DoorListRow> manyRows(int count)
     return rows;
 }
 
-QStringList entries(const QString &folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
-}
-
 // The child: prints into file, says so after the first row, then waits to be killed.
 int runChild(const QString &file)
 {

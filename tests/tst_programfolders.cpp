@@ -1,4 +1,5 @@
 #include "programfolders.h"
+#include "testdata.h"
 #include "ticketpainter.h"
 
 #include <QDir>
@@ -12,12 +13,6 @@ bool writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
 }
 
 // Makes the entries named in what inside folder: "name" a file, "name/" a folder.
@@ -92,7 +87,7 @@ void TstProgramFolders::preparingCopiesTheExampleOnce()
     QVERIFY(programfolders::prepare(folder, data.path(), &error));
     QVERIFY(error.isEmpty());
     const QString copy = QDir(folder).filePath("Beispieldaten.csv");
-    QCOMPARE(readFile(copy), QByteArray("Beispiel\r\n"));
+    QCOMPARE(fileBytes(copy), QByteArray("Beispiel\r\n"));
     QVERIFY(QFileInfo(copy).permissions() & QFile::WriteOwner);
     QVERIFY(programfolders::isPrepared(folder));
     // Only the example comes along: the template stays where it is found.
@@ -101,7 +96,7 @@ void TstProgramFolders::preparingCopiesTheExampleOnce()
     // The operator's changes and deletions are kept at the next start.
     QVERIFY(writeFile(copy, "geändert"));
     QVERIFY(programfolders::prepare(folder, data.path(), &error));
-    QCOMPARE(readFile(copy), QByteArray("geändert"));
+    QCOMPARE(fileBytes(copy), QByteArray("geändert"));
     QVERIFY(QFile::remove(copy));
     QVERIFY(programfolders::prepare(folder, data.path(), &error));
     QVERIFY(!QFile::exists(copy));
@@ -136,7 +131,7 @@ void TstProgramFolders::preparingFails()
     QString error;
     QVERIFY(!programfolders::prepare(path, QStringLiteral(PV_SOURCE_ASSETS_DIR), &error));
     QVERIFY2(error.startsWith(QStringLiteral("Der Ordner %1 kann nicht angelegt werden. ").arg(path)), qPrintable(error));
-    QCOMPARE(readFile(dir.filePath("datei")), QByteArray("x"));
+    QCOMPARE(fileBytes(dir.filePath("datei")), QByteArray("x"));
 }
 
 void TstProgramFolders::ticketTemplate_data()

@@ -6,6 +6,7 @@
 #include "recoverydata.h"
 #include "recoverystore.h"
 #include "recoverytexts.h"
+#include "testdata.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -39,11 +40,6 @@ void killChild(QProcess &child)
 {
     ::kill(pid_t(child.processId()), SIGKILL);
     child.waitForFinished(10000);
-}
-
-QStringList entries(const QString &folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 bool sameState(const RecoverySnapshot &a, const RecoverySnapshot &b)

@@ -12,11 +12,6 @@
 
 namespace {
 
-int seatAt(int row, int pos)
-{
-    return seatAtPosition(row, pos);
-}
-
 // A booking: visitor number, row, first position, count (side by side).
 struct Booking
 {
@@ -34,15 +29,15 @@ Bookings fillRows(const QVector<int> &rows, int variant, int leave)
     for (int row : rows) {
         for (int pos = 1; pos <= hall::rowSeatCount(row); ++pos) {
             if (hall::seatNumber(variant, row, pos) > 0)
-                offered << seatAt(row, pos);
+                offered << seatAtPosition(row, pos);
         }
     }
     offered.resize(offered.size() - leave);
     for (int seat : offered) {
         int row = 1;
-        while (seatAt(row + 1, 1) <= seat && row < hall::RowCount)
+        while (seatAtPosition(row + 1, 1) <= seat && row < hall::RowCount)
             ++row;
-        out << Booking{99, row, seat - seatAt(row, 1) + 1, 1};
+        out << Booking{99, row, seat - seatAtPosition(row, 1) + 1, 1};
     }
     return out;
 }
@@ -56,7 +51,7 @@ BookingState stateWith(const Bookings &bookings)
     QSet<int> ids;
     for (const Booking &b : bookings) {
         for (int k = 0; k < b.count; ++k)
-            s.seats[seatAt(b.row, b.pos + k)].visitorId = b.visitor;
+            s.seats[seatAtPosition(b.row, b.pos + k)].visitorId = b.visitor;
         ids.insert(b.visitor);
     }
     QList<int> sorted = ids.values();
@@ -102,7 +97,7 @@ void TstReseating::lostSeatsAndTheQuestion()
     const QVector<reseat::VisitorMoves> lost = reseat::lostSeats(s.seats, hall::BenchesOnly);
     QCOMPARE(lost.size(), 2);
     QCOMPARE(lost.at(0).visitorId, 1);
-    QCOMPARE(lost.at(0).moves, (QVector<reseat::Move>{{seatAt(3, 1), 0}, {seatAt(3, 2), 0}}));
+    QCOMPARE(lost.at(0).moves, (QVector<reseat::Move>{{seatAtPosition(3, 1), 0}, {seatAtPosition(3, 2), 0}}));
     QCOMPARE(lost.at(1).visitorId, 2);
     QCOMPARE(lost.at(1).moves.size(), 2);
     QVERIFY(reseat::lostSeats(s.seats, hall::AllChairs).isEmpty());
@@ -237,7 +232,7 @@ void TstReseating::besideTheSeatsKept()
     const reseat::Proposal p = reseat::propose(s.seats, hall::AllChairs, hall::BenchesOnly);
     QCOMPARE(p.visitors.size(), 1);
     QCOMPARE(p.visitors.at(0).moves,
-             (QVector<reseat::Move>{{seatAt(3, 1), seatAt(3, 5)}, {seatAt(3, 2), seatAt(3, 6)}}));
+             (QVector<reseat::Move>{{seatAtPosition(3, 1), seatAtPosition(3, 5)}, {seatAtPosition(3, 2), seatAtPosition(3, 6)}}));
 
     Bookings crowded{{1, 3, 1, 4}, {2, 3, 5, 8}};
     const BookingState full = stateWith(crowded);
@@ -267,29 +262,29 @@ void TstReseating::changingTheProposal()
     const QVector<int> targets = reseat::possibleTargets(p, s.seats, from);
     QVERIFY(targets.contains(was));
     QVERIFY(!targets.contains(party.moves.at(1).to)); // given to the party's next seat
-    QVERIFY(!targets.contains(seatAt(12, 2)));         // booked by visitor 2
-    QVERIFY(!targets.contains(seatAt(12, 1)));         // a chair not offered on benches
-    QVERIFY(!targets.contains(seatAt(5, 5)));          // another category
+    QVERIFY(!targets.contains(seatAtPosition(12, 2)));         // booked by visitor 2
+    QVERIFY(!targets.contains(seatAtPosition(12, 1)));         // a chair not offered on benches
+    QVERIFY(!targets.contains(seatAtPosition(5, 5)));          // another category
 
     QString why;
     const reseat::Proposal before = p;
-    QVERIFY(!reseat::changeMove(p, s.seats, from, seatAt(12, 2), &why));
+    QVERIFY(!reseat::changeMove(p, s.seats, from, seatAtPosition(12, 2), &why));
     QCOMPARE(why, QStringLiteral("Reihe 12 Platz 1 ist kein freier Platz derselben Kategorie in „Nur Bänke“."));
     QVERIFY(!reseat::changeMove(p, s.seats, from, party.moves.at(1).to, &why));
-    QVERIFY(!reseat::changeMove(p, s.seats, from, seatAt(5, 5), &why));
-    QVERIFY(!reseat::changeMove(p, s.seats, seatAt(5, 5), seatAt(11, 5), &why));
+    QVERIFY(!reseat::changeMove(p, s.seats, from, seatAtPosition(5, 5), &why));
+    QVERIFY(!reseat::changeMove(p, s.seats, seatAtPosition(5, 5), seatAtPosition(11, 5), &why));
     QCOMPARE(why, QStringLiteral("Reihe 5 Platz 5 muss nicht umgesetzt werden."));
     QCOMPARE(p.visitors.size(), before.visitors.size());
     QCOMPARE(p.moveOf(from)->to, was);
 
-    QVERIFY(reseat::changeMove(p, s.seats, from, seatAt(11, 6), &why));
-    QCOMPARE(p.moveOf(from)->to, seatAt(11, 6));
+    QVERIFY(reseat::changeMove(p, s.seats, from, seatAtPosition(11, 6), &why));
+    QCOMPARE(p.moveOf(from)->to, seatAtPosition(11, 6));
     QCOMPARE(reseat::check(p, s.seats), QString());
     QVERIFY(reseat::changeMove(p, s.seats, from, 0, &why));
     QCOMPARE(reseat::check(p, s.seats), QString());
     QCOMPARE(p.notPlaced(), QVector<qint32>{1});
     // The seat given up is free to give again.
-    QVERIFY(reseat::possibleTargets(p, s.seats, party.moves.at(1).from).contains(seatAt(11, 6)));
+    QVERIFY(reseat::possibleTargets(p, s.seats, party.moves.at(1).from).contains(seatAtPosition(11, 6)));
 }
 
 void TstReseating::staleOrWrongProposalsAreRefused()
@@ -369,7 +364,7 @@ void TstReseating::switchingWithMovesIsOneStep()
         QCOMPARE(d.seats().at(i).number, expected.at(i).number);
     }
     // Visitor 1 (four seats, three free) stays where it was, without numbers.
-    QCOMPARE(d.seats().at(seatAt(13, 1)).visitorId, 1);
+    QCOMPARE(d.seats().at(seatAtPosition(13, 1)).visitorId, 1);
 
     d.undoStack()->undo();
     QCOMPARE(d.serialized(), before);
@@ -381,8 +376,8 @@ void TstReseating::switchingWithMovesIsOneStep()
     // Switching on regardless stays as it was: the bookings keep their seats.
     d.undoStack()->undo();
     d.setVariant(hall::BenchesOnly);
-    QCOMPARE(d.seats().at(seatAt(3, 1)).visitorId, 3);
-    QCOMPARE(d.seats().at(seatAt(3, 1)).number, 0);
+    QCOMPARE(d.seats().at(seatAtPosition(3, 1)).visitorId, 3);
+    QCOMPARE(d.seats().at(seatAtPosition(3, 1)).number, 0);
 }
 
 QTEST_GUILESS_MAIN(TstReseating)

@@ -11,24 +11,12 @@
 
 namespace {
 
-QCollator germanCollator()
-{
-    QCollator c{QLocale(QLocale::German, QLocale::Germany)};
-    c.setCaseSensitivity(Qt::CaseSensitive);
-    return c;
-}
-
 bool printToPdf(const QString &path, const QVector<ReseatListRow> &rows, QString *error)
 {
     QPdfWriter pdf(path);
     pdf.setResolution(300);
     return printReseatList(&pdf, rows, hall::AllChairs, hall::BenchesOnly, QStringLiteral("Adventskonzert"),
                            QStringLiteral("Sonntag, 1. Dezember"), error);
-}
-
-int seatAt(int row, int pos)
-{
-    return seatAtPosition(row, pos);
 }
 
 } // namespace
@@ -65,9 +53,9 @@ void TstReseatList::rowsFromAProposal()
     p.toVariant = hall::BenchesOnly;
     // Käthe: two chairs of row 3 to row 4; Uwe: row 13, no seat found, and
     // one more seat booked under a number nobody holds.
-    p.visitors = {{1, {{seatAt(3, 2), seatAt(4, 5)}, {seatAt(3, 1), seatAt(4, 4)}}},
-                  {2, {{seatAt(13, 1), 0}}},
-                  {9, {{seatAt(14, 1), seatAt(12, 2)}}}};
+    p.visitors = {{1, {{seatAtPosition(3, 2), seatAtPosition(4, 5)}, {seatAtPosition(3, 1), seatAtPosition(4, 4)}}},
+                  {2, {{seatAtPosition(13, 1), 0}}},
+                  {9, {{seatAtPosition(14, 1), seatAtPosition(12, 2)}}}};
     const QVector<ReseatListRow> rows = reseatListRows(visitors, seats, p, germanCollator());
     QCOMPARE(rows.size(), 3);
     QCOMPARE(rows.at(0).name, QStringLiteral("Ärger, Uwe"));
@@ -107,13 +95,13 @@ void TstReseatList::renumberedSeatsAreListed()
     QVERIFY(renumbered > 0 && unchanged > 0);
     seats[renumbered].visitorId = 2;
     seats[unchanged].visitorId = 2;
-    seats[seatAt(3, 2)].visitorId = 1;
+    seats[seatAtPosition(3, 2)].visitorId = 1;
     const VisitorList visitors{Visitor(), person(1, QStringLiteral("Weiß, Käthe"), QStringLiteral("Brennholm")),
                                person(2, QStringLiteral("Ohm, Familie"), QStringLiteral("Süderlügum"))};
     reseat::Proposal p;
     p.fromVariant = hall::AllChairs;
     p.toVariant = hall::BenchesOnly;
-    p.visitors = {{1, {{seatAt(3, 2), seatAt(4, 5)}}}};
+    p.visitors = {{1, {{seatAtPosition(3, 2), seatAtPosition(4, 5)}}}};
     const QVector<ReseatListRow> rows = reseatListRows(visitors, seats, p, germanCollator());
     QCOMPARE(rows.size(), 2);
     QCOMPARE(rows.at(0).name, QStringLiteral("Ohm, Familie"));

@@ -1,4 +1,5 @@
 #include "sorting.h"
+#include "testdata.h"
 
 #include <QLocale>
 #include <QRandomGenerator>
@@ -45,13 +46,6 @@ QList<qint32> idsOf(const VisitorList &list)
     for (const Visitor &p : list)
         ids << p.id;
     return ids;
-}
-
-QCollator germanCollator()
-{
-    QCollator c(QLocale(QLocale::German, QLocale::Germany));
-    c.setCaseSensitivity(Qt::CaseSensitive);
-    return c;
 }
 
 // The quicksort written out on whole records with direct comparisons: the

@@ -1,4 +1,5 @@
 #include "tableexport.h"
+#include "testdata.h"
 #include "visitortable.h"
 
 #include <QDir>
@@ -14,14 +15,6 @@
 namespace {
 
 const QVector<int> kLogical = { 0, 1, 2, 3, 4 };
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray("<unreadable>");
-    return f.readAll();
-}
 
 void writeAll(const QString &path, const QByteArray &bytes)
 {
@@ -96,13 +89,13 @@ void TstTableExport::writesAndReplacesFile()
     QString error;
 
     QVERIFY(writeTable(path, kRows, kLogical, &error));
-    QCOMPARE(readAll(path), tableText(kRows, kLogical));
+    QCOMPARE(fileBytes(path), tableText(kRows, kLogical));
     QVERIFY(writeTable(path, kRows, kLogical, &error));
-    QCOMPARE(readAll(path), tableText(kRows, kLogical));
+    QCOMPARE(fileBytes(path), tableText(kRows, kLogical));
 
     // A shorter table replaces the longer one entirely.
     QVERIFY(writeTable(path, {}, kLogical, &error));
-    QCOMPARE(readAll(path), QByteArray());
+    QCOMPARE(fileBytes(path), QByteArray());
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{ tableFileName() });
 }
 
@@ -135,9 +128,9 @@ void TstTableExport::failedExportKeepsOldFile()
     QCOMPARE(error, message);
 
     if (QFileInfo(old).isDir())
-        QCOMPARE(readAll(old + "/inhalt"), oldBytes);
+        QCOMPARE(fileBytes(old + "/inhalt"), oldBytes);
     else
-        QCOMPARE(readAll(old), oldBytes);
+        QCOMPARE(fileBytes(old), oldBytes);
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{ "Tabelle.txt" });
 }
@@ -169,7 +162,7 @@ void TstTableExport::fullDiskKeepsOldFile()
 
     QVERIFY(!ok);
     QCOMPARE(error, QStringLiteral("Zu wenig Speicherplatz"));
-    QCOMPARE(readAll(path), oldBytes);
+    QCOMPARE(fileBytes(path), oldBytes);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{ tableFileName() });
 #else
     QSKIP("needs a file size limit");

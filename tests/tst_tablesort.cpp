@@ -1,24 +1,20 @@
+// The order the table's view shows its rows in after a click on a column's
+// header: empty texts first, the rest as German readers sort them, rows
+// with equal texts as shown before, whole rows moving.
 #include "collation.h"
 #include "halllayout.h"
-#include "tablesort.h"
+#include "testdata.h"
 #include "visitortable.h"
+#include "visitortablemodel.h"
+#include "visitortablesort.h"
 
-#include <QLocale>
 #include <QRandomGenerator>
+#include <QStandardItemModel>
 #include <QtTest>
 
 #include <algorithm>
 
 namespace {
-
-QCollator germanCollator()
-{
-    QCollator c{ QLocale(QLocale::German, QLocale::Germany) };
-    c.setCaseSensitivity(Qt::CaseSensitive);
-    c.setNumericMode(false);
-    c.setIgnorePunctuation(false);
-    return c;
-}
 
 // The plain exchange sort the table sort must agree with: every pair of rows
 // is compared and exchanged when out of order.
@@ -46,6 +42,37 @@ QVector<QStringList> sortedRows(QVector<QStringList> rows)
     return rows;
 }
 
+// A grid of texts as an item model, for the view to sort.
+struct Grid
+{
+    QStandardItemModel model;
+    VisitorTableSort view{germanCollator()};
+
+    explicit Grid(const QVector<QStringList> &rows)
+    {
+        for (const QStringList &row : rows) {
+            QList<QStandardItem *> items;
+            for (const QString &text : row)
+                items.append(new QStandardItem(text));
+            model.appendRow(items);
+        }
+        view.setSourceModel(&model);
+    }
+};
+
+// Every row as a model hands it to a view, in the model's row order.
+QVector<QStringList> shownRows(const QAbstractItemModel &model)
+{
+    QVector<QStringList> rows;
+    for (int r = 0; r < model.rowCount(); ++r) {
+        QStringList row;
+        for (int c = 0; c < model.columnCount(); ++c)
+            row.append(model.index(r, c).data().toString());
+        rows.append(row);
+    }
+    return rows;
+}
+
 // Each column has empty cells and texts whose order differs from their
 // code-point order (umlauts, lower case before upper case).
 const QVector<QStringList> kRows = {
@@ -69,7 +96,7 @@ private slots:
     void nothingToSort();
     void agreesWithExchangeSort_data();
     void agreesWithExchangeSort();
-    void rebuildRestoresRegisterOrder();
+    void ownOrderRestoresRegisterOrder();
 };
 
 void TstTableSort::sortByColumn_data()
@@ -93,8 +120,9 @@ void TstTableSort::sortByColumn()
     QFETCH(QStringList, empties);
     QFETCH(QStringList, rest);
 
-    QVector<QStringList> rows = kRows;
-    sortGridRows(rows, col, germanCollator());
+    Grid grid(kRows);
+    grid.view.sortByColumn(col);
+    const QVector<QStringList> rows = shownRows(grid.view);
 
     // Whole rows move: the same rows, only in another order.
     QCOMPARE(sortedRows(rows), sortedRows(kRows));
@@ -116,8 +144,8 @@ void TstTableSort::nothingToSort_data()
     QTest::newRow("one row") << QVector<QStringList>{ kRows.at(0) } << 1;
     QTest::newRow("100 empty rows")
             << QVector<QStringList>(100, QStringList(VisitorColumnCount)) << 1;
-    // A column the rows do not have reads as empty everywhere.
-    QTest::newRow("column beyond") << kRows << 7;
+    // A column outside the table changes nothing.
+    QTest::newRow("column beyond") << kRows << int(VisitorColumnCount);
     QTest::newRow("negative column") << kRows << -1;
 }
 
@@ -125,9 +153,9 @@ void TstTableSort::nothingToSort()
 {
     QFETCH(QVector<QStringList>, rows);
     QFETCH(int, col);
-    QVector<QStringList> sorted = rows;
-    sortGridRows(sorted, col, germanCollator());
-    QCOMPARE(sorted, rows);
+    Grid grid(rows);
+    grid.view.sortByColumn(col);
+    QCOMPARE(shownRows(grid.view), rows);
 }
 
 void TstTableSort::agreesWithExchangeSort_data()
@@ -156,16 +184,19 @@ void TstTableSort::agreesWithExchangeSort()
         rows.append(row);
     }
 
-    const QCollator collator = germanCollator();
     QVector<QStringList> expected = rows;
-    exchangeSort(expected, col, collator);
-    sortGridRows(rows, col, collator);
+    exchangeSort(expected, col, germanCollator());
+    Grid grid(rows);
+    grid.view.sortByColumn(col);
+    const QVector<QStringList> shown = shownRows(grid.view);
 
-    QCOMPARE(column(rows, col), column(expected, col));
-    QCOMPARE(sortedRows(rows), sortedRows(expected));
+    QCOMPARE(column(shown, col), column(expected, col));
+    QCOMPARE(sortedRows(shown), sortedRows(expected));
 }
 
-void TstTableSort::rebuildRestoresRegisterOrder()
+// The visitor table sorted by name shows each visitor's number and seats
+// beside the name; its own order afterwards is the register's again.
+void TstTableSort::ownOrderRestoresRegisterOrder()
 {
     SeatTable seats;
     placeSeats(seats, hall::AllChairs);
@@ -173,22 +204,23 @@ void TstTableSort::rebuildRestoresRegisterOrder()
     seats[20].visitorId = 1;
     VisitorList visitors(1);
     const QStringList names = { "Zorn", "Ärger", "Bauer" };
-    for (int i = 0; i < names.size(); ++i) {
-        Visitor p;
-        p.id = i + 1;
-        p.name = names.at(i);
-        visitors.append(p);
-    }
+    for (int i = 0; i < names.size(); ++i)
+        visitors.append(person(i + 1, names.at(i)));
 
-    const QVector<QStringList> built = visitorTableRows(visitors, seats);
-    QVector<QStringList> rows = built;
-    sortGridRows(rows, ColName, germanCollator());
+    VisitorTableModel model([&visitors]() -> const VisitorList & { return visitors; },
+                            [&seats]() -> const SeatTable & { return seats; });
+    VisitorTableSort view(germanCollator());
+    view.setSourceModel(&model);
+    view.sortByColumn(ColName);
+    const QVector<QStringList> rows = shownRows(view);
     QCOMPARE(column(rows, ColName), QStringList({ "Ärger", "Bauer", "Zorn" }));
     // Number and seats stay with their name.
     QCOMPARE(rows.at(1), QStringList({ "003", "Bauer", "", "", " 1/ 1 " }));
     QCOMPARE(rows.at(2), QStringList({ "001", "Zorn", "", "", " 2/12 " }));
 
-    QCOMPARE(visitorTableRows(visitors, seats), built);
+    view.showOwnOrder();
+    QCOMPARE(shownRows(view), visitorTableRows(visitors, seats));
+    QCOMPARE(column(shownRows(view), ColName), names);
 }
 
 QTEST_GUILESS_MAIN(TstTableSort)

@@ -48,6 +48,9 @@ private slots:
     void folding_data();
     void folding();
     void followsTheSeatsAndTheListOrder();
+    void listLines_data();
+    void listLines();
+    void listsAreCut();
 };
 
 void TstVisitorSearch::typedTexts_data()
@@ -131,6 +134,78 @@ void TstVisitorSearch::followsTheSeatsAndTheListOrder()
     const QVector<int> weiss{searchVisitors(p.visitors, seats, QStringLiteral("Reihe 2 Sitz %1").arg(chair))};
     QCOMPARE(weiss, QVector<int>{5});
     QCOMPARE(searchVisitors(p.visitors, seats, QStringLiteral("Reihe 2 Platz")), QVector<int>{});
+}
+
+using visitorsearch::ListFor;
+
+void TstVisitorSearch::listLines_data()
+{
+    QTest::addColumn<int>("list");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QVector<int>>("admittedNumbers"); // seat numbers admitted in rows 3 and 13
+    QTest::addColumn<QStringList>("lines");
+
+    QTest::newRow("Verwaltung: place and seats")
+        << int(ListFor::Visitors) << QStringLiteral("müller") << QVector<int>{}
+        << QStringList{QStringLiteral("Müller, Hans (Husum) – 2 Plätze"), QStringLiteral("Mueller, Grete (Kiel) – 1 Platz")};
+    QTest::newRow("Verwaltung: no seats") << int(ListFor::Visitors) << QStringLiteral("sønderborg") << QVector<int>{}
+                                          << QStringList{QStringLiteral("Ærø, Søren (Sønderborg)")};
+    QTest::newRow("Verwaltung: no place") << int(ListFor::Visitors) << QStringLiteral("nummer") << QVector<int>{}
+                                          << QStringList{QStringLiteral("ohne Nummer")};
+    QTest::newRow("Verwaltung: no name") << int(ListFor::Visitors) << QStringLiteral("flensburg") << QVector<int>{}
+                                         << QStringList{QStringLiteral("Nr. 9 (Flensburg)")};
+    QTest::newRow("Verwaltung: admissions not shown")
+        << int(ListFor::Visitors) << QStringLiteral("hans") << QVector<int>{5, 6}
+        << QStringList{QStringLiteral("Müller, Hans (Husum) – 2 Plätze")};
+    QTest::newRow("Einlass: nobody in")
+        << int(ListFor::Door) << QStringLiteral("müller") << QVector<int>{}
+        << QStringList{QStringLiteral("Müller, Hans – 2 Plätze"), QStringLiteral("Mueller, Grete – 1 Platz")};
+    QTest::newRow("Einlass: some and all in")
+        << int(ListFor::Door) << QStringLiteral("müller") << QVector<int>{6, 5 + 1000}
+        << QStringList{QStringLiteral("Müller, Hans – 2 Plätze – 1 eingelassen"),
+                       QStringLiteral("Mueller, Grete – 1 Platz – eingelassen")};
+    QTest::newRow("Einlass: no seats") << int(ListFor::Door) << QStringLiteral("flensburg") << QVector<int>{}
+                                       << QStringList{QStringLiteral("Nr. 9 – 0 Plätze")};
+    QTest::newRow("nothing found") << int(ListFor::Door) << QStringLiteral("Zander") << QVector<int>{}
+                                   << QStringList{};
+}
+
+// The lines under "Suchen" and under "Code oder Name": the same visitors,
+// named as each page needs them.
+void TstVisitorSearch::listLines()
+{
+    QFETCH(int, list);
+    QFETCH(QString, typed);
+    QFETCH(QVector<int>, admittedNumbers);
+    QFETCH(QStringList, lines);
+    People p;
+    p.visitors << person(9, QString(), QStringLiteral("Flensburg"));
+    // Numbers from 1000 on stand for row 13; an admission of 0 is none.
+    QHash<int, qint64> admitted{{seatNumbered(p.seats, 3, 5), 0}};
+    for (int number : admittedNumbers)
+        admitted.insert(seatNumbered(p.seats, number > 1000 ? 13 : 3, number % 1000), 1766000000000);
+    QStringList shown;
+    QVector<int> indexes;
+    for (const visitorsearch::Line &line :
+         visitorsearch::listLines(p.visitors, p.seats, typed, ListFor(list), admitted)) {
+        shown << line.text;
+        indexes << line.index;
+    }
+    QCOMPARE(shown, lines);
+    QCOMPARE(indexes, searchVisitors(p.visitors, p.seats, typed).mid(0, lines.size()));
+}
+
+// Beyond a hundred at the desk and fifty at the door the operator types on.
+void TstVisitorSearch::listsAreCut()
+{
+    VisitorList many{Visitor()};
+    for (int i = 1; i <= 150; ++i)
+        many << person(i, QStringLiteral("Gast %1").arg(i));
+    const SeatTable seats = pricedSeats();
+    const auto lines = visitorsearch::listLines(many, seats, QStringLiteral("gast"), ListFor::Visitors);
+    QCOMPARE(lines.size(), 100);
+    QCOMPARE(lines.last().index, 100);
+    QCOMPARE(visitorsearch::listLines(many, seats, QStringLiteral("gast"), ListFor::Door).size(), 50);
 }
 
 QTEST_GUILESS_MAIN(TstVisitorSearch)

@@ -8,19 +8,6 @@
 
 #include <limits>
 
-namespace {
-
-// Index in the seat table of seat j (1-based) of row r.
-int seatIndex(int row, int j)
-{
-    int index = 0;
-    for (int r = 1; r < row; ++r)
-        index += hall::rowSeatCount(r);
-    return index + j;
-}
-
-} // namespace
-
 class TstVisitorTable : public QObject
 {
     Q_OBJECT
@@ -35,9 +22,8 @@ private slots:
     void visitorNumberZeroHasNoSeats();
     void noVisitors();
     void groupedBuildMatchesSeatByVisitor();
-    void columnWidthsFitOwnTextAndHeader();
-    void columnWidthsWithoutRows();
-    void columnWidthReadCellByCell();
+    void columnWidthFitsOwnTextsAndHeader_data();
+    void columnWidthFitsOwnTextsAndHeader();
 
 private:
     VisitorList visitors;
@@ -50,10 +36,10 @@ private:
 void TstVisitorTable::init()
 {
     placeSeats(seats, hall::AllChairs);
-    seats[seatIndex(12, 8)].visitorId = 7;
-    seats[seatIndex(12, 7)].visitorId = 7;
-    seats[seatIndex(2, 1)].visitorId = 7;
-    seats[seatIndex(13, 1)].visitorId = 42;
+    seats[seatAtPosition(12, 8)].visitorId = 7;
+    seats[seatAtPosition(12, 7)].visitorId = 7;
+    seats[seatAtPosition(2, 1)].visitorId = 7;
+    seats[seatAtPosition(13, 1)].visitorId = 42;
 
     visitors = { Visitor(), person(7, "Meier", "Bonn", "Loge"), person(1234, "Anna", "Köln"),
                 person(42, "Zorn", QString(), "Rollstuhl"), person(7, "Schmidt") };
@@ -126,7 +112,7 @@ void TstVisitorTable::visitorNumberZeroHasNoSeats()
     QCOMPARE(rows.last(), QStringList({ "000", "Ohne Nummer", "", "", "" }));
     QCOMPARE(seatText(seats, 0), QString());
 
-    seats[seatIndex(3, 3)].visitorId = -3;
+    seats[seatAtPosition(3, 3)].visitorId = -3;
     visitors.append(person(-3, "Negativ"));
     QCOMPARE(visitorTableRows(visitors, seats).last().at(ColSeats), QString());
 }
@@ -168,48 +154,40 @@ void TstVisitorTable::groupedBuildMatchesSeatByVisitor()
     QVERIFY(withSeats > 100);
 }
 
-void TstVisitorTable::columnWidthsFitOwnTextAndHeader()
+void TstVisitorTable::columnWidthFitsOwnTextsAndHeader_data()
 {
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QString>("header");
+    QTest::addColumn<int>("margin");
+    QTest::addColumn<int>("width");
+    const QStringList headers = visitorTableHeaders();
     // Ten units per character keeps the figures readable.
-    const auto width = [](const QString &text) { return int(text.size()) * 10; };
-    const QVector<QStringList> rows = {
-        { "007", "Bartholomäus-Friedrich", "Ulm", "", " 2/ 1 " },
-        { "042", "Li", "Bad Ems", "x", "" },
-    };
-    const QVector<int> widths = fittedColumnWidths(rows, visitorTableHeaders(), width, 4);
-    // ID: own text; Name: the long name; Ort: own text; Bemerkung and
-    // Plätze: their headers, which are wider than their cells.
-    QCOMPARE(widths, QVector<int>({ 34, 224, 74, 94, 64 }));
+    QTest::newRow("ID: own text") << QStringList{"007", "042"} << headers.at(ColNr) << 4 << 34;
+    QTest::newRow("Name: the long name") << QStringList{"Bartholomäus-Friedrich", "Li"} << headers.at(ColName) << 4
+                                         << 224;
+    QTest::newRow("Ort: own text") << QStringList{"Ulm", "Bad Ems"} << headers.at(ColOrt) << 4 << 74;
+    // Bemerkung and Plätze: their headers are wider than their cells.
+    QTest::newRow("Bemerkung: header") << QStringList{"", "x"} << headers.at(ColBem) << 4 << 94;
+    QTest::newRow("Plätze: header") << QStringList{" 2/ 1 ", ""} << headers.at(ColSeats) << 4 << 64;
+    QTest::newRow("no texts") << QStringList{} << headers.at(ColSeats) << 2 << 62;
+    QTest::newRow("no header") << QStringList{"a", "bb", "ccc"} << QString() << 1 << 31;
+    QTest::newRow("nothing at all") << QStringList{} << QString() << 0 << 0;
 }
 
-void TstVisitorTable::columnWidthsWithoutRows()
+// A column's texts handed over one by one, as the table's model hands
+// them: the widest of them and of the header, plus the margin.
+void TstVisitorTable::columnWidthFitsOwnTextsAndHeader()
 {
-    const auto width = [](const QString &text) { return int(text.size()) * 10; };
-    QCOMPARE(fittedColumnWidths({}, visitorTableHeaders(), width, 0),
-             QVector<int>({ 20, 40, 30, 90, 60 }));
-    // Rows with more cells than headers still get a width for each.
-    QCOMPARE(fittedColumnWidths({ { "a", "bb", "ccc" } }, { "X" }, width, 1),
-             QVector<int>({ 11, 21, 31 }));
-}
-
-// One column at a time, its texts handed over one by one, the widths are
-// those of the whole table.
-void TstVisitorTable::columnWidthReadCellByCell()
-{
-    const auto width = [](const QString &text) { return int(text.size()) * 10; };
-    const QVector<QStringList> rows = {
-        { "007", "Bartholomäus-Friedrich", "Ulm", "", " 2/ 1 " },
-        { "042", "Li", "Bad Ems", "x", "" },
+    QFETCH(QStringList, texts);
+    QFETCH(QString, header);
+    QFETCH(int, margin);
+    QFETCH(int, width);
+    const auto measure = [](const QString &text) { return int(text.size()) * 10; };
+    const auto eachText = [&texts](const TextVisitor &visit) {
+        for (const QString &text : std::as_const(texts))
+            visit(text);
     };
-    const QVector<int> whole = fittedColumnWidths(rows, visitorTableHeaders(), width, 4);
-    for (int c = 0; c < VisitorColumnCount; ++c) {
-        const auto eachText = [&rows, c](const TextVisitor &visit) {
-            for (const QStringList &row : rows)
-                visit(row[c]);
-        };
-        QCOMPARE(fittedColumnWidth(eachText, visitorTableHeaders().at(c), width, 4), whole[c]);
-    }
-    QCOMPARE(fittedColumnWidth([](const TextVisitor &) {}, QStringLiteral("Plätze"), width, 2), 62);
+    QCOMPARE(fittedColumnWidth(eachText, header, measure, margin), width);
 }
 
 QTEST_GUILESS_MAIN(TstVisitorTable)

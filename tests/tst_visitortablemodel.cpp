@@ -2,10 +2,10 @@
 // against visitorTableRows for the example data after every kind of change,
 // and which rows each change signals.
 #include "datafile.h"
+#include "gridsort.h"
 #include "halllayout.h"
 #include "register.h"
 #include "sorting.h"
-#include "tablesort.h"
 #include "testdata.h"
 #include "visitortable.h"
 #include "visitortablemodel.h"
@@ -19,15 +19,6 @@
 #include <set>
 
 namespace {
-
-QCollator germanCollator()
-{
-    QCollator c{QLocale(QLocale::German, QLocale::Germany)};
-    c.setCaseSensitivity(Qt::CaseSensitive);
-    c.setNumericMode(false);
-    c.setIgnorePunctuation(false);
-    return c;
-}
 
 // Every row as the model hands it to a view, in the model's row order.
 QVector<QStringList> shownRows(const QAbstractItemModel &model)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "datafields.h"
 #include "doorsale.h"
 #include "visitor.h"
 #include "seat.h"
@@ -22,17 +23,6 @@
 //
 // Error texts are the file layer's messages without the closing full stop;
 // the error box adds it (fileerrors::withFullStop).
-
-// Trims characters of code 32 or less from both ends of line, then cuts off
-// and returns the text before the first sep (removing it and sep from line),
-// or the whole line when it holds no sep (leaving line empty).
-QString nextField(QString &line, QChar sep);
-
-// Cuts off the next field like nextField and returns it as a whole number:
-// an optional sign, then decimal digits, or hexadecimal digits after "$",
-// "x" or "0x". A field that is empty, holds anything else or does not fit
-// a 32-bit signed integer gives 0.
-qint32 nextIntField(QString &line, QChar sep);
 
 // True when the name's extension (from its last "." on, with no "\" or ":"
 // after it) is ".csv" in any letter case: the program's own data file.

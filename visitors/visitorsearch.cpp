@@ -151,3 +151,44 @@ QVector<int> searchVisitors(const VisitorList &visitors, const SeatTable &seats,
     }
     return found;
 }
+
+namespace visitorsearch {
+
+QVector<Line> listLines(const VisitorList &visitors, const SeatTable &seats, const QString &typed, ListFor list,
+                        const QHash<int, qint64> &admitted)
+{
+    QVector<Line> lines;
+    const QVector<int> matches = searchVisitors(visitors, seats, typed);
+    if (matches.isEmpty())
+        return lines;
+    const bool door = list == ListFor::Door;
+    QHash<qint32, int> seatsOf;
+    QHash<qint32, int> admittedOf;
+    for (int seat = 1; seat < seats.size(); ++seat) {
+        const qint32 id = seats.at(seat).visitorId;
+        if (id == 0)
+            continue;
+        ++seatsOf[id];
+        if (door && admitted.value(seat) != 0)
+            ++admittedOf[id];
+    }
+    for (int index : matches.mid(0, door ? 50 : 100)) {
+        const Visitor &v = visitors.at(index);
+        QString text = v.name.isEmpty() ? QStringLiteral("Nr. %1").arg(v.id) : v.name;
+        if (!door && !v.place.isEmpty())
+            text += QStringLiteral(" (%1)").arg(v.place);
+        const int booked = seatsOf.value(v.id);
+        // At the door a visitor without seats says so: nobody to let in.
+        if (booked > 0 || door)
+            text += booked == 1 ? QStringLiteral(" – 1 Platz") : QStringLiteral(" – %1 Plätze").arg(booked);
+        const int in = admittedOf.value(v.id);
+        if (booked > 0 && in == booked)
+            text += QStringLiteral(" – eingelassen");
+        else if (in > 0)
+            text += QStringLiteral(" – %1 eingelassen").arg(in);
+        lines.append({index, text});
+    }
+    return lines;
+}
+
+} // namespace visitorsearch

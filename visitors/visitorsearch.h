@@ -3,6 +3,7 @@
 #include "visitor.h"
 #include "seat.h"
 
+#include <QHash>
 #include <QString>
 #include <QVector>
 
@@ -27,3 +28,28 @@ QString fold(const QString &text, bool expandUmlauts = false);
 // text. A text of blanks alone, or none, matches no one: the search list
 // then stays empty.
 QVector<int> searchVisitors(const VisitorList &visitors, const SeatTable &seats, const QString &typed);
+
+namespace visitorsearch {
+
+// Where a list of found visitors drops down, and so how its lines read.
+enum class ListFor {
+    Visitors, // "Verwaltung": "Meier, Anna (Husum) – 2 Plätze", up to 100
+    Door,     // "Einlass": "Meier, Anna – 2 Plätze – 1 eingelassen", up to 50
+};
+
+// A line of the list: the visitor's index and how the line names it.
+struct Line
+{
+    int index = 0;
+    QString text;
+};
+
+// The visitors matching typed (as searchVisitors finds them), as the list
+// shows them: the name, or "Nr. 12" without one, and the seats booked. The
+// list is for choosing, not for reading: beyond its length the operator
+// types on. At the door, admitted (seat index -> when it was admitted, 0
+// for not) says how many of a visitor's seats are in already.
+QVector<Line> listLines(const VisitorList &visitors, const SeatTable &seats, const QString &typed, ListFor list,
+                        const QHash<int, qint64> &admitted = {});
+
+} // namespace visitorsearch
