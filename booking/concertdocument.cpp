@@ -550,37 +550,6 @@ bool ConcertDocument::read(const QString &path, QString *error)
     return true;
 }
 
-namespace {
-
-// Numbers for visitors appended after the list: each its index where no
-// visitor holds that number and no seat is booked under it, else one above
-// the highest in use, so no appended visitor ever gets a booking.
-void numberAppended(VisitorList &visitors, int first, const SeatTable &seats)
-{
-    QSet<qint32> used;
-    qint32 highest = 0;
-    const auto use = [&](qint32 id) {
-        used.insert(id);
-        highest = qMax(highest, id);
-    };
-    for (int i = 1; i < first; ++i)
-        use(visitors.at(i).id);
-    for (int i = 1; i < seats.size(); ++i)
-        use(seats.at(i).visitorId);
-    for (int i = first; i < visitors.size(); ++i) {
-        qint32 id = i;
-        if (used.contains(id)) {
-            id = highest < std::numeric_limits<qint32>::max() ? highest + 1 : 1;
-            while (used.contains(id))
-                ++id;
-        }
-        visitors[i].id = id;
-        use(id);
-    }
-}
-
-} // namespace
-
 bool ConcertDocument::importVisitors(const QString &path, ImportMode mode, QString *error)
 {
     QByteArray bytes;
@@ -609,7 +578,7 @@ bool ConcertDocument::importVisitors(const QString &path, ImportMode mode, QStri
         for (int i = 1; i < imported.size(); ++i)
             m_s.visitors.append(imported.at(i));
         if (!isShared())
-            numberAppended(m_s.visitors, first, m_s.seats);
+            numberAppendedVisitors(m_s.visitors, first, m_s.seats);
         text = QStringLiteral("Besucher aus „%1“ angehängt").arg(name);
     } else {
         m_s.visitors = std::move(imported);

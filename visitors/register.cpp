@@ -66,3 +66,30 @@ QStringList reservedSeatLines(const VisitorList &visitors, const SeatTable &seat
     }
     return lines;
 }
+
+// Numbers for visitors appended after the list: each its index where no
+// visitor holds that number and no seat is booked under it, else one above
+// the highest in use, so no appended visitor ever gets a booking.
+void numberAppendedVisitors(VisitorList &visitors, int first, const SeatTable &seats)
+{
+    QSet<qint32> used;
+    qint32 highest = 0;
+    const auto use = [&](qint32 id) {
+        used.insert(id);
+        highest = qMax(highest, id);
+    };
+    for (int i = 1; i < first; ++i)
+        use(visitors.at(i).id);
+    for (int i = 1; i < seats.size(); ++i)
+        use(seats.at(i).visitorId);
+    for (int i = first; i < visitors.size(); ++i) {
+        qint32 id = i;
+        if (used.contains(id)) {
+            id = highest < std::numeric_limits<qint32>::max() ? highest + 1 : 1;
+            while (used.contains(id))
+                ++id;
+        }
+        visitors[i].id = id;
+        use(id);
+    }
+}

@@ -28,3 +28,8 @@ int newVisitorId(const VisitorList &visitors, int newIndex);
 // then one line per seat booked under the visitor's Id, in seat-table order.
 // A visitor with Id 0 (or an idx outside the list) lists no seats.
 QStringList reservedSeatLines(const VisitorList &visitors, const SeatTable &seats, int idx);
+
+// Numbers for visitors appended from first on: each its index where no
+// visitor holds that number and no seat is booked under it, else one above
+// the highest in use, so no appended visitor ever gets a booking.
+void numberAppendedVisitors(VisitorList &visitors, int first, const SeatTable &seats);
