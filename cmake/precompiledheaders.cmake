@@ -133,8 +133,8 @@ function(pv_precompile_headers)
             set(owner pv_pch_${kind})
         endif()
         target_precompile_headers(${t} REUSE_FROM ${owner})
-        # A program's generated file of moc output is empty (its classes
-        # are moc'ed into its own files): no header to load for it.
+        # A program's file of moc output holds nothing here (its classes are
+        # moc'ed into its own .cpp): loading a header for it would cost more.
         get_target_property(type ${t} TYPE)
         get_target_property(automoc ${t} AUTOMOC)
         if(type STREQUAL "EXECUTABLE" AND automoc)
