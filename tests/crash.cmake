@@ -17,4 +17,4 @@ target_compile_definitions(tst_form_undo PRIVATE PV_ASSETS_DIR="${PROJECT_SOURCE
 # A printout into a PDF file cancelled, failed, or killed while printing
 # leaves the old file as it was.
 pv_add_test(tst_printintofile tst_printintofile.cpp testdata.h)
-target_link_libraries(tst_printintofile PRIVATE pv_table)
+target_link_libraries(tst_printintofile PRIVATE pv_table pv_print Qt6::PrintSupport)

@@ -11,7 +11,7 @@ target_compile_definitions(tst_ticketpainter PRIVATE
 # with, and the benchmark's floor.
 add_library(pv_pictureprinting STATIC pictureprinting.h pictureprinting.cpp)
 target_include_directories(pv_pictureprinting PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-target_link_libraries(pv_pictureprinting PUBLIC pv_tickets)
+target_link_libraries(pv_pictureprinting PUBLIC pv_tickets PRIVATE pv_print)
 
 pv_add_test(tst_ticketprinter tst_ticketprinter.cpp)
 target_link_libraries(tst_ticketprinter PRIVATE pv_tickets pv_pictureprinting)

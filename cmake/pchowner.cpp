@@ -1,0 +1,1 @@
+// A target that owns a precompiled header compiles nothing of its own.
