@@ -2,7 +2,9 @@
 // database holds, in one transaction.
 #include "storeworker.h"
 
+#include "concertstore.h"
 #include "doorsale.h"
+#include "price.h"
 #include "storesql.h"
 
 #include <QSqlDatabase>

@@ -2,7 +2,9 @@
 // concert, one step as a checked transaction, a concert copied in.
 #include "storeworker.h"
 
+#include "concertstore.h"
 #include "doorsale.h"
+#include "price.h"
 #include "storesql.h"
 
 #include <QSet>
