@@ -494,6 +494,13 @@ void ConcertDocument::takeWhole(const WholeConcert &w)
 {
     m_s = w.state;
     m_files.takeSnapshot(w.files);
+    // A file read without an identity and saved since holds one now: undo
+    // and redo never give its concert another (its tickets carry it).
+    const QString written = m_files.writtenIdentity();
+    if (m_s.concertId.isEmpty() && !written.isEmpty()) {
+        m_s.concertId = written;
+        m_files.setFileConcertId(written);
+    }
     takeMadeIdentity();
 }
 
@@ -678,6 +685,7 @@ bool ConcertDocument::save(const QString &path, QString *error)
     m_files.setSavedFingerprint(fingerprint);
     m_files.setFileConcertId(identity);
     m_files.forgetMadeIdentity(identity);
+    m_files.rememberWrittenIdentity(path, identity);
     m_files.remember(path, fingerprint);
     m_files.setFileName(path);
     announce(madeNow ? DocumentChange(FileChanged | IdentityChanged) : DocumentChange(FileChanged));

@@ -49,3 +49,13 @@ void ConcertFiles::forgetMadeIdentity(const QString &identity)
     for (auto it = m_madeIdentities.begin(); it != m_madeIdentities.end();)
         it = it.value() == identity ? m_madeIdentities.erase(it) : std::next(it);
 }
+
+void ConcertFiles::rememberWrittenIdentity(const QString &path, const QString &identity)
+{
+    m_writtenIdentities.insert(absolute(path), identity);
+}
+
+QString ConcertFiles::writtenIdentity() const
+{
+    return m_now.fileName.isEmpty() ? QString() : m_writtenIdentities.value(absolute(m_now.fileName));
+}

@@ -52,6 +52,11 @@ public:
     // The identity is in a file now: the file its tickets were printed from,
     // read again, is another concert.
     void forgetMadeIdentity(const QString &identity);
+    // The identity this run wrote into path; a reading of the file from
+    // before then, undone and redone, takes it: the file holds it now, and
+    // the tickets printed since carry it.
+    void rememberWrittenIdentity(const QString &path, const QString &identity);
+    QString writtenIdentity() const;
 
 private:
     Snapshot m_now;
@@ -59,4 +64,5 @@ private:
     // undone since: undo gives back what was known, never what is on disk.
     QHash<QString, QByteArray> m_written;
     QHash<QString, QString> m_madeIdentities; // absolute path -> identity
+    QHash<QString, QString> m_writtenIdentities; // absolute path -> identity
 };

@@ -86,6 +86,7 @@ class TstCommands : public QObject
 private slots:
     void doUndoRedo_data();
     void doUndoRedo();
+    void redoneReadingKeepsTheIdentitySavedSince();
 };
 
 void TstCommands::doUndoRedo_data()
@@ -211,6 +212,47 @@ void TstCommands::doUndoRedo()
 
     QVERIFY(d.undo());
     QVERIFY(Snapshot::of(d) == before);
+}
+
+// A file of an earlier version has no identity; saved, it gets one, and the
+// tickets printed since carry it: undoing and redoing its reading must not
+// give the concert another.
+void TstCommands::redoneReadingKeepsTheIdentitySavedSince()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("alt.csv"));
+    QString error;
+    {
+        ConcertDocument old;
+        old.newVisitor();
+        old.clickSeat(5, Qt::RightButton, ConcertDocument::ReserveMode);
+        QVERIFY(old.save(path, &error));
+    }
+    QByteArray withoutIdentity;
+    for (const QByteArray &line : fileBytes(path).split('\n')) {
+        if (!line.startsWith("Konzert;") && !line.isEmpty())
+            withoutIdentity += line + '\n';
+    }
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(withoutIdentity);
+    }
+    ConcertDocument d;
+    QVERIFY2(d.read(path, &error), qPrintable(error));
+    QVERIFY(d.concertId().isEmpty());
+    QVERIFY(d.save(path, &error));
+    const QString identity = d.concertId();
+    QVERIFY(!identity.isEmpty());
+
+    QVERIFY(d.undo());
+    QVERIFY(d.redo());
+    QCOMPARE(d.concertId(), identity);
+    QVERIFY(!d.hasUnsavedChanges());
+    // The door takes its tickets, without another save.
+    QCOMPARE(d.admit(d.ticketCode(1)).outcome, AdmissionResult::Admitted);
+    QVERIFY(d.save(path, &error));
+    QVERIFY(fileBytes(path).contains("Konzert;" + identity.toLatin1()));
 }
 
 QTEST_GUILESS_MAIN(TstCommands)
