@@ -212,7 +212,8 @@ void TestPendingSteps::stepShowsAtOnceAndCountsWhenConfirmed()
     QCOMPARE(s.doc.undoStack()->count(), 1);
     QVERIFY(!s.doc.undoStack()->canRedo());
 
-    // And it is this desk's to undo: the undo is handed over in turn.
+    // And it is this desk's to undo: the undo is handed over in turn, and
+    // the database gets back what was there (a deleted visitor its place).
     QVERIFY(s.doc.undo());
     QVERIFY(same(s.doc.rows(), before));
     QCOMPARE(s.shared.handed.size(), 1);
