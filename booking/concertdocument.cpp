@@ -97,7 +97,10 @@ bool ConcertDocument::push(ConcertCommand *command)
     change.what |= FileChanged;
     ConcertCommand *pushed = step.release();
     pushed->recount();
-    m_undo.push(pushed);
+    const bool handedOver = pushed->rows != nullptr;
+    m_undo.push(pushed); // may merge pushed into the step before, and delete it
+    if (handedOver)
+        m_session.stepPlaced(m_undo.index() - 1);
     announce(change);
     trimUndo();
     return true;

@@ -20,7 +20,6 @@ void SharedSession::open(SharedConcert *shared, const ConcertRows &rows)
     connect(shared, &QObject::destroyed, this, [this] { m_shared = nullptr; });
     m_confirmed = m_expected = rows;
     m_pending.clear();
-    m_lowIndex = -1;
     m_conflictUnsaid = false;
     adopt(rows, 0, false);
 }
@@ -31,7 +30,6 @@ void SharedSession::close()
         m_shared->disconnect(this);
     m_shared = nullptr;
     m_pending.clear();
-    m_lowIndex = -1;
     m_conflictUnsaid = false;
 }
 
@@ -48,18 +46,27 @@ bool SharedSession::takeNumbers(int count, QVector<qint32> *numbers, QString *er
     return m_shared && m_shared->takeNumbers(count, numbers, error);
 }
 
+void SharedSession::stepPlaced(int undoIndex)
+{
+    // Merged into the step before (typing), a refusal takes that step too:
+    // what it would undo is no longer what the concert holds.
+    if (!m_pending.isEmpty())
+        m_pending.last().undoIndex = qMin(m_pending.last().undoIndex, undoIndex);
+}
+
 void SharedSession::undoTrimmed(int drop)
 {
-    if (m_lowIndex >= 0)
-        m_lowIndex = qMax(0, m_lowIndex - drop);
+    for (Pending &p : m_pending)
+        p.undoIndex = qMax(0, p.undoIndex - drop);
 }
 
 void SharedSession::submit(const RowChange &change, const QString &stepName)
 {
+    // Undone or redone, the stack stands at the step itself; done, at the
+    // place it is pushed to.
     const int index = m_doc.m_undo.index();
-    m_lowIndex = m_lowIndex < 0 ? index : qMin(m_lowIndex, index);
     m_expected = concertrows::with(m_expected, change, true);
-    m_pending.append(Pending{m_shared->submit(change), change, stepName});
+    m_pending.append(Pending{m_shared->submit(change), change, stepName, index});
 }
 
 std::shared_ptr<const RowChange> SharedSession::submitStep()
@@ -84,8 +91,15 @@ bool SharedSession::applyStep(const ConcertCommand &command, bool forward)
     }
     const ConcertRows target = concertrows::with(m_expected, *command.rows, forward);
     const qint32 current = m_doc.currentVisitor().id;
+    RowChange change = concertrows::diff(m_expected, target);
+    // A visitor given back (a deletion undone) goes back to the place the
+    // step knew, as shown here, not after everyone as a new visitor would.
+    for (auto it = change.visitors.begin(); it != change.visitors.end(); ++it) {
+        if (!it->before && it->after)
+            it->after->position = target.visitors.value(it.key()).position;
+    }
     // What this desk knows may be behind: the database checks the rows too.
-    submit(concertrows::diff(m_expected, target), stepName);
+    submit(change, stepName);
     // This desk's own undo may take the current visitor away.
     adopt(target, current, false, true);
     return true;
@@ -96,8 +110,6 @@ void SharedSession::committed(quint64 ticket)
     if (m_pending.isEmpty() || m_pending.first().ticket != ticket)
         return; // taken back already
     m_confirmed = concertrows::with(m_confirmed, m_pending.takeFirst().change, true);
-    if (m_pending.isEmpty())
-        m_lowIndex = -1;
 }
 
 void SharedSession::refused(quint64 ticket, const RowConflict &conflict, const QString &error)
@@ -109,13 +121,18 @@ void SharedSession::refused(quint64 ticket, const RowConflict &conflict, const Q
         return; // taken back with an earlier one
     // Nothing of this step counts, nor of any after it (they were made on
     // it): back to what the database holds, and to the undo stack as it was.
+    // Steps confirmed before it stay on the undo stack.
     const QString stepName = m_pending.at(at).stepName;
+    int keep = m_doc.m_undo.count();
+    for (const Pending &p : std::as_const(m_pending))
+        keep = qMin(keep, p.undoIndex);
     m_pending.clear();
-    if (m_lowIndex >= 0)
-        m_doc.keepOldestSteps(m_lowIndex);
-    m_lowIndex = -1;
+    m_doc.keepOldestSteps(keep);
     m_expected = m_confirmed;
-    adopt(m_confirmed, m_doc.currentVisitor().id, false);
+    // A current visitor gone with the steps is one this desk added: no
+    // other desk deleted it. Nobody is current, so that typing on does not
+    // go to a neighbour; the refusal says what happened.
+    adopt(m_confirmed, m_doc.currentVisitor().id, false, false, false);
     if (conflict.table == RowConflict::None) {
         sayRefusal(error);
         return;
@@ -179,7 +196,7 @@ QString SharedSession::conflictSubject(const RowConflict &conflict) const
     return QStringLiteral("Das Konzert");
 }
 
-void SharedSession::adopt(const ConcertRows &next, qint32 currentNumber, bool elsewhere, bool ownStep)
+void SharedSession::adopt(const ConcertRows &next, qint32 currentNumber, bool elsewhere, bool ownStep, bool sayGone)
 {
     BookingState &s = m_doc.m_s;
     const RowChange change = concertrows::diff(m_doc.rows(), next);
@@ -201,6 +218,6 @@ void SharedSession::adopt(const ConcertRows &next, qint32 currentNumber, bool el
         dc.what |= DocumentChange::File;
     if (dc.what)
         m_doc.announce(dc);
-    if (currentGone)
+    if (currentGone && sayGone)
         emit m_doc.notice(QStringLiteral("Besucher Nr. %1 wurde an einer anderen Kasse gelöscht.").arg(currentNumber));
 }

@@ -40,6 +40,9 @@ public:
     bool applyStep(const ConcertCommand &command, bool forward);
     // Visitor numbers no desk has given.
     bool takeNumbers(int count, QVector<qint32> *numbers, QString *error);
+    // The step just handed over lies at undoIndex on the undo stack: one
+    // below where it was handed over when it merged into the step before.
+    void stepPlaced(int undoIndex);
     // The undo stack was built anew without its oldest drop steps.
     void undoTrimmed(int drop);
 
@@ -49,6 +52,7 @@ private:
         quint64 ticket = 0;
         RowChange change;
         QString stepName; // undo or redo: "Rückgängig", "Wiederholen"
+        int undoIndex = 0; // refused, the undo stack keeps the steps below it
     };
 
     void submit(const RowChange &change, const QString &stepName);
@@ -57,7 +61,10 @@ private:
     void loaded(const ConcertRows &rows, bool elsewhere);
     void loadFailed(const QString &error);
     // Shows the rows: the document's state becomes them.
-    void adopt(const ConcertRows &rows, qint32 currentNumber, bool elsewhere, bool ownStep = false);
+    // sayGone: whether a current visitor no longer there was deleted at
+    // another desk, and is said to be.
+    void adopt(const ConcertRows &rows, qint32 currentNumber, bool elsewhere, bool ownStep = false,
+               bool sayGone = true);
     QString conflictSubject(const RowConflict &conflict) const;
     void sayRefusal(const QString &text);
     void sayConflict(const ConcertRows &fresh);
@@ -67,7 +74,6 @@ private:
     ConcertRows m_confirmed; // as the database holds it, as far as this desk knows
     ConcertRows m_expected;  // the same with every pending step
     QVector<Pending> m_pending;
-    int m_lowIndex = -1; // the lowest undo index since steps are pending
     // A conflict said once the database's rows are read again.
     bool m_conflictUnsaid = false;
     RowConflict m_conflict;

@@ -15,3 +15,8 @@ target_compile_definitions(tst_admission PRIVATE PV_ASSETS_DIR="${PROJECT_SOURCE
 # Every kind of change as an undo step: done, undone, redone.
 pv_add_test(tst_commands tst_commands.cpp documentsetup.h)
 target_link_libraries(tst_commands PRIVATE pv_booking)
+# The document's steps on a shared concert while the database has not
+# answered yet, with a concert of the test's own that answers when told.
+pv_add_test(tst_pendingsteps tst_pendingsteps.cpp)
+target_link_libraries(tst_pendingsteps PRIVATE pv_booking)
+target_compile_definitions(tst_pendingsteps PRIVATE PV_ASSETS_DIR="${PROJECT_SOURCE_DIR}/assets")

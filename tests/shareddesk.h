@@ -85,13 +85,16 @@ struct StoreDesk
     // Reads the concert: false and *error when there is none or no answer.
     bool load(QString *error = nullptr)
     {
-        const int before = loads;
+        // Only the answer counts: a reading of another desk's change may
+        // still be on its way, older than the question.
+        const auto asked = [this] { return loads - loadsElsewhere; };
+        const int before = asked();
         loadError.clear();
         store.requestLoad();
-        const bool answered = waitUntil([&] { return loads > before || !loadError.isEmpty(); });
+        const bool answered = waitUntil([&] { return asked() > before || !loadError.isEmpty(); });
         if (error)
             *error = answered ? loadError : QStringLiteral("no answer to load");
-        return answered && loads > before;
+        return answered && asked() > before;
     }
     quint64 hand(const RowChange &change)
     {

@@ -1,7 +1,9 @@
 // One concert in a PostgreSQL database, worked on by several desks: each
 // desk a store on a connection of its own, against a server of the test's
 // own, talked to as the document talks to it: steps handed over and
-// answered later, the concert read on request or when it changed elsewhere.
+// answered later, the concert read on request or when it changed elsewhere;
+// and desks with their documents, whose steps show at once and are taken
+// back, with the reason, when another desk was quicker.
 #include "concertdocument.h"
 #include "concertstore.h"
 #include "databasename.h"
@@ -83,6 +85,23 @@ int lastPosition(const ConcertRows &rows)
     return last;
 }
 
+// Seats the desk's document can book: in its seating and free.
+QVector<int> sellableSeats(const ConcertDocument &doc)
+{
+    QVector<int> seats;
+    for (int s = 1; s < doc.seats().size(); ++s) {
+        if (doc.isSellable(s))
+            seats.append(s);
+    }
+    return seats;
+}
+
+// Waits until the database answered every step the desk handed over.
+bool settled(Desk &desk)
+{
+    return waitUntil([&] { return !desk.doc.hasPendingSteps(); });
+}
+
 // Adds a visitor of the desk's own and waits until it counts: its number.
 qint32 addVisitor(StoreDesk &desk, const QString &name)
 {
@@ -150,6 +169,11 @@ private slots:
     void changeReachesTheOtherDeskUnasked();
     void stepsInFlightAnswerInOrder();
     void numbersNeverCollide();
+    void newVisitorsAtTwoDesksNeverShareANumber();
+    void undoTakesBackOnlyWhatIsStillAsLeft();
+    void currentVisitorDeletedElsewhere();
+    void doorsShareAdmissionsAndSales();
+    void replacingVisitorsAfterAnUnheardBooking();
     void lockHeldElsewhereRefusesInsteadOfWaiting();
     void staleStepsNeverSplitTheConcert_data();
     void staleStepsNeverSplitTheConcert();
@@ -408,6 +432,293 @@ void TestSharedConcert::numbersNeverCollide()
         QVERIFY(!numbers.contains(n));
         numbers.insert(n);
     }
+}
+
+// Two documents making visitors at once, neither hearing of the other's in
+// between: every number is new, and both lists hold all of them after.
+void TestSharedConcert::newVisitorsAtTwoDesksNeverShareANumber()
+{
+    QCOMPARE(exampleDatabase(), QString());
+    Desk a, b;
+    QString error;
+    QVERIFY2(a.open(m_uri, &error), qPrintable(error));
+    QVERIFY2(b.open(m_uri, &error), qPrintable(error));
+    QSignalSpy aNotices(&a.doc, &ConcertDocument::notice);
+    QSignalSpy bNotices(&b.doc, &ConcertDocument::notice);
+    QSet<qint32> numbers;
+    for (const VisitorRow &v : a.doc.rows().visitors)
+        numbers.insert(v.visitor.id);
+    const int before = int(numbers.size());
+    for (int i = 0; i < 20; ++i) {
+        Desk &desk = i % 2 ? b : a;
+        const int count = desk.doc.visitorCount();
+        desk.doc.newVisitor();
+        QCOMPARE(desk.doc.visitorCount(), count + 1);
+        const qint32 nr = desk.doc.currentVisitor().id;
+        QVERIFY2(!numbers.contains(nr), qPrintable(QString::number(nr)));
+        numbers.insert(nr);
+    }
+    QVERIFY(settled(a) && settled(b));
+    QVERIFY(a.doc.refreshShared());
+    QVERIFY(b.doc.refreshShared());
+    QTRY_COMPARE_WITH_TIMEOUT(a.doc.visitorCount(), before + 20, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(b.doc.visitorCount(), before + 20, 20000);
+    QSet<qint32> listed;
+    for (const VisitorRow &v : b.doc.rows().visitors)
+        listed.insert(v.visitor.id);
+    QCOMPARE(listed, numbers);
+    QVERIFY(aNotices.isEmpty() && bNotices.isEmpty());
+}
+
+// Undo gives back only this desk's own step, and only while its rows are as
+// it left them: refused at once when the desk has heard of a change since,
+// and a moment after it showed when it had not (the database refuses it;
+// the step is back on the stack and the reason said). A change of another
+// field of the same visitor does not stand in the way.
+void TestSharedConcert::undoTakesBackOnlyWhatIsStillAsLeft()
+{
+    QCOMPARE(exampleDatabase(), QString());
+    Desk a, b;
+    QString error;
+    QVERIFY2(a.open(m_uri, &error), qPrintable(error));
+    QVERIFY2(b.open(m_uri, &error), qPrintable(error));
+    a.doc.newVisitor();
+    b.doc.newVisitor();
+    const qint32 aNr = a.doc.currentVisitor().id;
+    const qint32 bNr = b.doc.currentVisitor().id;
+    QVERIFY(settled(a) && settled(b));
+    const QVector<int> seats = sellableSeats(a.doc);
+    const auto notChanged = [&](int seat) {
+        return QStringLiteral("Rückgängig nicht möglich: %1 wurde inzwischen an einer anderen Kasse geändert.")
+            .arg(a.doc.seatName(seat));
+    };
+    QSignalSpy notices(&a.doc, &ConcertDocument::notice);
+
+    // b moved the seat to its visitor since, and a has heard of it.
+    const int seat = seats.at(0);
+    QVERIFY(a.doc.clickSeat(seat, Qt::RightButton, ConcertDocument::ReserveMode).changedBooking);
+    QVERIFY(settled(a));
+    QTRY_COMPARE_WITH_TIMEOUT(b.doc.seats().at(seat).visitorId, aNr, 20000);
+    QVERIFY(b.doc.clickSeat(seat, Qt::RightButton, ConcertDocument::FreeMode | ConcertDocument::ReserveMode)
+                .changedBooking);
+    QVERIFY(settled(b));
+    QTRY_COMPARE_WITH_TIMEOUT(a.doc.seats().at(seat).visitorId, bNr, 20000);
+    QVERIFY(!a.doc.undo());
+    QVERIFY(!a.doc.hasPendingSteps()); // nothing handed over
+    QCOMPARE(notices.last().at(0).toString(), notChanged(seat));
+    QVERIFY(a.doc.undoStack()->canUndo()); // still there, for when it is
+    QCOMPARE(a.doc.seats().at(seat).visitorId, bNr);
+
+    // The same while a's connection is a moment behind: a has not heard of
+    // b's step when its operator undoes.
+    const int other = seats.at(1);
+    QVERIFY(a.doc.clickSeat(other, Qt::RightButton, ConcertDocument::ReserveMode).changedBooking);
+    QVERIFY(settled(a));
+    QTRY_COMPARE_WITH_TIMEOUT(b.doc.seats().at(other).visitorId, aNr, 20000);
+    {
+        const QSignalBlocker behind(&a.link.store);
+        QVERIFY(b.doc.clickSeat(other, Qt::RightButton, ConcertDocument::FreeMode | ConcertDocument::ReserveMode)
+                    .changedBooking);
+        QVERIFY(settled(b));
+    }
+    const int index = a.doc.undoStack()->index();
+    const QString stepText = a.doc.undoStack()->undoText();
+    notices.clear();
+    // The undo shows at once; the database refuses it a moment later.
+    QVERIFY(a.doc.undo());
+    QCOMPARE(a.doc.seats().at(other).visitorId, 0);
+    QVERIFY(settled(a));
+    QTRY_COMPARE_WITH_TIMEOUT(a.doc.lastRefusal(), notChanged(other), 20000);
+    QCOMPARE(notices.size(), 1);
+    QCOMPARE(a.doc.seats().at(other).visitorId, bNr);
+    QCOMPARE(a.doc.undoStack()->index(), index);
+    QCOMPARE(a.doc.undoStack()->undoText(), stepText);
+
+    // Another field of the same visitor changed elsewhere does not stand in
+    // the way, and stays.
+    const int visitor = 1;
+    QVERIFY(a.doc.setCurrent(visitor));
+    const QString name = a.doc.currentVisitor().name;
+    // Typed letter by letter: one step.
+    for (const QString &typed : {QStringLiteral("N"), QStringLiteral("Neu,"), QStringLiteral("Neu, Name")})
+        a.doc.setName(typed);
+    a.doc.endEditStep();
+    QVERIFY(settled(a));
+    QTRY_COMPARE_WITH_TIMEOUT(b.doc.visitors().at(visitor).name, QStringLiteral("Neu, Name"), 20000);
+    QVERIFY(b.doc.setCurrent(visitor));
+    b.doc.setPlace(QStringLiteral("Neuort"));
+    QVERIFY(settled(b));
+    QTRY_COMPARE_WITH_TIMEOUT(a.doc.visitors().at(visitor).place, QStringLiteral("Neuort"), 20000);
+    QVERIFY(a.doc.undo());
+    QVERIFY(settled(a));
+    QTRY_COMPARE_WITH_TIMEOUT(b.doc.visitors().at(visitor).name, name, 20000);
+    QCOMPARE(b.doc.visitors().at(visitor).place, QStringLiteral("Neuort"));
+    QCOMPARE(a.doc.visitors().at(visitor).place, QStringLiteral("Neuort"));
+    // Redo sets the name again.
+    QVERIFY(a.doc.redo());
+    QVERIFY(settled(a));
+    QTRY_COMPARE_WITH_TIMEOUT(b.doc.visitors().at(visitor).name, QStringLiteral("Neu, Name"), 20000);
+    QCOMPARE(notices.size(), 1);
+}
+
+// The visitor this desk works on is deleted at another desk: nobody is
+// current here then, so typing and booking go to nobody, and the desk says so.
+void TestSharedConcert::currentVisitorDeletedElsewhere()
+{
+    QCOMPARE(exampleDatabase(), QString());
+    Desk a, b;
+    QString error;
+    QVERIFY2(a.open(m_uri, &error), qPrintable(error));
+    QVERIFY2(b.open(m_uri, &error), qPrintable(error));
+    QVERIFY(a.doc.setCurrent(3));
+    const qint32 number = a.doc.currentVisitor().id;
+    QSignalSpy notices(&a.doc, &ConcertDocument::notice);
+    QVERIFY(b.doc.deleteVisitor(3));
+    QTRY_COMPARE_WITH_TIMEOUT(a.doc.currentIndex(), 0, 20000);
+    QCOMPARE(notices.size(), 1);
+    QCOMPARE(notices.last().at(0).toString(),
+             QStringLiteral("Besucher Nr. %1 wurde an einer anderen Kasse gelöscht.").arg(number));
+    const QByteArray before = a.doc.serialized();
+    a.doc.setName(QStringLiteral("getippt"));
+    QVERIFY(!a.doc.clickSeat(sellableSeats(a.doc).first(), Qt::RightButton, ConcertDocument::ReserveMode)
+                 .changedBooking);
+    QCOMPARE(a.doc.serialized(), before);
+    QVERIFY(!a.doc.hasPendingSteps());
+    // This desk's own undo of a new visitor is no news.
+    a.doc.newVisitor();
+    QVERIFY(a.doc.undo());
+    QVERIFY(settled(a));
+    QCOMPARE(notices.size(), 1);
+}
+
+// Doors of a shared concert print the same codes and let each ticket in
+// once. A door that has not heard yet of another door's admission (or
+// sale) shows its own at first, as the operator expects; the database
+// refuses it a moment later, and the door takes it back and says who was
+// first. Asked again, it answers as a door that knew.
+void TestSharedConcert::doorsShareAdmissionsAndSales()
+{
+    QCOMPARE(exampleDatabase(), QString());
+    Desk a, b;
+    QString error;
+    QVERIFY2(a.open(m_uri, &error), qPrintable(error));
+    QVERIFY2(b.open(m_uri, &error), qPrintable(error));
+    a.doc.ensureConcertId();
+    QVERIFY(!a.doc.concertId().isEmpty());
+    // b makes one at the same moment: the first in the database counts, at
+    // both doors.
+    b.doc.ensureConcertId();
+    QVERIFY(waitUntil([&] {
+        return !a.doc.hasPendingSteps() && !b.doc.hasPendingSteps() && !a.doc.concertId().isEmpty()
+            && a.doc.concertId() == b.doc.concertId();
+    }));
+
+    const QString code = a.doc.ticketCode(1);
+    const qint32 holder = a.doc.visitors().at(1).id;
+    int firstSeat = 0;
+    for (int s = a.doc.seats().size() - 1; s >= 1; --s) {
+        if (a.doc.seats().at(s).visitorId == holder)
+            firstSeat = s;
+    }
+    QVERIFY(firstSeat > 0);
+    {
+        // b's connection is a moment behind: nothing of a's step reaches b
+        // before b's operator acts (the next reading brings it all).
+        const QSignalBlocker behind(&b.link.store);
+        QCOMPARE(a.doc.admit(code).outcome, AdmissionResult::Admitted);
+        QVERIFY(settled(a));
+    }
+    QSignalSpy notices(&b.doc, &ConcertDocument::notice);
+    // Green at b at first; taken back a moment later, with the reason.
+    QCOMPARE(b.doc.admit(code).outcome, AdmissionResult::Admitted);
+    QVERIFY(settled(b));
+    QTRY_COMPARE_WITH_TIMEOUT(b.doc.lastRefusal(),
+                              QStringLiteral("%1 wurde eben an einer anderen Tür eingelassen.").arg(b.doc.seatName(firstSeat)),
+                              20000);
+    QCOMPARE(notices.size(), 1);
+    QCOMPARE(b.doc.admittedAt(firstSeat), a.doc.admittedAt(firstSeat));
+    QCOMPARE(b.doc.admittedSeatCount(), a.doc.admittedSeatCount());
+    QVERIFY(!b.doc.undoStack()->canUndo()); // nothing of its own to take back
+    const AdmissionResult again = b.doc.admit(code);
+    QCOMPARE(again.outcome, AdmissionResult::AlreadyAdmitted);
+    QVERIFY(again.headline.startsWith(QStringLiteral("Schon eingelassen um")));
+
+    // A seat sold at one door is not sold at another.
+    const int seat = sellableSeats(a.doc).first();
+    {
+        // b's connection is a moment behind: nothing of a's step reaches b
+        // before b's operator acts (the next reading brings it all).
+        const QSignalBlocker behind(&b.link.store);
+        QCOMPARE(a.doc.sell({seat}, DoorSale::Cash).outcome, AdmissionResult::Sold);
+        QVERIFY(settled(a));
+    }
+    // Sold at b at first; taken back a moment later, with the reason.
+    QCOMPARE(b.doc.sell({seat}, DoorSale::Card).outcome, AdmissionResult::Sold);
+    QVERIFY(settled(b));
+    QTRY_COMPARE_WITH_TIMEOUT(b.doc.lastRefusal(),
+                              QStringLiteral("%1 wurde eben an einer anderen Kasse gebucht.").arg(b.doc.seatName(seat)),
+                              20000);
+    QCOMPARE(notices.size(), 2);
+    QCOMPARE(b.doc.doorSales().size(), 1);
+    QCOMPARE(b.doc.doorSales().first().payment, DoorSale::Cash);
+    QCOMPARE(b.doc.seats().at(seat).visitorId, a.doc.seats().at(seat).visitorId);
+    QVERIFY(b.doc.admittedAt(seat).isValid());
+    QCOMPARE(b.doc.sell({seat}, DoorSale::Card).outcome, AdmissionResult::NotSellable);
+}
+
+// A desk replaces the visitor list, not having heard of a booking made a
+// moment before elsewhere: the list shows at once, the database refuses it
+// (the booking would lose its visitor), and the desk shows the concert with
+// the booking again. The database holds one whole concert throughout.
+void TestSharedConcert::replacingVisitorsAfterAnUnheardBooking()
+{
+    QCOMPARE(exampleDatabase(), QString());
+    Desk a, b;
+    QString error;
+    QVERIFY2(a.open(m_uri, &error), qPrintable(error));
+    QVERIFY2(b.open(m_uri, &error), qPrintable(error));
+    const QString list = m_dir.filePath(QStringLiteral("liste%1.txt").arg(m_databases));
+    {
+        QFile f(list);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("Neu, Eins;Ort;;1\r\nNeu, Zwei;Ort;;1\r\nNeu, Drei;Ort;;1\r\n");
+    }
+    const int seat = sellableSeats(a.doc).first();
+    QVERIFY(a.doc.setCurrent(3));
+    const qint32 booker = a.doc.currentVisitor().id;
+    {
+        // b's connection is a moment behind: nothing of a's step reaches b
+        // before b's operator acts (the next reading brings it all).
+        const QSignalBlocker behind(&b.link.store);
+        QVERIFY(a.doc.clickSeat(seat, Qt::RightButton, ConcertDocument::ReserveMode).changedBooking);
+        QVERIFY(settled(a));
+    }
+    const QByteArray bBefore = b.doc.serialized();
+    const int steps = b.doc.undoStack()->count();
+    QVERIFY2(b.doc.importVisitors(list, ConcertDocument::ReplaceVisitors, &error), qPrintable(error));
+    QCOMPARE(b.doc.visitorCount(), 3);
+    QVERIFY(settled(b));
+    QTRY_COMPARE_WITH_TIMEOUT(b.doc.seats().at(seat).visitorId, booker, 20000);
+    // The visitor the booking is for is the row b's step could not delete.
+    QTRY_COMPARE_WITH_TIMEOUT(b.doc.lastRefusal(),
+                              QStringLiteral("Besucher Nr. %1 wurde eben an einer anderen Kasse geändert.").arg(booker),
+                              20000);
+    QVERIFY(b.doc.visitorCount() > 3);
+    QCOMPARE(b.doc.undoStack()->count(), steps);
+    QVERIFY(b.doc.serialized() != bBefore); // with a's booking
+
+    // The database holds one whole concert: no booking without its
+    // visitor, none on a seat the seating does not offer; every desk shows it.
+    Desk check;
+    QVERIFY2(check.open(m_uri, &error), qPrintable(error));
+    const ConcertRows rows = check.doc.rows();
+    for (auto it = rows.bookings.cbegin(); it != rows.bookings.cend(); ++it) {
+        QVERIFY2(rows.visitors.contains(*it), qPrintable(QString::number(*it)));
+        QVERIFY(check.doc.seats().at(it.key()).number != 0);
+    }
+    QCOMPARE(rows.bookings.value(seat), booker);
+    QCOMPARE(a.doc.serialized(), check.doc.serialized());
+    QCOMPARE(b.doc.serialized(), check.doc.serialized());
 }
 
 // A table locked by someone else: the step is refused after a few seconds
