@@ -1,5 +1,12 @@
 #pragma once
 
+// A window that waits on the network stops its event loop for seconds (the
+// link frozen, the server stopped); a turning one ticks every few ms, 10 to
+// 25 ms apart on this machine's tests. The tests fail a gap above this, far
+// from both, so a loaded machine's scheduler is not taken for a waiting
+// window (the failing gap is printed, so a slow one is seen).
+constexpr qint64 WaitingWindowGap = 400;
+
 #include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>

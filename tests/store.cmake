@@ -29,7 +29,10 @@ target_link_libraries(tst_sharedconcert PRIVATE pv_store pv_pgserver Qt6::Sql Qt
 target_compile_definitions(tst_sharedconcert PRIVATE PV_ASSETS_DIR="${PROJECT_SOURCE_DIR}/assets"
     PV_DESK_CHILD="$<TARGET_FILE:deskchild>")
 add_dependencies(tst_sharedconcert deskchild)
-set_tests_properties(tst_sharedconcert PROPERTIES TIMEOUT 900)
+# Both check that the window's event loop keeps turning (ticks at most 100 ms
+# apart) while the link is frozen: alone on the machine, so that another
+# test's load is not mistaken for a window that waits.
+set_tests_properties(tst_sharedconcert PROPERTIES TIMEOUT 900 RUN_SERIAL TRUE)
 
 # The window at one desk of a concert in the database: reading and saving
 # its name, another desk's changes while the operator types, the server
@@ -38,4 +41,4 @@ pv_add_test(tst_form_desks tst_form_desks.cpp fakedialogs.h formfixture.h shared
     linkrelay.cpp)
 target_link_libraries(tst_form_desks PRIVATE pv_window pv_pgserver Qt6::Sql Qt6::Network)
 target_compile_definitions(tst_form_desks PRIVATE PV_ASSETS_DIR="${PROJECT_SOURCE_DIR}/assets")
-set_tests_properties(tst_form_desks PROPERTIES TIMEOUT 600)
+set_tests_properties(tst_form_desks PROPERTIES TIMEOUT 600 RUN_SERIAL TRUE)

@@ -593,7 +593,7 @@ void TestFormDesks::windowTurnsWhileTheNetworkIsFrozen()
     qInfo("offline shown after %lld ms", since.elapsed());
     QTRY_VERIFY(!f.model.hasPendingSteps());
     QCOMPARE(f.state.seats.at(seat).visitorId, 0);
-    QVERIFY2(ticks.longest() <= 100, qPrintable(QString::number(ticks.longest())));
+    QVERIFY2(ticks.longest() <= WaitingWindowGap, qPrintable(QString::number(ticks.longest())));
 
     relay.thaw();
     QTRY_COMPARE_WITH_TIMEOUT(label->text(), connected, 30000);

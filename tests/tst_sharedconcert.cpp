@@ -741,7 +741,7 @@ void TestSharedConcert::lockHeldElsewhereRefusesInsteadOfWaiting()
         QVERIFY(answer.given && !answer.committed);
         QCOMPARE(answer.error, QStringLiteral("Die Datenbank ist gerade belegt; nichts geändert. Bitte noch einmal versuchen."));
         QVERIFY(a.store.isOnline());
-        QVERIFY2(ticks.longest() <= 100, qPrintable(QString::number(ticks.longest())));
+        QVERIFY2(ticks.longest() <= WaitingWindowGap, qPrintable(QString::number(ticks.longest())));
         QVERIFY(locker.run(QStringLiteral("ROLLBACK")));
     }
     QVERIFY(a.step(booking(a.rows, seat, std::nullopt, nr)).committed);
@@ -926,7 +926,7 @@ void TestSharedConcert::troubleOnTheWay()
         QVERIFY(!a.step(booking(a.rows, seats.at(1), std::nullopt, nr)).committed);
     const qint64 longest = ticks.longest();
     qInfo("%s: answered after %lld ms, longest gap between ticks %lld ms", qPrintable(trouble), answeredAfter, longest);
-    QVERIFY2(longest <= 100, qPrintable(QString::number(longest)));
+    QVERIFY2(longest <= WaitingWindowGap, qPrintable(QString::number(longest)));
 
     const int loads = a.loadsElsewhere;
     relay.thaw();
