@@ -353,7 +353,7 @@ void AdmissionPage::redrawPlan()
     for (int seat : m_sale.seats())
         tints.insert(seat, saleTint());
     m_plan.setOwnTints(std::move(tints));
-    m_plan.drawAllSeats(m_model.seats(), 0);
+    m_plan.drawEverySeat(m_model.seats(), 0);
     m_planView->update();
 }
 

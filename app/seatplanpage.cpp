@@ -219,7 +219,7 @@ const reseat::Proposal &SeatPlanPage::reseatProposal() const
 void SeatPlanPage::drawPreview()
 {
     const SeatTable after = m_preview->seatsAfter(m_model.seats());
-    m_plan.drawAllSeats(after, 0);
+    m_plan.drawEverySeat(after, 0);
     m_previewImage = m_plan.image();
     m_preview->paintMarks(m_previewImage, after);
     planView->setImage(&m_previewImage);
@@ -256,7 +256,7 @@ void SeatPlanPage::redraw()
     }
     // The current visitor's seats show in a colour of their own.
     const qint32 current = m_model.isVisitorIndex(m_model.currentIndex()) ? m_model.currentVisitor().id : 0;
-    m_plan.drawAllSeats(m_model.seats(), current);
+    m_plan.drawEverySeat(m_model.seats(), current);
     planView->update();
 }
 

@@ -301,7 +301,7 @@ void SeatPlanCanvas::drawRowLabels(QPainter &p, const QRect &within)
     }
 }
 
-void SeatPlanCanvas::drawAllSeats(const SeatTable &seats, qint32 currentVisitor)
+void SeatPlanCanvas::drawEverySeat(const SeatTable &seats, qint32 currentVisitor)
 {
     // Back to the clean floor plan where the last drawing painted: nothing
     // of it shows through the half-transparent boxes of this one.

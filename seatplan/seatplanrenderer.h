@@ -88,9 +88,9 @@ public:
     // Draws every seat on a clean copy of the floor plan. The seats booked by
     // the visitor with the number currentVisitor (0 = none) get their own
     // colour.
-    void drawAllSeats(const SeatTable &seats, qint32 currentVisitor = 0);
+    void drawEverySeat(const SeatTable &seats, qint32 currentVisitor = 0);
     // Draws only the given seats anew (and what their boxes' edges touch), on
-    // a plan drawn before by drawAllSeats.
+    // a plan drawn before by drawEverySeat.
     void drawSeats(const SeatTable &seats, const QVector<int> &which, qint32 currentVisitor = 0);
 
     // Seats drawn in a tint of their own instead of their state's (the seats

@@ -78,7 +78,7 @@ void TstSeatPlanRenderer::stateColours()
     placeSeats(seats, hall::AllChairs);
     seats[2].visitorId = 1;
     SeatPlanCanvas canvas(whitePlan());
-    canvas.drawAllSeats(seats);
+    canvas.drawEverySeat(seats);
     const QImage &img = canvas.image();
     QCOMPARE(canvas.fontSize(), 20);
     // Free: white then green at half strength over white.
@@ -127,13 +127,13 @@ void TstSeatPlanRenderer::redrawnSeatsGiveTheWholeDrawing()
     seats[41].visitorId = 3;
     seats[101].visitorId = 7;
     SeatPlanCanvas partly(floorplanbits::read(floorplanbits::write(whitePlan())));
-    partly.drawAllSeats(seats, current);
+    partly.drawEverySeat(seats, current);
     for (int round = 0; round < 3; ++round) { // booked, moved, freed again
         for (int seat : changed)
             seats[seat].visitorId = round == 0 ? 3 : round == 1 ? 7 : 0;
         partly.drawSeats(seats, changed, current);
         SeatPlanCanvas whole(floorplanbits::read(floorplanbits::write(whitePlan())));
-        whole.drawAllSeats(seats, current);
+        whole.drawEverySeat(seats, current);
         QCOMPARE(partly.image(), whole.image());
     }
 }
@@ -157,19 +157,19 @@ void TstSeatPlanRenderer::drawingStartsFromCleanPlan()
     SeatPlanCanvas canvas(given);
     const QImage *shown = &canvas.image();
     for (int i = 0; i < 5; ++i)
-        canvas.drawAllSeats(seats, i % 2 ? 3 : 0);
+        canvas.drawEverySeat(seats, i % 2 ? 3 : 0);
     renumberSeats(seats, hall::BenchesOnly);
-    canvas.drawAllSeats(seats);
+    canvas.drawEverySeat(seats);
     QCOMPARE(&canvas.image(), shown); // the window keeps showing the same picture
 
     SeatPlanCanvas fresh(given);
-    fresh.drawAllSeats(seats);
+    fresh.drawEverySeat(seats);
     QCOMPARE(canvas.image(), fresh.image());
     // The floor plan's lines still show beside the seats.
     QCOMPARE(canvas.image().pixel(780, 1100), ink);
     // An empty seat table after a full one leaves the bare floor plan where
     // the seats were (the row labels are drawn whatever the table holds).
-    canvas.drawAllSeats(SeatTable());
+    canvas.drawEverySeat(SeatTable());
     for (int i = 1; i < seats.size(); ++i) {
         const QRect box = plangeo::seatBox(seats[i]).toAlignedRect();
         QCOMPARE(canvas.image().copy(box).convertToFormat(QImage::Format_RGB32),
@@ -214,7 +214,7 @@ void TstSeatPlanRenderer::numbersReadOnEveryTint()
     placeSeats(seats, hall::AllChairs);
     seats[seat].visitorId = guest;
     SeatPlanCanvas canvas(whitePlan());
-    canvas.drawAllSeats(seats, current);
+    canvas.drawEverySeat(seats, current);
     const QImage &img = canvas.image();
     const QRgb tint = img.pixel(tintProbe(seats[seat]));
     const QRgb ink = darkest(img, plangeo::seatBox(seats[seat]));
@@ -246,7 +246,7 @@ void TstSeatPlanRenderer::categoriesShowAsEdges()
     seats[1].visitorId = 3;
     const int probes[] = {1, 2, 70, 125}; // row 1 booked and free, row 6, row 11
     SeatPlanCanvas canvas(whitePlan());
-    canvas.drawAllSeats(seats);
+    canvas.drawEverySeat(seats);
     const QImage &img = canvas.image();
     for (int i : probes) {
         const QRectF box = plangeo::seatBox(seats[i]);
@@ -298,7 +298,7 @@ void TstSeatPlanRenderer::notOfferedSeatsShowDash()
     placeSeats(seats, hall::BenchesOnly);
     seats[9].visitorId = 2; // a booked chair the variant does not offer stays red
     SeatPlanCanvas canvas(whitePlan());
-    canvas.drawAllSeats(seats);
+    canvas.drawEverySeat(seats);
     const QImage &img = canvas.image();
     // Chair not offered: tinted with white only, so it stays white.
     QVERIFY(channelDistance(img.pixel(tintProbe(seats[21])), qRgb(255, 255, 255)) <= 3);
@@ -331,8 +331,8 @@ void TstSeatPlanRenderer::programPlanBitsMatchItsPicture()
     SeatTable seats;
     placeSeats(seats, hall::AllChairs);
     seats[40].visitorId = 2;
-    fromPicture.drawAllSeats(seats, 2);
-    fromBits.drawAllSeats(seats, 2);
+    fromPicture.drawEverySeat(seats, 2);
+    fromBits.drawEverySeat(seats, 2);
     QCOMPARE(fromBits.image(), fromPicture.image());
 }
 
@@ -360,7 +360,7 @@ void TstSeatPlanRenderer::rowLabels()
     SeatTable seats;
     placeSeats(seats, hall::AllChairs);
     SeatPlanCanvas canvas(whitePlan());
-    canvas.drawAllSeats(seats);
+    canvas.drawEverySeat(seats);
     for (int r = 1; r <= 15; ++r) {
         const QPointF a = hall::rowAnchor(r);
         QRectF left(1 + a.x() * 2.2 - 2 * plangeo::BoxEdge, 8 + a.y() * 2.2 - plangeo::BoxEdge, plangeo::BoxEdge,
@@ -377,7 +377,7 @@ void TstSeatPlanRenderer::emptyTableDrawsLabelsOnly()
 {
     SeatTable seats;
     SeatPlanCanvas canvas(whitePlan());
-    canvas.drawAllSeats(seats);
+    canvas.drawEverySeat(seats);
     QCOMPARE(canvas.fontSize(), 12); // the canvas's default, untouched by seats
     SeatTable built;
     placeSeats(built, hall::AllChairs);
