@@ -16,6 +16,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include "numformat.h"
+
 #include <QLocale>
 #include <QPushButton>
 #include <QResource>
@@ -24,19 +26,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace {
-
-QString euro(double value)
-{
-    return QLocale(QLocale::German, QLocale::Germany).toString(value, 'f', 2) + QStringLiteral(" €");
-}
-
-QString seatCount(int seats)
-{
-    return seats == 1 ? QStringLiteral("1 Platz") : QStringLiteral("%1 Plätze").arg(seats);
-}
-
-} // namespace
+using numformat::seatCount;
 
 QColor AdmissionPage::admittedTint()
 {
@@ -402,9 +392,9 @@ void AdmissionPage::updateFigures()
     const EveningAccount a = eveningaccount::compute(m_model.seats(), m_model.doorSales(), m_model.state().admitted);
     m_account->setText(QStringLiteral("Vorverkauf: %1, %2\nAbendkasse: Bar %3, %4 · Karte %5, %6 · Frei %7\n"
                                       "Erwartet in der Kasse (Bar): %8")
-                           .arg(seatCount(a.advanceTotal.seats), euro(a.advanceTotal.sum), seatCount(a.door[0].seats),
-                                euro(a.door[0].sum), seatCount(a.door[1].seats), euro(a.door[1].sum),
-                                seatCount(a.door[2].seats), euro(a.expectedCash)));
+                           .arg(seatCount(a.advanceTotal.seats), numformat::euroText(a.advanceTotal.sum), seatCount(a.door[0].seats),
+                                numformat::euroText(a.door[0].sum), seatCount(a.door[1].seats), numformat::euroText(a.door[1].sum),
+                                seatCount(a.door[2].seats), numformat::euroText(a.expectedCash)));
     m_figures->setText(m_model.admissionFiguresText());
     const int expected = m_model.expectedVisitorCount();
     m_expected->setText(expected == 1 ? QStringLiteral("Noch erwartet: 1 Besucher")

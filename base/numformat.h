@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLocale>
 #include <QString>
 
 #include <algorithm>
@@ -36,6 +37,18 @@ inline QString integer(long long v, int width)
     if (s.size() < width)
         s.prepend(QString(width - s.size(), QLatin1Char(' ')));
     return s;
+}
+
+// An amount as the door shows it: "1.234,50 €".
+inline QString euroText(double value)
+{
+    return QLocale(QLocale::German, QLocale::Germany).toString(value, 'f', 2) + QStringLiteral(" €");
+}
+
+// "1 Platz", "3 Plätze".
+inline QString seatCount(int seats)
+{
+    return seats == 1 ? QStringLiteral("1 Platz") : QStringLiteral("%1 Plätze").arg(seats);
 }
 
 } // namespace numformat

@@ -2,23 +2,13 @@
 
 #include "bestseats.h"
 
+#include "numformat.h"
+
 #include <QLocale>
 
 #include <algorithm>
 
-namespace {
-
-QString euro(double value)
-{
-    return QLocale(QLocale::German, QLocale::Germany).toString(value, 'f', 2) + QStringLiteral(" €");
-}
-
-QString seatCount(int seats)
-{
-    return seats == 1 ? QStringLiteral("1 Platz") : QStringLiteral("%1 Plätze").arg(seats);
-}
-
-} // namespace
+using numformat::seatCount;
 
 RunningSale::RunningSale(Concert concert)
     : m_concert(std::move(concert))
@@ -64,9 +54,9 @@ QString RunningSale::text(const QStringList &dropped) const
 {
     QStringList seats;
     for (int seat : m_seats)
-        seats << QStringLiteral("%1 (%2)").arg(m_concert.seatName(seat), euro(m_concert.cashPrice({seat})));
+        seats << QStringLiteral("%1 (%2)").arg(m_concert.seatName(seat), numformat::euroText(m_concert.cashPrice({seat})));
     QString text = seats.join(QStringLiteral(", ")) + QLatin1Char('\n')
-        + QStringLiteral("Summe: %1 (%2)").arg(euro(m_concert.cashPrice(m_seats)), seatCount(int(m_seats.size())));
+        + QStringLiteral("Summe: %1 (%2)").arg(numformat::euroText(m_concert.cashPrice(m_seats)), seatCount(int(m_seats.size())));
     if (!dropped.isEmpty())
         text += QStringLiteral("\nInzwischen vergeben: %1").arg(dropped.join(QStringLiteral(", ")));
     return text;

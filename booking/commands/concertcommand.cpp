@@ -29,6 +29,17 @@ void ConcertCommand::recount()
     m_counted = now;
 }
 
+void ConcertCommand::absorb(const ConcertCommand &next)
+{
+    if (rows && next.rows) {
+        auto merged = std::make_shared<RowChange>(*rows);
+        merged->append(*next.rows);
+        rows = std::move(merged);
+    }
+    currentAfter = next.currentAfter;
+    recount();
+}
+
 qint64 ConcertCommand::bytes() const
 {
     // The command, its text and the shared rows it keeps.

@@ -39,6 +39,9 @@ public:
 
     // Counts the step's memory into the document's budget anew.
     void recount();
+    // Takes in the next step of the same typing: its rows and who it left
+    // current; the memory is counted anew.
+    void absorb(const ConcertCommand &next);
 
     int currentBefore = -1; // -1: who is current when it is pushed
     int currentAfter = -1; // -1: the current visitor stays

@@ -33,13 +33,7 @@ bool TitleCommand::mergeWith(const QUndoCommand *other)
     const auto *next = static_cast<const TitleCommand *>(other);
     if (next->m_line != m_line || next->m_editSession != m_editSession)
         return false;
-    if (rows && next->rows) {
-        auto merged = std::make_shared<RowChange>(*rows);
-        merged->append(*next->rows);
-        rows = std::move(merged);
-    }
     m_after = next->m_after;
-    currentAfter = next->currentAfter;
-    recount();
+    absorb(*next);
     return true;
 }

@@ -60,13 +60,7 @@ bool VisitorFieldCommand::mergeWith(const QUndoCommand *other)
     const auto *next = static_cast<const VisitorFieldCommand *>(other);
     if (next->m_index != m_index || next->m_field != m_field || next->m_editSession != m_editSession)
         return false;
-    if (rows && next->rows) {
-        auto merged = std::make_shared<RowChange>(*rows);
-        merged->append(*next->rows);
-        rows = std::move(merged);
-    }
     m_after = next->m_after;
-    currentAfter = next->currentAfter;
-    recount();
+    absorb(*next);
     return true;
 }
